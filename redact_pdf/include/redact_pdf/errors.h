@@ -1,0 +1,42 @@
+#pragma once
+// Failure kinds of the engine. Callers print kind() and what(); the engine itself prints nothing.
+#include <stdexcept>
+#include <string>
+
+namespace redact {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  virtual const char* kind() const noexcept { return "Error"; }
+};
+
+// A failure reported by MuPDF; the message is MuPDF's own.
+class PdfError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "PdfError"; }
+};
+
+// A strip mode that is neither "auto", "none" nor a decimal number.
+class StripModeError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "ValueError"; }
+};
+
+// A stoplist file that exists but cannot be opened, read or decoded.
+class TermsFileError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "TermsFileError"; }
+};
+
+// The copy cannot be written (including an output path that names the source).
+class OutputError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "OutputError"; }
+};
+
+}  // namespace redact

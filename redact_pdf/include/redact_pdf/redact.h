@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "redact_pdf/job_options.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/result.h"
+
+namespace redact {
+
+// The output path: the source without its extension, the suffix, ".pdf".
+std::string output_path(const std::string& src, const std::string& suffix);
+
+// Writes the masked copy of src next to it, reads it back and checks it for every term.
+// Throws on failure; the source is never written.
+Result redact_file(const std::string& src, const JobOptions& options,
+                   const std::vector<std::string>& terms, Context& context);
+
+}  // namespace redact

@@ -1,0 +1,47 @@
+#pragma once
+// A small writer of uncompressed PDFs for test fixtures: pages of any box and rotation,
+// Helvetica text, line art, images and form XObjects, all in PDF user space (y up).
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct Form {
+  std::string name;     // resource name, used as "/name Do"
+  std::string content;  // the form's content stream
+  std::string matrix = "1 0 0 1 0 0";
+  std::string bbox = "0 0 10000 10000";
+  std::vector<std::string> forms;  // names of other forms this form draws
+};
+
+struct Page {
+  double x0 = 0, y0 = 0, x1 = 612, y1 = 792;  // MediaBox
+  std::string crop_box;                        // "x0 y0 x1 y1", empty for none
+  int rotate = 0;
+  std::string content;
+  bool with_image = false;  // /Im1: a 2x2 RGB image, drawn with "... cm /Im1 Do"
+  std::vector<Form> forms;
+};
+
+class PdfBuilder {
+ public:
+  Page& add_page(double width = 612, double height = 792, int rotate = 0);
+  std::string bytes() const;
+  void save(const std::string& path) const;
+  std::string info;  // extra entries for the document information dictionary, raw
+
+ private:
+  std::vector<Page> pages_;
+};
+
+// Content helpers; coordinates are PDF user space.
+std::string text(double x, double y, double size, const std::string& s);
+std::string line(double x0, double y0, double x1, double y1, double width = 1);
+std::string rect_stroke(double x, double y, double w, double h, double width = 1);
+std::string rect_fill(double x, double y, double w, double h);
+std::string image(double x, double y, double w, double h);  // draws /Im1
+
+// Escapes ( ) \ for a PDF string.
+std::string escape(const std::string& s);
+
+}  // namespace fixture
