@@ -12,6 +12,9 @@ std::string lower(std::string_view utf8);
 // True when the bytes are valid UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// Byte offset of the first invalid UTF-8 sequence; bytes.size() when there is none.
+std::size_t first_invalid_utf8(std::string_view bytes);
+
 // The whitespace set of the stoplist format (U+0009..U+000D, U+001C..U+001F, U+0020, ...).
 bool is_whitespace(char32_t c);
 

@@ -1,0 +1,127 @@
+#include "redact_pdf/terms.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+
+#include "redact_pdf/errors.h"
+#include "redact_pdf/text.h"
+
+namespace redact {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// An entry that cannot even be examined counts as missing, like one that is not there.
+bool entry_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
+[[noreturn]] void fail_reading(const std::string& path, int error_number) {
+  throw TermsFileError("cannot read stoplist " + path + ": " + std::strerror(error_number));
+}
+
+std::string read_whole_file(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!file) fail_reading(path, errno);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  // A folder opens on some systems and only fails here, with the reason in errno.
+  if (std::ferror(file.get())) fail_reading(path, errno ? errno : EIO);
+  return bytes;
+}
+
+std::size_t line_number_at(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+std::vector<std::string> read_stoplist(const std::string& path) {
+  const std::string bytes = read_whole_file(path);
+  if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
+    throw TermsFileError("cannot read stoplist " + path + ": not valid UTF-8 (line " +
+                         std::to_string(line_number_at(bytes, offset)) + ", byte " +
+                         std::to_string(offset) + ")");
+  }
+  std::string_view text = bytes;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return parse_stoplist(text);
+}
+
+std::vector<std::string> split_inline_terms(std::string_view inline_terms) {
+  if (!text::is_valid_utf8(inline_terms)) {
+    // A term in another encoding would never match the page text, so the copy would pass
+    // its check with the name still in it.
+    throw Error("the inline terms are not valid UTF-8");
+  }
+  std::vector<std::string> terms;
+  for (;;) {
+    const std::size_t end = inline_terms.find(';');
+    const std::string_view piece = text::trim(inline_terms.substr(0, end));
+    if (!piece.empty()) terms.emplace_back(piece);
+    if (end == std::string_view::npos) break;
+    inline_terms.remove_prefix(end + 1);
+  }
+  return terms;
+}
+
+std::vector<std::string> without_case_repeats(std::vector<std::string> terms) {
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> kept;
+  for (auto& term : terms) {
+    if (seen.insert(text::lower(term)).second) kept.push_back(std::move(term));
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string legacy_stoplist_path() {
+  const char* appdata = std::getenv("APPDATA");
+  std::filesystem::path path;
+  if (appdata && *appdata) path = appdata;
+  return (path / "Quillhaven" / "redact_stoplist.txt").string();
+}
+
+std::vector<std::string> parse_stoplist(std::string_view text) {
+  std::vector<std::string> terms;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text::trim(text.substr(0, end));
+    if (!line.empty() && line.front() != '#') terms.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  return terms;
+}
+
+std::vector<std::string> load_terms(const JobOptions& options) {
+  const std::string path = options.terms_file ? *options.terms_file : legacy_stoplist_path();
+  std::vector<std::string> terms;
+  if (!path.empty() && entry_exists(path)) terms = read_stoplist(path);
+  if (options.terms && !options.terms->empty()) {
+    for (auto& term : split_inline_terms(*options.terms)) terms.push_back(std::move(term));
+  }
+  return without_case_repeats(std::move(terms));
+}
+
+}  // namespace redact
