@@ -54,5 +54,6 @@ using Path = Owned<fz_path, drop_path>;
 using Obj = Owned<pdf_obj, pdf_drop_obj>;
 using Output = Owned<fz_output, fz_drop_output>;
 using Processor = Owned<pdf_processor, pdf_drop_processor>;
+using DisplayList = Owned<fz_display_list, fz_drop_display_list>;
 
 }  // namespace redact::mupdf

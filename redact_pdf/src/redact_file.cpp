@@ -1,0 +1,184 @@
+#include <cstdio>
+
+#include "edge_detection.h"
+#include "leak_check.h"
+#include "page_recording.h"
+#include "page_text.h"
+#include "redact_pdf/errors.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+#include "redact_pdf/redact.h"
+#include "redact_pdf/text.h"
+#include "redaction_marks.h"
+#include "save_copy.h"
+#include "strip_label.h"
+#include "strip_mode.h"
+#include "term_rules.h"
+
+namespace redact {
+
+namespace {
+
+constexpr double kFallbackEdge = 0.86;
+constexpr float kTermMargin = 2;
+constexpr const char* kDefaultLabel = "CONFIDENTIAL";
+
+struct PageStrip {
+  bool has_edge = false;
+  double edge = 0, top = 0;
+  std::string description;
+};
+
+std::string format(const char* fmt, double a, double b) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, a, b);
+  return buf;
+}
+
+PageStrip decide_strip(fz_context* ctx, const StripMode& mode, const PageRecording& page) {
+  const PageGeometry& g = page.geometry;
+  PageStrip s;
+  switch (mode.kind) {
+    case StripMode::None:
+      return s;
+    case StripMode::Auto:
+      s.has_edge = true;
+      if (auto found = detect_strip_edge(ctx, page)) {
+        s.edge = found->edge;
+        s.top = found->top;
+        s.description = format("auto %.3f y%.2f", s.edge / g.W, s.top / g.H);
+      } else {
+        s.edge = kFallbackEdge * g.W;
+        s.description = "fallback 0.86";
+      }
+      return s;
+    case StripMode::Fixed:
+      s.has_edge = true;
+      s.edge = mode.fraction * g.W;
+      s.description = "fixed " + mode.mode_text;
+      return s;
+  }
+  return s;
+}
+
+void add_hits(std::vector<std::pair<std::string, int>>& hits, const std::string& term, int n) {
+  for (auto& [t, count] : hits) {
+    if (t == term) {
+      count += n;
+      return;
+    }
+  }
+  hits.emplace_back(term, n);
+}
+
+class Redactor {
+ public:
+  Redactor(fz_context* ctx, const JobOptions& options, const std::vector<std::string>& terms)
+      : ctx_(ctx),
+        mode_(options.strip),
+        label_(options.label.value_or(kDefaultLabel)),
+        terms_(terms) {
+    for (const auto& t : terms_) {
+      lowered_.push_back(text::lower(t));
+      short_.push_back(is_short_term(t));
+    }
+  }
+
+  void redact_page(pdf_document* doc, int index, Result& result, std::vector<std::string>& strips) {
+    mupdf::Page page(ctx_, mupdf::guarded(ctx_, [&] { return pdf_load_page(ctx_, doc, index); }));
+    const PageRecording recording = record_page(ctx_, page.get());
+    const PageGeometry& g = recording.geometry;
+    const StripMode& mode = strip_mode();
+    const PageStrip strip = decide_strip(ctx_, mode, recording);
+    if (!strip.description.empty()) strips.push_back(strip.description);
+
+    PageMarks marks(ctx_, doc, page.get(), g);
+    fz_rect strip_box{};
+    if (strip.has_edge) {
+      strip_box = g.visible_rect_to_page(
+          fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
+      marks.mark(strip_box);
+    }
+    if (!terms_.empty()) mark_terms(recording, marks, result);
+    marks.apply();
+
+    if (strip.has_edge && !label_.empty()) {
+      try {
+        const int turn = (90 + g.rotation) % 360;
+        write_label(ctx_, doc, page.get(), g, strip_box, label_font_size(g.W - strip.edge), turn,
+                    label_);
+      } catch (...) {
+        // A page whose label cannot be written simply has none.
+      }
+    }
+  }
+
+ private:
+  // A bad mode fails at the first page, so a document without pages never reads it.
+  const StripMode& strip_mode() {
+    if (!parsed_) {
+      parsed_mode_ = parse_strip_mode(mode_);
+      parsed_ = true;
+    }
+    return parsed_mode_;
+  }
+
+  void mark_terms(const PageRecording& recording, PageMarks& marks, Result& result) {
+    const PageText text(ctx_, recording);
+    const std::vector<Word> words = text.words();
+    for (size_t i = 0; i < terms_.size(); ++i) {
+      std::vector<fz_rect> hits = text.search(terms_[i]);
+      if (hits.empty()) continue;
+      if (short_[i]) hits = keep_whole_word_hits(hits, words, lowered_[i]);
+      if (hits.empty()) continue;
+      add_hits(result.hits, terms_[i], static_cast<int>(hits.size()));
+      for (const fz_rect& r : hits)
+        marks.mark(fz_make_rect(r.x0 - kTermMargin, r.y0 - kTermMargin, r.x1 + kTermMargin,
+                                r.y1 + kTermMargin));
+    }
+  }
+
+  fz_context* ctx_;
+  std::optional<std::string> mode_;
+  bool parsed_ = false;
+  StripMode parsed_mode_;
+  std::string label_;
+  const std::vector<std::string>& terms_;
+  std::vector<std::string> lowered_;
+  std::vector<bool> short_;
+};
+
+std::string join(const std::vector<std::string>& parts, const char* sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+}  // namespace
+
+Result redact_file(const std::string& src, const JobOptions& options,
+                   const std::vector<std::string>& terms, Context& context) {
+  fz_context* ctx = context.get();
+  Result result;
+  result.src = src;
+  result.dst = output_path(src, options.suffix);
+  if (same_file(src, result.dst) || src == result.dst)
+    throw OutputError("output path is the source file itself: " + result.dst);
+
+  std::vector<std::string> strips;
+  {
+    mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
+    if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
+      throw PdfError("cannot open " + src + ": the document needs a password");
+    Redactor redactor(ctx, options, terms);
+    const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+    for (int i = 0; i < pages; ++i) redactor.redact_page(doc.get(), i, result, strips);
+    save_copy(ctx, doc.get(), result.dst);
+  }
+  result.strip = strips.empty() ? "none" : join(strips, "; ");
+  result.leaked = leak_check(ctx, result.dst, terms);
+  result.ok = result.leaked.empty();
+  return result;
+}
+
+}  // namespace redact

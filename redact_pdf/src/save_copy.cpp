@@ -1,0 +1,65 @@
+#include "save_copy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "redact_pdf/errors.h"
+#include "redact_pdf/mupdf/guard.h"
+
+namespace redact {
+
+namespace {
+
+std::string temporary_name_beside(const std::string& dst) {
+  const std::filesystem::path p(dst);
+  std::string tmpl = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0)
+    throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+  close(fd);
+  return tmpl;
+}
+
+void sync_file(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
+  const std::string tmp = temporary_name_beside(dst);
+  try {
+    pdf_write_options options = pdf_default_write_options;
+    options.do_garbage = 3;
+    options.do_compress = 1;
+    options.do_compress_images = 1;
+    options.do_compress_fonts = 1;
+    options.do_incremental = 0;
+    mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
+    sync_file(tmp);
+    // mkstemp creates the file private; a copy gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(tmp.c_str(), 0666 & ~mask);
+    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
+      throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+  } catch (...) {
+    std::remove(tmp.c_str());
+    throw;
+  }
+}
+
+}  // namespace redact

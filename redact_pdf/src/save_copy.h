@@ -1,0 +1,15 @@
+#pragma once
+#include <mupdf/pdf.h>
+
+#include <string>
+
+namespace redact {
+
+// Saves doc as a complete new file at dst (garbage collection 3, Deflate). The file is written
+// beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
+void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
+
+// True when both paths name the same existing file.
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace redact
