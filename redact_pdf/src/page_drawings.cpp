@@ -81,7 +81,7 @@ void on_stroke(fz_context* ctx, fz_device* d, const fz_path* path, const fz_stro
 
 bool for_each_drawn_segment(fz_context* ctx, fz_display_list* list, fz_matrix ctm,
                             const SegmentSink& sink) {
-  auto* dev = static_cast<SegmentDevice*>(
+  auto* dev = reinterpret_cast<SegmentDevice*>(
       mupdf::guarded(ctx, [&] { return fz_new_device_of_size(ctx, sizeof(SegmentDevice)); }));
   mupdf::Device owner(ctx, &dev->super);
   dev->super.fill_path = on_fill;

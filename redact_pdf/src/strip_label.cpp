@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
