@@ -1,0 +1,199 @@
+#include "redact_pdf/redact.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pdf_builder.h"
+#include "redact_pdf/errors.h"
+#include "second_reader.h"
+#include "test_dir.h"
+
+namespace {
+
+using fixture::line;
+using fixture::text;
+
+class RedactFile : public ::testing::Test {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+
+  redact::Result run(const fixture::PdfBuilder& b, const std::vector<std::string>& terms,
+                     std::optional<std::string> strip = "auto", const std::string& name = "a.pdf") {
+    b.save(dir.file(name));
+    redact::JobOptions o;
+    o.strip = std::move(strip);
+    return redact::redact_file(dir.file(name), o, terms, context);
+  }
+  std::string copy_text(const redact::Result& r) { return fixture::pdftotext(r.dst); }
+};
+
+// A 1000 x 700 sheet with a title block whose boundary stands at x = 940 (PDF space), from
+// 20 points above the bottom to 20 points below the top.
+fixture::PdfBuilder sheet(const std::string& body, const std::string& block = "") {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(1000, 700);
+  p.content = fixture::rect_stroke(10, 10, 980, 680) + line(940, 680, 940, 20) + body + block;
+  return b;
+}
+
+TEST_F(RedactFile, MasksTermsAndTitleBlockAndPassesTheCheck) {
+  auto b = sheet(text(100, 600, 12, "Client ACME Ltd builds"),
+                 text(950, 300, 10, "Quillhaven") + text(950, 200, 10, "SECRET-9"));
+  const auto r = run(b, {"ACME Ltd", "Site 7"});
+  EXPECT_EQ(r.strip, "auto 0.939 y0.02");
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"ACME Ltd", 1}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.leaked.empty());
+  EXPECT_EQ(r.dst, dir.file("a_CONFIDENTIAL.pdf"));
+  const std::string t = copy_text(r);
+  EXPECT_EQ(t.find("ACME"), std::string::npos) << t;
+  EXPECT_EQ(t.find("Quillhaven"), std::string::npos) << t;
+  EXPECT_EQ(t.find("SECRET"), std::string::npos) << t;
+  EXPECT_NE(t.find("Client"), std::string::npos) << t;
+  EXPECT_NE(t.find("builds"), std::string::npos) << t;
+  EXPECT_NE(t.find("CONFIDENTIAL"), std::string::npos) << t;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+}
+
+TEST_F(RedactFile, ShortTermsMatchWholeWordsOnly) {
+  const auto r = run(sheet(text(100, 600, 12, "AB [AB] ABC")), {"AB"}, "none");
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"AB", 2}}));
+  EXPECT_EQ(r.strip, "none");
+  const std::string t = copy_text(r);
+  EXPECT_NE(t.find("ABC"), std::string::npos) << t;
+  EXPECT_EQ(t.find("[AB]"), std::string::npos) << t;
+  EXPECT_TRUE(r.ok);
+}
+
+TEST_F(RedactFile, LongerTermsMatchInsideWordsAndCountsAddUpOverPages) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = text(50, 500, 12, "Clients") + text(50, 400, 12, "client");
+  b.add_page(600, 600).content =
+      text(50, 500, 12, "Client") + text(50, 400, 12, "CLIENT") + text(50, 300, 12, "x client");
+  const auto r = run(b, {"Client", "Zeta"}, "none");
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Client", 5}}));
+  EXPECT_EQ(copy_text(r).find("lient"), std::string::npos);
+}
+
+TEST_F(RedactFile, HitsStandInOrderOfFirstHitAndLeaksInCodePointOrder) {
+  // Terms found in the label leak: the label is written after the marks are applied.
+  const auto r = run(sheet(text(100, 600, 12, "beta alpha")), {"alpha", "beta", "Dential", "CONF"});
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"alpha", 1}, {"beta", 1}}));
+  EXPECT_EQ(r.leaked, (std::vector<std::string>{"Dential"}));
+  EXPECT_FALSE(r.ok);
+}
+
+TEST_F(RedactFile, LeakedTermsAreSortedByCodePoint) {
+  redact::JobOptions o;
+  o.strip = "0.5";
+  o.label = "zeta Alpha";
+  sheet("").save(dir.file("a.pdf"));
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"zeta", "Alpha"}, context);
+  EXPECT_EQ(r.leaked, (std::vector<std::string>{"Alpha", "zeta"}));
+}
+
+TEST_F(RedactFile, StripModesAndDescriptions) {
+  struct Row {
+    std::optional<std::string> mode;
+    std::string strip;
+  };
+  for (const Row& row : {Row{"none", "none"}, Row{std::nullopt, "none"}, Row{"0.90", "fixed 0.90"},
+                         Row{"0.9", "fixed 0.9"}, Row{" .9 ", "fixed  .9 "}, Row{"1e-1", "fixed 1e-1"}}) {
+    const auto r = run(sheet(text(100, 600, 12, "body")), {}, row.mode);
+    EXPECT_EQ(r.strip, row.strip);
+    EXPECT_TRUE(r.ok);
+  }
+  fixture::PdfBuilder plain;  // nothing drawn: no edge
+  plain.add_page(1000, 700).content = text(100, 600, 12, "body");
+  plain.add_page(1000, 700).content = text(100, 600, 12, "body");
+  EXPECT_EQ(run(plain, {}).strip, "fallback 0.86; fallback 0.86");
+}
+
+TEST_F(RedactFile, BadStripModesFailAtTheFirstPageAndWriteNothing) {
+  for (const char* mode : {"AUTO", "off", "90%", "", "inf", "nan", "1.5", "-0.1", "0x1p-1"}) {
+    EXPECT_THROW(run(sheet(""), {}, mode), redact::StripModeError) << mode;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a_CONFIDENTIAL.pdf"))) << mode;
+  }
+}
+
+TEST_F(RedactFile, FixedStripsOfEqualValueCoverTheSameArea) {
+  auto b = sheet(text(840, 400, 10, "LEFTOF") + text(920, 400, 10, "INSIDE"));
+  const auto r1 = run(b, {}, "0.90");
+  const std::string t = copy_text(r1);
+  EXPECT_NE(t.find("LEFTOF"), std::string::npos);
+  EXPECT_EQ(t.find("INSIDE"), std::string::npos);
+  const auto img1 = fixture::pdftoppm(r1.dst, 1, 36);
+  const auto r2 = run(b, {}, "0.9");
+  EXPECT_EQ(img1.rgb, fixture::pdftoppm(r2.dst, 1, 36).rgb);
+}
+
+TEST_F(RedactFile, EmptyLabelLeavesTheStripPlain) {
+  redact::JobOptions o;
+  o.strip = "auto";
+  o.label = "";
+  sheet("").save(dir.file("a.pdf"));
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"CONFIDENTIAL"}, context);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(copy_text(r).find("CONFIDENTIAL"), std::string::npos);
+}
+
+TEST_F(RedactFile, ImagesTouchingAMarkGoWholeOthersStay) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(1000, 700);
+  p.with_image = true;
+  p.content = fixture::image(100, 100, 50, 50) + fixture::image(840, 600, 30, 30) +
+              fixture::image(300, 300, 40, 40);
+  b.save(dir.file("img.pdf"));
+  EXPECT_EQ(fixture::pdfimages_count(dir.file("img.pdf")), 3);
+  redact::JobOptions o;
+  o.strip = "0.86";  // 860: the second image overlaps the strip by its corner
+  const auto r = redact::redact_file(dir.file("img.pdf"), o, {}, context);
+  EXPECT_EQ(fixture::pdfimages_count(r.dst), 2);
+}
+
+TEST_F(RedactFile, SourceIsNeverWrittenAndAnExistingCopyIsReplaced) {
+  auto b = sheet(text(100, 600, 12, "ACME"));
+  b.save(dir.file("a.pdf"));
+  const std::string before = fixture::read_file(dir.file("a.pdf"));
+  fixture::write_file(dir.file("a_CONFIDENTIAL.pdf"), "old junk");
+  redact::JobOptions o;
+  o.strip = "auto";
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context);
+  EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  o.suffix = "";
+  EXPECT_THROW(redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context), redact::OutputError);
+  EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
+  // No temporary file is left beside the copy.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(RedactFile, UnreadableInputFailsWithTheLibraryMessage) {
+  fixture::write_file(dir.file("junk.pdf"), "this is not a pdf");
+  redact::JobOptions o;
+  o.strip = "auto";
+  EXPECT_THROW(redact::redact_file(dir.file("junk.pdf"), o, {}, context), redact::PdfError);
+  EXPECT_THROW(redact::redact_file(dir.file("missing.pdf"), o, {}, context), redact::PdfError);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("junk_CONFIDENTIAL.pdf")));
+}
+
+TEST(OutputPath, ExtensionRule) {
+  struct Row {
+    const char* src;
+    const char* suffix;
+    const char* dst;
+  };
+  for (const Row& r : {Row{"plans/A-101.rev2.PDF", "_CONFIDENTIAL", "plans/A-101.rev2_CONFIDENTIAL.pdf"},
+                       Row{"a.pdf", "_X", "a_X.pdf"}, Row{"dir.v2/name", "_X", "dir.v2/name_X.pdf"},
+                       Row{".hidden", "_X", ".hidden_X.pdf"}, Row{"d/..pdf", "_X", "d/..pdf_X.pdf"},
+                       Row{"name.", "_X", "name_X.pdf"}, Row{"a.b.c", "", "a.b.pdf"}}) {
+    EXPECT_EQ(redact::output_path(r.src, r.suffix), r.dst) << r.src;
+  }
+}
+
+}  // namespace

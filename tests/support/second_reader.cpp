@@ -1,0 +1,50 @@
+#include "second_reader.h"
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "test_dir.h"
+
+namespace fixture {
+
+std::string pdftotext(const std::string& pdf, int page) {
+  std::string pages = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  return run_command("pdftotext -enc UTF-8" + pages + " " + shell_quote(pdf) + " - 2>/dev/null");
+}
+
+int pdfimages_count(const std::string& pdf) {
+  const std::string out = run_command("pdfimages -list " + shell_quote(pdf) + " 2>/dev/null");
+  std::istringstream lines(out);
+  std::string line;
+  int n = 0, row = 0;
+  while (std::getline(lines, line)) {
+    if (++row > 2 && !line.empty()) ++n;  // two heading lines
+  }
+  return n;
+}
+
+bool qpdf_check(const std::string& pdf, std::string* report) {
+  int status = 0;
+  const std::string out = run_command("qpdf --check " + shell_quote(pdf) + " 2>&1", &status);
+  if (report) *report = out;
+  return status == 0;  // 3 means warnings, 2 errors
+}
+
+Raster pdftoppm(const std::string& pdf, int page, int dpi) {
+  const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                          " -l " + std::to_string(page) + " " + shell_quote(pdf) + " 2>/dev/null";
+  const std::string ppm = run_command(cmd);
+  std::istringstream in(ppm);
+  std::string magic;
+  int maxval = 0;
+  Raster r;
+  in >> magic >> r.width >> r.height >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) throw std::runtime_error("pdftoppm gave no P6 image");
+  r.rgb.resize(size_t(r.width) * r.height * 3);
+  in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
+  return r;
+}
+
+}  // namespace fixture

@@ -1,0 +1,23 @@
+#pragma once
+// Independent readers (poppler, qpdf) used to confirm what the engine wrote.
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// pdftotext of the whole file (or one page), UTF-8.
+std::string pdftotext(const std::string& pdf, int page = 0);
+// Number of images pdfimages -list reports (all pages).
+int pdfimages_count(const std::string& pdf);
+// True when qpdf --check finds no error.
+bool qpdf_check(const std::string& pdf, std::string* report = nullptr);
+
+// A page rendered by poppler as 8-bit RGB.
+struct Raster {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+Raster pdftoppm(const std::string& pdf, int page, int dpi);
+
+}  // namespace fixture
