@@ -1,0 +1,29 @@
+#pragma once
+// The console lines of the command line, without their line ends.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "redact_pdf/result.h"
+
+namespace redact::report {
+
+// Printed for an empty term list, whatever made it empty.
+inline constexpr std::string_view EMPTY_TERMS_WARNING =
+    "WARNING: stoplist is EMPTY (no %APPDATA%\\Quillhaven\\redact_stoplist.txt and no --terms) "
+    "- strip mask only.";
+
+// "SKIP (not found): " and the path exactly as typed.
+std::string skip_line(std::string_view path);
+
+// "%sx%d" per entry in code-point order of the terms, joined by ", "; "-" when empty.
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
+
+// The output's base name, its strip description and its hits.
+std::string strip_line(const Result& result);
+
+// "   VERIFY PASS" or "   VERIFY FAIL(a,b)".
+std::string verify_line(const Result& result);
+
+}  // namespace redact::report

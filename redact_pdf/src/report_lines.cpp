@@ -1,0 +1,43 @@
+#include "redact_pdf/report_lines.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace redact::report {
+namespace {
+
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += separator;
+    out += pieces[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string skip_line(std::string_view path) { return "SKIP (not found): " + std::string(path); }
+
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
+  if (hits.empty()) return "-";
+  auto sorted = hits;
+  // Byte order of UTF-8 is code-point order; std::string compares bytes as unsigned.
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> entries;
+  for (const auto& [term, count] : sorted) entries.push_back(term + "x" + std::to_string(count));
+  return joined(entries, ", ");
+}
+
+std::string strip_line(const Result& result) {
+  const std::string base = std::filesystem::path(result.dst).filename().string();
+  return base + "  strip[" + result.strip + "]  hits: " + hits_text(result.hits);
+}
+
+std::string verify_line(const Result& result) {
+  if (result.ok) return "   VERIFY PASS";
+  return "   VERIFY FAIL(" + joined(result.leaked, ",") + ")";
+}
+
+}  // namespace redact::report

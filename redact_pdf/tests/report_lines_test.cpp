@@ -1,0 +1,60 @@
+#include "redact_pdf/report_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using redact::Result;
+using redact::report::hits_text;
+using redact::report::strip_line;
+using redact::report::verify_line;
+
+TEST(ReportLines, HitsTextInCodePointOrder) {
+  const struct {
+    std::vector<std::pair<std::string, int>> hits;
+    std::string text;
+  } cases[] = {
+      {{}, "-"},
+      {{{"ACME", 2}}, "ACMEx2"},
+      {{{"Site 7", 1}, {"ACME", 2}}, "ACMEx2, Site 7x1"},
+      {{{"acme", 1}, {"Zeta", 3}, {"Beta", 10}}, "Betax10, Zetax3, acmex1"},
+      {{{"Ärger", 1}, {"Zoo", 1}, {"Жук", 4}, {"𐐀x", 1}}, "Zoox1, Ärgerx1, Жукx4, 𐐀xx1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hits_text(c.hits), c.text);
+}
+
+TEST(ReportLines, StripLineShowsTheOutputBaseName) {
+  Result r;
+  r.dst = "plans/sub dir/plan_CONFIDENTIAL.pdf";
+  r.strip = "auto 0.941 y0.35";
+  r.hits = {{"Site 7", 1}, {"ACME", 2}};
+  EXPECT_EQ(strip_line(r),
+            "plan_CONFIDENTIAL.pdf  strip[auto 0.941 y0.35]  hits: ACMEx2, Site 7x1");
+  r.dst = "Привет_CONFIDENTIAL.pdf";
+  r.strip = "none";
+  r.hits.clear();
+  EXPECT_EQ(strip_line(r), "Привет_CONFIDENTIAL.pdf  strip[none]  hits: -");
+}
+
+TEST(ReportLines, VerifyLine) {
+  Result r;
+  r.ok = true;
+  EXPECT_EQ(verify_line(r), "   VERIFY PASS");
+  r.ok = false;
+  r.leaked = {"ACME", "Site 7"};
+  EXPECT_EQ(verify_line(r), "   VERIFY FAIL(ACME,Site 7)");
+  r.leaked = {"dential"};
+  EXPECT_EQ(verify_line(r), "   VERIFY FAIL(dential)");
+}
+
+TEST(ReportLines, FixedLines) {
+  EXPECT_EQ(redact::report::skip_line("../rel/missing plan.pdf"),
+            "SKIP (not found): ../rel/missing plan.pdf");
+  EXPECT_EQ(
+      redact::report::EMPTY_TERMS_WARNING,
+      R"(WARNING: stoplist is EMPTY (no %APPDATA%\Quillhaven\redact_stoplist.txt and no --terms) - strip mask only.)");
+}
+
+}  // namespace
