@@ -1,0 +1,110 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "redact_pdf/version.h"
+
+namespace {
+
+// The parser gives an option whose value is missing the next argument, even when that is
+// another option ("--label --strip none"); that is a forgotten value, not a label.
+void refuse_option_names_as_values(CLI::App& app, const std::vector<CLI::Option*>& options) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const auto& name : option->get_lnames()) names.push_back("--" + name);
+    for (const auto& name : option->get_snames()) names.push_back("-" + name);
+  }
+  const CLI::Validator not_an_option(
+      [names](std::string& value) -> std::string {
+        for (const auto& name : names) {
+          if (value == name || value.starts_with(name + "="))
+            return "value missing before " + value;
+        }
+        return {};
+      },
+      "");
+  for (CLI::Option* option : options) option->check(not_an_option);
+}
+
+// The parser would read "--name=" as "--name" and take the next argument as its value;
+// an empty value after "=" is meant, as with "--name ''". Returns the arguments after the
+// program name, in the reverse order the parser wants.
+std::vector<std::string> reversed_arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") options_ended = true;
+    if (!options_ended && arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
+      args.push_back(arg.substr(0, arg.size() - 1));
+      args.emplace_back();
+    } else {
+      args.push_back(arg);
+    }
+  }
+  return {args.rbegin(), args.rend()};
+}
+
+}  // namespace
+
+std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_status) {
+  CLI::App app("Writes masked copies of PDF drawings and checks each copy for leaks.",
+               "redact_pdf");
+  const auto formatter = std::make_shared<CLI::Formatter>();
+  app.formatter(formatter);
+  CommandLine command;
+  std::string strip = "auto";
+  std::string label = "CONFIDENTIAL";
+  std::string terms;
+  std::string terms_file;
+  std::string suffix = command.options.suffix;
+
+  CLI::Option* strip_option = app.add_option("--strip", strip, "auto | 0.xx | none");
+  CLI::Option* label_option =
+      app.add_option("--label", label, "text printed on the strip mask; \"\" = no label");
+  CLI::Option* terms_option = app.add_option("--terms", terms);
+  CLI::Option* terms_file_option = app.add_option("--terms-file", terms_file);
+  CLI::Option* suffix_option = app.add_option("--suffix", suffix);
+  const std::vector<CLI::Option*> value_options = {strip_option, label_option, terms_option,
+                                                   terms_file_option, suffix_option};
+  for (CLI::Option* option : value_options) {
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  for (CLI::Option* option : {strip_option, label_option, suffix_option}) {
+    option->capture_default_str();
+  }
+  app.add_option("files", command.files, "source PDF files")
+      ->required()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.set_version_flag("--version", redact::ENGINE_VERSION);
+  refuse_option_names_as_values(app, value_options);
+
+  try {
+    auto args = reversed_arguments(argc, argv);
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    *exit_status = 0;
+    return std::nullopt;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << redact::ENGINE_VERSION << '\n';
+    *exit_status = 0;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << formatter->make_usage(&app, app.get_name()) << "error: " << e.what()
+              << "\nRun with --help for the list of options.\n";
+    *exit_status = 2;
+    return std::nullopt;
+  }
+
+  command.options.strip = strip;
+  command.options.label = label;
+  command.options.suffix = suffix;
+  if (terms_option->count() > 0) command.options.terms = terms;
+  if (terms_file_option->count() > 0) command.options.terms_file = terms_file;
+  return command;
+}

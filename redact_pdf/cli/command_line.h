@@ -1,0 +1,16 @@
+#pragma once
+// The command line of redact_pdf, read into the job options and the source paths.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "redact_pdf/job_options.h"
+
+struct CommandLine {
+  redact::JobOptions options;
+  std::vector<std::string> files;
+};
+
+// Returns the parsed command line, or nothing when the program is to end at once with
+// *exit_status: after printing the help or the version (0) or a usage error (2).
+std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_status);

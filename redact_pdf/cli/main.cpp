@@ -1,0 +1,89 @@
+// redact_pdf: masks the PDF files named on the command line and checks each copy.
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "command_line.h"
+#include "redact_pdf/errors.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/redact.h"
+#include "redact_pdf/report_lines.h"
+#include "redact_pdf/terms.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// A failed switch leaves the console as it was; there is nothing useful to report.
+void use_utf8_output() {
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);
+#endif
+}
+
+bool entry_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
+std::string type_name(const std::exception& e) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? name.get() : typeid(e).name();
+}
+
+int fail(const std::string& kind, const char* message) {
+  std::cout.flush();
+  std::cerr << kind << ": " << message << '\n';
+  return 1;
+}
+
+// Exit status 0 when every file was found and came out clean, else 2.
+int run(const CommandLine& command) {
+  const auto terms = redact::load_terms(command.options);
+  if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
+
+  redact::Library library;
+  redact::Context context(library);
+  bool good = true;
+  for (const auto& src : command.files) {
+    if (!entry_exists(src)) {
+      std::cout << redact::report::skip_line(src) << '\n';
+      good = false;
+      continue;
+    }
+    const redact::Result result = redact::redact_file(src, command.options, terms, context);
+    std::cout << redact::report::strip_line(result) << '\n'
+              << redact::report::verify_line(result) << '\n';
+    if (!result.ok) good = false;
+  }
+  std::cout.flush();
+  return good ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  use_utf8_output();
+  int exit_status = 0;
+  const auto command = parse_command_line(argc, argv, &exit_status);
+  if (!command) return exit_status;
+  try {
+    return run(*command);
+  } catch (const redact::Error& e) {
+    return fail(e.kind(), e.what());
+  } catch (const std::exception& e) {
+    return fail(type_name(e), e.what());
+  } catch (...) {
+    return fail("Error", "unknown failure");
+  }
+}

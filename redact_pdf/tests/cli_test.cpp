@@ -1,0 +1,281 @@
+// Runs the real redact_pdf program and checks its output and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdf_builder.h"
+#include "test_dir.h"
+
+namespace {
+
+constexpr const char* kWarning =
+    "WARNING: stoplist is EMPTY (no %APPDATA%\\Quillhaven\\redact_stoplist.txt and no --terms) "
+    "- strip mask only.\n";
+
+struct Output {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// A folder with the fixtures every case may name, and a way to run the program in it.
+class CliRun {
+ public:
+  CliRun() {
+    fixture::PdfBuilder pdf;
+    pdf.add_page().content = fixture::text(72, 700, 12, "ACME site plan for Site 7");
+    for (const char* name : {"plan.pdf", "Привет мир.pdf", "-שלום עולם.pdf", "second.pdf"}) {
+      pdf.save(dir_.file(name));
+    }
+    fixture::write_file(dir_.file("notpdf.pdf"), "this is not a PDF\n");
+    fixture::write_file(dir_.file("latin1.txt"), "ACME\nCaf\xE9\n");
+    std::filesystem::create_directories(dir_.path() / "appdata");
+  }
+
+  Output run(const std::vector<std::string>& args) const {
+    std::string command = "cd " + fixture::shell_quote(dir_.path().string()) +
+                          " && APPDATA=" + fixture::shell_quote(dir_.file("appdata")) + " " +
+                          fixture::shell_quote(REDACT_PDF_EXE);
+    for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
+    command += " 2>" + fixture::shell_quote(dir_.file("stderr.txt"));
+    Output r;
+    r.out = fixture::run_command(command, &r.status);
+    r.err = fixture::read_file(dir_.file("stderr.txt"));
+    return r;
+  }
+
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+  const fixture::TempDir& dir() const { return dir_; }
+
+ private:
+  fixture::TempDir dir_;
+};
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+  std::string err_part;  // must appear on the error stream; empty: the stream stays empty
+};
+
+void expect_run(const CliRun& cli, const Case& c) {
+  const Output r = cli.run(c.args);
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name;
+  if (c.err_part.empty()) {
+    EXPECT_EQ(r.err, "") << c.name;
+  } else {
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(REDACT_PDF_EXE).empty()) GTEST_SKIP() << "redact_pdf is not built";
+  }
+};
+
+TEST_F(CliTest, ReportLinesAndExitStatus) {
+  const Case cases[] = {
+      {"all clean",
+       {"--terms-file", "", "--terms", "ACME;Site 7", "--strip", "none", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1, Site 7x1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"hits in code-point order",
+       {"--terms-file", "", "--terms", "site;Site 7;ACME", "--strip", "none", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1, Site 7x1, sitex2\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"a leak through the label",
+       {"--terms-file", "", "--terms", "dential;ACME;Confi", "--strip", "0.9", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: ACMEx1\n   VERIFY FAIL(Confi,dential)\n",
+       2,
+       ""},
+      {"an empty label leaks nothing",
+       {"--terms-file", "", "--terms", "dential", "--strip", "0.9", "--label", "", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: -\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"a missing file, as typed",
+       {"--terms-file", "", "--terms", "ACME", "--strip", "none", "plan.pdf", "./gone/x.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"
+       "SKIP (not found): ./gone/x.pdf\n",
+       2,
+       ""},
+      {"only missing files, no terms",
+       {"--terms-file", "", "a.pdf", "b.pdf"},
+       std::string(kWarning) + "SKIP (not found): a.pdf\nSKIP (not found): b.pdf\n",
+       2,
+       ""},
+      {"no terms",
+       {"--strip", "none", "plan.pdf"},
+       std::string(kWarning) + "plan_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"the warning also for a named stoplist without terms",
+       {"--terms-file", "missing.txt", "--strip", "none", "plan.pdf"},
+       std::string(kWarning) + "plan_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"the same path twice",
+       {"--terms-file", "", "--terms", "ACME", "--strip", "none", "plan.pdf", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"last value wins",
+       {"--terms-file", "latin1.txt", "--terms-file", "", "--terms", "Nope", "--terms", "ACME",
+        "--strip", "0.5", "--strip", "none", "--suffix", "_A", "--suffix", "_B", "plan.pdf"},
+       "plan_B.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"options between files, value joined by =",
+       {"--terms-file=", "plan.pdf", "--terms=ACME", "--strip=none", "second.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"
+       "second_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"Cyrillic, Hebrew, spaces and a leading dash",
+       {"--terms-file", "", "--terms", "ACME", "--strip", "none", "--", "Привет мир.pdf",
+        "-שלום עולם.pdf"},
+       "Привет мир_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"
+       "-שלום עולם_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    expect_run(cli, c);
+  }
+}
+
+TEST_F(CliTest, TheCopyIsMaskedForASecondReader) {
+  if (!fixture::have_program("pdftotext") || !fixture::have_program("qpdf")) {
+    GTEST_SKIP() << "pdftotext or qpdf missing";
+  }
+  CliRun cli;
+  const Output r =
+      cli.run({"--terms-file", "", "--terms", "ACME", "--strip", "none", "--", "-שלום עולם.pdf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string copy = cli.dir().file("-שלום עולם_CONFIDENTIAL.pdf");
+  const std::string text =
+      fixture::run_command("pdftotext " + fixture::shell_quote(copy) + " - 2>/dev/null");
+  EXPECT_EQ(text.find("ACME"), std::string::npos) << text;
+  EXPECT_NE(text.find("plan"), std::string::npos) << text;
+  int status = -1;
+  fixture::run_command("qpdf --check " + fixture::shell_quote(copy) + " >/dev/null 2>&1", &status);
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(CliTest, LegacyStoplistUnderAppdata) {
+  CliRun cli;
+  std::filesystem::create_directories(cli.dir().path() / "appdata" / "Quillhaven");
+  fixture::write_file(cli.dir().file("appdata/Quillhaven/redact_stoplist.txt"),
+                      "\xEF\xBB\xBF# firm names\r\nACME\r\n");
+  expect_run(cli, {"legacy stoplist",
+                   {"--strip", "none", "plan.pdf"},
+                   "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+                   0,
+                   ""});
+  expect_run(
+      cli, {"empty --terms-file skips the legacy stoplist",
+            {"--terms-file", "", "--strip", "none", "plan.pdf"},
+            std::string(kWarning) + "plan_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY PASS\n",
+            0,
+            ""});
+}
+
+TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
+  const struct {
+    Case run;
+    std::vector<const char*> not_written;
+  } cases[] = {
+      {{"a stoplist that is not UTF-8",
+        {"--terms-file", "latin1.txt", "plan.pdf"},
+        "",
+        1,
+        "TermsFileError: cannot read stoplist latin1.txt: not valid UTF-8"},
+       {"plan_CONFIDENTIAL.pdf"}},
+      {{"a stoplist that is a folder",
+        {"--terms-file", "appdata", "plan.pdf"},
+        "",
+        1,
+        "TermsFileError: cannot read stoplist appdata: "},
+       {"plan_CONFIDENTIAL.pdf"}},
+      {{"not a PDF after a good file",
+        {"--terms-file", "", "--terms", "ACME", "--strip", "none", "plan.pdf", "notpdf.pdf",
+         "second.pdf"},
+        "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+        1,
+        "PdfError: "},
+       {"notpdf_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
+      {{"a bad strip value after earlier report lines",
+        {"--terms-file", "", "--terms", "ACME", "--strip", "wide", "missing.pdf", "plan.pdf",
+         "second.pdf"},
+        "SKIP (not found): missing.pdf\n",
+        1,
+        "ValueError: "},
+       {"plan_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
+      {{"a folder as source",
+        {"--terms-file", "", "--strip", "none", "appdata"},
+        kWarning,
+        1,
+        "Error: "},
+       {}},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    expect_run(cli, c.run);
+    for (const char* name : c.not_written) EXPECT_FALSE(cli.exists(name)) << c.run.name << name;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersionProcessNothing) {
+  for (const char* option : {"-h", "--help"}) {
+    CliRun cli;
+    const Output r = cli.run({"--terms-file", "latin1.txt", option, "plan.pdf"});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.err, "") << option;
+    for (const char* part : {"Usage: redact_pdf", "--strip", "auto | 0.xx | none", "--label",
+                             "text printed on the strip mask; \"\" = no label", "--terms",
+                             "--terms-file", "--suffix", "--version"}) {
+      EXPECT_NE(r.out.find(part), std::string::npos) << option << " lacks " << part;
+    }
+    EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << option;
+  }
+  CliRun cli;
+  const Output r = cli.run({"--version"});
+  EXPECT_EQ(r.out, "2.2\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsRead) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* err_part;
+  } cases[] = {
+      {"no file", {"--terms-file", "latin1.txt"}, "files is required"},
+      {"no arguments at all", {}, "files is required"},
+      {"unknown option", {"--terms-file", "latin1.txt", "--bogus", "plan.pdf"}, "--bogus"},
+      {"abbreviated option", {"--str", "none", "plan.pdf"}, "--str"},
+      {"option without value", {"--terms-file", "latin1.txt", "plan.pdf", "--strip"}, "--strip"},
+      {"option followed by another", {"--label", "--strip", "none", "plan.pdf"}, "--label"},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    const Output r = cli.run(c.args);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find("Usage: redact_pdf"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.name;
+  }
+}
+
+}  // namespace
