@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "pdf_builder.h"
@@ -194,6 +195,49 @@ TEST(OutputPath, ExtensionRule) {
                        Row{"name.", "_X", "name_X.pdf"}, Row{"a.b.c", "", "a.b.pdf"}}) {
     EXPECT_EQ(redact::output_path(r.src, r.suffix), r.dst) << r.src;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedactFile, AnOccurrenceOverTwoLinesCountsOneRectanglePerLine) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = text(50, 500, 12, "client ACME") + text(50, 480, 12, "Ltd here");
+  const auto r = run(b, {"ACME Ltd"}, "none");
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"ACME Ltd", 2}}));
+  const std::string t = copy_text(r);
+  EXPECT_EQ(t.find("ACME"), std::string::npos);
+  EXPECT_EQ(t.find("Ltd"), std::string::npos);
+  EXPECT_NE(t.find("here"), std::string::npos);
+}
+
+TEST_F(RedactFile, NothingOutsideTheMarksChangesAsAnotherRendererSeesIt) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(1000, 700);
+  std::string content = fixture::rect_stroke(10, 10, 980, 680);
+  for (int i = 0; i < 12; ++i) {
+    content += text(60, 640 - i * 40, 11, "Row " + std::to_string(i) + " of the general notes");
+    content += line(420, 640 - i * 40, 800, 660 - i * 40, 0.7);
+  }
+  content += text(600, 200, 14, "ACME");
+  p.content = content;
+  const auto r = run(b, {"ACME"}, "0.86");
+  ASSERT_TRUE(r.ok);
+  const auto before = fixture::pdftoppm(dir.file("a.pdf"), 1, 72);
+  const auto after = fixture::pdftoppm(r.dst, 1, 72);
+  ASSERT_EQ(before.width, after.width);
+  ASSERT_EQ(before.height, after.height);
+  // Marked: the strip from x = 860 and the term around (600..640, 700-214..700-200).
+  auto marked = [](int x, int y) {
+    return x >= 858 || (x >= 595 && x <= 645 && y >= 480 && y <= 505);
+  };
+  int differing = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      if (!marked(x, y) && std::memcmp(before.at(x, y), after.at(x, y), 3) != 0) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_LT(after.at(620, 493)[0], 40);  // the term's box is black
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ bool qpdf_check(const std::string& pdf, std::string* report) {
 
 Raster pdftoppm(const std::string& pdf, int page, int dpi) {
   const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                          " -l " + std::to_string(page) + " " + shell_quote(pdf) + " 2>/dev/null";
+                          " -l " + std::to_string(page) + " -cropbox " + shell_quote(pdf) + " 2>/dev/null";
   const std::string ppm = run_command(cmd);
   std::istringstream in(ppm);
   std::string magic;
