@@ -1,9 +1,30 @@
 // Program entry: the self-test without any window, else the main window.
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "inkveil/app_info.h"
+#include "inkveil/batch.h"
+#include "inkveil/command_line.h"
+
+#if INKVEIL_HAVE_WINDOW
+#include "main_gui.h"
+#endif
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  inkveil::init_paths();
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (inkveil::is_selftest_call(args)) {
+    try {
+      return inkveil::selftest({args.begin() + 1, args.end()});
+    } catch (const std::exception& e) {
+      std::cerr << inkveil::diagnostic(e, "the self-test");
+      return 1;
+    }
+  }
+  const std::vector<std::string> files = inkveil::initial_files(args);
+#if INKVEIL_HAVE_WINDOW
+  inkveil::main_gui(files);
+#endif
   return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "redact_pdf/errors.h"
 #include "redact_pdf/job_options.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/result.h"
@@ -12,7 +14,15 @@ namespace inkveil {
 // The engine and its PDF library, brought in at the first call.
 redact::Library& engine();
 
+// A settings value of the wrong type where a file's job needs a text.
+class SettingsTypeError : public redact::Error {
+ public:
+  using redact::Error::Error;
+  const char* kind() const noexcept override { return "TypeError"; }
+};
+
 // Job options of the application: the strip mode, the suffix from the settings, the stoplist.
+// Throws SettingsTypeError when the settings hold a suffix that is not text.
 redact::JobOptions Args(const std::string& strip);
 
 redact::Result error_record(const std::string& src, const std::string& message);
@@ -25,9 +35,14 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const ProgressCallback& progress_cb);
 
 // Runs one batch in strip mode "auto" and writes the report; returns 0 or 2.
+// Throws when the report cannot be written.
 int selftest(const std::vector<std::string>& paths);
 
-// The diagnostic text for a failure: where it arose, then a last line "Kind: message".
-std::string diagnostic(const std::exception& e);
+// The self-test's report file: inkveil_selftest.txt in TEMP, or in the working directory.
+std::string selftest_report_path();
+
+// The diagnostic text for a failure: where it arose, then a last line "Kind: message",
+// each line ended by the platform's line end.
+std::string diagnostic(const std::exception& e, const std::string& where = "the batch runner");
 
 }  // namespace inkveil

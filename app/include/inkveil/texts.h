@@ -18,6 +18,9 @@ void set_current_lang(const std::string& code);
 // The text of key in the current language; English table for an unknown language,
 // the key itself when the chosen table lacks it.
 std::string t(const std::string& key);
+// t's rule over any table.
+std::string lookup(const std::map<std::string, LanguageTable>& texts, const std::string& lang,
+                   const std::string& key);
 
 std::string guess_lang();
 // From the locale name's language part, as guess_lang applies it.

@@ -1,0 +1,68 @@
+#include "inkveil/batch.h"
+
+#include "inkveil/app_info.h"
+#include "inkveil/settings.h"
+#include "redact_pdf/redact.h"
+#include "redact_pdf/terms.h"
+
+namespace inkveil {
+
+redact::Library& engine() {
+  // A failed start throws out of this call and is tried again by the next one.
+  static redact::Library library;
+  return library;
+}
+
+redact::JobOptions Args(const std::string& strip) {
+  redact::JobOptions options;
+  options.strip = strip;
+  const Settings settings = load_config();
+  if (const auto suffix = settings.find("suffix"); suffix != settings.end()) {
+    if (!suffix->is_string()) {
+      throw SettingsTypeError("the settings value suffix is not text: " + suffix->dump());
+    }
+    options.suffix = suffix->get<std::string>();
+  }
+  options.terms_file = STOPLIST_PATH();
+  return options;
+}
+
+redact::Result error_record(const std::string& src, const std::string& message) {
+  redact::Result record;
+  record.src = src;
+  record.strip = "-";
+  record.leaked = {"ERROR: " + message};
+  record.ok = false;
+  return record;
+}
+
+std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
+                                       const std::string& strip,
+                                       const ProgressCallback& progress_cb) {
+  redact::Library& library = engine();
+  ensure_stoplist();
+  // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
+  redact::JobOptions term_options;
+  term_options.strip = strip;
+  term_options.terms_file = STOPLIST_PATH();
+  const std::vector<std::string> terms = redact::load_terms(term_options);
+  // This thread's own MuPDF context, for the whole batch.
+  redact::Context context(library);
+
+  const int total = static_cast<int>(files.size());
+  std::vector<redact::Result> results;
+  results.reserve(files.size());
+  for (int i = 0; i < total; ++i) {
+    if (progress_cb) progress_cb(i, total);
+    const std::string& src = files[static_cast<size_t>(i)];
+    try {
+      results.push_back(redact::redact_file(src, Args(strip), terms, context));
+    } catch (const std::exception& e) {
+      results.push_back(error_record(src, e.what()));
+    }
+  }
+  if (progress_cb) progress_cb(total, total);
+  return results;
+}
+
+}  // namespace inkveil

@@ -1,0 +1,98 @@
+#include "file_io.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "inkveil/settings.h"
+#include "path_text.h"
+
+namespace inkveil {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh name beside target, so that the rename or link stays within one file system.
+fs::path sibling_temp_name(const fs::path& target) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  char tag[17];
+  const auto value = random();
+  for (int i = 0; i < 16; ++i) tag[i] = "0123456789abcdef"[(value >> (4 * i)) & 0xf];
+  tag[16] = '\0';
+  fs::path name = target;
+  name.replace_filename(u8"." + target.filename().u8string() + u8"." +
+                        std::u8string(tag, tag + 16) + u8".tmp");
+  return name;
+}
+
+[[noreturn]] void fail(const char* what, const fs::path& path, std::error_code ec) {
+  throw fs::filesystem_error(what, path, ec);
+}
+
+fs::path write_temp_beside(const fs::path& target, const std::string& bytes) {
+  const fs::path temp = sibling_temp_name(target);
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  if (!out) fail("cannot create file", temp, std::error_code(errno, std::generic_category()));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    const std::error_code ec(errno ? errno : EIO, std::generic_category());
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    fail("cannot write file", temp, ec);
+  }
+  return temp;
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::ifstream in(fs_path(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+void replace_file(const std::string& path, const std::string& bytes) {
+  const fs::path target = fs_path(path);
+  const fs::path temp = write_temp_beside(target, bytes);
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    fail("cannot replace file", target, ec);
+  }
+}
+
+bool create_file_whole(const std::string& path, const std::string& bytes) {
+  const fs::path target = fs_path(path);
+  const fs::path temp = write_temp_beside(target, bytes);
+  std::error_code ec;
+  // A hard link never replaces an entry that appeared since the caller looked.
+  fs::create_hard_link(temp, target, ec);
+  bool created = !ec;
+  if (ec) {
+    std::error_code probe;
+    if (fs::symlink_status(target, probe).type() == fs::file_type::not_found) {
+      // File systems without hard links: a rename, checked just before.
+      ec.clear();
+      fs::rename(temp, target, ec);
+      created = !ec;
+    } else {
+      ec.clear();
+    }
+  }
+  std::error_code ignored;
+  fs::remove(temp, ignored);
+  if (ec) fail("cannot create file", target, ec);
+  return created;
+}
+
+}  // namespace inkveil

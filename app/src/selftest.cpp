@@ -1,0 +1,43 @@
+#include <cstdlib>
+
+#include "inkveil/app_info.h"
+#include "inkveil/batch.h"
+#include "inkveil/settings.h"
+#include "path_text.h"
+
+namespace inkveil {
+
+namespace {
+
+std::string report_line(const redact::Result& record) {
+  return base_name(record.src) + " -> " + base_name(record.dst) + " strip[" + record.strip +
+         "] ok=" + (record.ok ? "True" : "False");
+}
+
+}  // namespace
+
+std::string selftest_report_path() {
+  const char* temp = std::getenv("TEMP");
+  return join_path(temp ? temp : "", "inkveil_selftest.txt");
+}
+
+int selftest(const std::vector<std::string>& paths) {
+  const std::string report_path = selftest_report_path();
+  std::vector<std::string> entries = {std::string(APP) + " " + VERSION + " selftest"};
+  bool good = true;
+  try {
+    for (const redact::Result& record : run_engine(paths, "auto", [](int, int) {})) {
+      entries.push_back(report_line(record));
+      good = good && record.ok;
+    }
+  } catch (const std::exception& e) {
+    entries.push_back(diagnostic(e));
+    good = false;
+  }
+  std::string report;
+  for (const std::string& entry : entries) report += entry + LINE_END;
+  replace_file(report_path, report);
+  return good ? 0 : 2;
+}
+
+}  // namespace inkveil

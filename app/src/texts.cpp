@@ -1,0 +1,157 @@
+#include "inkveil/texts.h"
+
+#include "inkveil/app_info.h"
+
+namespace inkveil {
+
+namespace {
+
+std::string title(const char* tail) { return std::string(APP) + " " + VERSION + tail; }
+
+std::map<std::string, LanguageTable> build_texts() {
+  std::map<std::string, LanguageTable> texts;
+  texts["en"] = {
+      {"title", title(" - drawing anonymizer")},
+      {"add", "Add PDF files..."},
+      {"clear", "Clear list"},
+      {"run", "Anonymize"},
+      {"strip", "Title block:"},
+      {"strip_auto", "auto-detect"},
+      {"strip_manual", "manual"},
+      {"strip_none", "off"},
+      {"stoplist", "Stoplist..."},
+      {"preview", "Preview result"},
+      {"open_folder", "Open folder"},
+      {"lang", "Language:"},
+      {"drop_hint", "Drop PDF drawings here or use 'Add PDF files...'"},
+      {"col_file", "File"},
+      {"col_strip", "Strip"},
+      {"col_hits", "Hits"},
+      {"col_verify", "Check"},
+      {"running", "Working... %d/%d"},
+      {"done", "Done: %d file(s), %d problem(s). *_CONFIDENTIAL.pdf saved next to originals."},
+      {"verify_ok", "CLEAN"},
+      {"verify_fail", "LEAK!"},
+      {"stoplist_title", "Stoplist - terms to remove (one per line)"},
+      {"save", "Save"},
+      {"cancel", "Cancel"},
+      {"orig", "BEFORE (original)"},
+      {"mask", "AFTER (anonymized)"},
+      {"no_files", "Add PDF files first."},
+      {"pick_row", "Select a processed file in the table first."},
+      {"confirm_quit", "Processing is running. Quit anyway?"},
+      {"reminder", "Always REVIEW the result before sending it anywhere."},
+      {"update", "New version %s available - download?"},
+  };
+  texts["ru"] = {
+      {"title", title(" - обезличивание чертежей")},
+      {"add", "Добавить PDF..."},
+      {"clear", "Очистить список"},
+      {"run", "Обезличить"},
+      {"strip", "Штамп:"},
+      {"strip_auto", "автоопределение"},
+      {"strip_manual", "вручную"},
+      {"strip_none", "выкл"},
+      {"stoplist", "Стоп-лист..."},
+      {"preview", "Просмотр результата"},
+      {"open_folder", "Открыть папку"},
+      {"lang", "Язык:"},
+      {"drop_hint", "Перетащите PDF-чертежи сюда или нажмите «Добавить PDF...»"},
+      {"col_file", "Файл"},
+      {"col_strip", "Штамп"},
+      {"col_hits", "Находки"},
+      {"col_verify", "Контроль"},
+      {"running", "Обработка... %d/%d"},
+      {"done", "Готово: файлов %d, проблем %d. *_CONFIDENTIAL.pdf лежат рядом с оригиналами."},
+      {"verify_ok", "ЧИСТО"},
+      {"verify_fail", "УТЕЧКА!"},
+      {"stoplist_title", "Стоп-лист — что вычищать (по одному термину в строке)"},
+      {"save", "Сохранить"},
+      {"cancel", "Отмена"},
+      {"orig", "ДО (оригинал)"},
+      {"mask", "ПОСЛЕ (обезличенный)"},
+      {"no_files", "Сначала добавьте PDF-файлы."},
+      {"pick_row", "Выберите обработанный файл в таблице."},
+      {"confirm_quit", "Идёт обработка. Всё равно выйти?"},
+      {"reminder", "Обязательно ПРОВЕРЬТЕ результат глазами перед отправкой."},
+      {"update", "Доступна новая версия %s — скачать?"},
+  };
+  texts["he"] = {
+      {"title", title(" - הסתרת פרטים בשרטוטים")},
+      {"add", "הוסף קבצי PDF..."},
+      {"clear", "נקה רשימה"},
+      {"run", "הסתר פרטים"},
+      {"strip", "טבלת שרטוט:"},
+      {"strip_auto", "זיהוי אוטומטי"},
+      {"strip_manual", "ידני"},
+      {"strip_none", "כבוי"},
+      {"stoplist", "רשימת מונחים..."},
+      {"preview", "תצוגה מקדימה"},
+      {"open_folder", "פתח תיקייה"},
+      {"lang", "שפה:"},
+      {"drop_hint", "גררו לכאן שרטוטי PDF או לחצו 'הוסף קבצי PDF...'"},
+      {"col_file", "קובץ"},
+      {"col_strip", "טבלה"},
+      {"col_hits", "מחיקות"},
+      {"col_verify", "בדיקה"},
+      {"running", "מעבד... %d/%d"},
+      {"done", "הסתיים: %d קבצים, %d בעיות. קבצי *_CONFIDENTIAL.pdf נשמרו ליד המקור."},
+      {"verify_ok", "נקי"},
+      {"verify_fail", "דליפה!"},
+      {"stoplist_title", "רשימת מונחים להסתרה (מונח אחד בכל שורה)"},
+      {"save", "שמור"},
+      {"cancel", "ביטול"},
+      {"orig", "לפני (מקור)"},
+      {"mask", "אחרי (מוסתר)"},
+      {"no_files", "הוסיפו קודם קבצי PDF."},
+      {"pick_row", "בחרו קובץ מעובד בטבלה."},
+      {"confirm_quit", "העיבוד רץ. לצאת בכל זאת?"},
+      {"reminder", "חובה לבדוק את התוצאה בעיניים לפני שליחה."},
+      {"update", "גרסה חדשה %s זמינה - להוריד?"},
+  };
+  return texts;
+}
+
+std::string current_language = "en";
+
+}  // namespace
+
+const std::map<std::string, LanguageTable>& S() {
+  static const std::map<std::string, LanguageTable> texts = build_texts();
+  return texts;
+}
+
+const std::string& current_lang() { return current_language; }
+
+void set_current_lang(const std::string& code) { current_language = code; }
+
+std::string lookup(const std::map<std::string, LanguageTable>& texts, const std::string& lang,
+                   const std::string& key) {
+  auto table = texts.find(lang);
+  if (table == texts.end()) table = texts.find("en");
+  if (table == texts.end()) return key;
+  // No second look in English: a key the chosen table lacks comes back as itself.
+  const auto text = table->second.find(key);
+  return text == table->second.end() ? key : text->second;
+}
+
+std::string t(const std::string& key) { return lookup(S(), current_language, key); }
+
+const std::vector<Language>& languages() {
+  static const std::vector<Language> list = {
+      {"en", "English"},
+      {"ru", "Русский"},
+      {"he", "עברית"},
+  };
+  return list;
+}
+
+int language_index(const std::string& code) {
+  const auto& list = languages();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].code == code) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace inkveil

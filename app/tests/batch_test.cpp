@@ -1,0 +1,195 @@
+#include "inkveil/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "env_guard.h"
+#include "inkveil/settings.h"
+#include "pdf_builder.h"
+#include "test_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Progress = std::vector<std::pair<int, int>>;
+
+// Batches over the test process's application folder, emptied before each test.
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::appdata();
+    fs::remove(inkveil::CONFIG_PATH());
+    fs::remove(inkveil::STOPLIST_PATH());
+  }
+  void TearDown() override { SetUp(); }
+
+  std::string pdf(const std::string& name, const std::string& words = "Ground floor plan") {
+    fixture::PdfBuilder builder;
+    builder.add_page().content = fixture::text(72, 700, 12, words);
+    builder.save(dir.file(name));
+    return dir.file(name);
+  }
+
+  std::vector<redact::Result> run(const std::vector<std::string>& files,
+                                  const std::string& strip = "auto") {
+    progress.clear();
+    return inkveil::run_engine(files, strip,
+                               [&](int done, int total) { progress.emplace_back(done, total); });
+  }
+
+  fixture::TempDir dir;
+  Progress progress;
+};
+
+void expect_error_record(const redact::Result& r, const std::string& src) {
+  EXPECT_EQ(r.src, src);
+  EXPECT_EQ(r.dst, "");
+  EXPECT_EQ(r.strip, "-");
+  EXPECT_TRUE(r.hits.empty());
+  ASSERT_EQ(r.leaked.size(), 1u);
+  EXPECT_TRUE(r.leaked[0].starts_with("ERROR: ")) << r.leaked[0];
+  EXPECT_FALSE(r.ok);
+}
+
+TEST_F(Batch, ArgsFromTheStripModeTheSettingsAndTheStoplist) {
+  redact::JobOptions args = inkveil::Args("0.90");
+  EXPECT_EQ(args.strip, "0.90");
+  EXPECT_EQ(args.suffix, "_CONFIDENTIAL");
+  EXPECT_EQ(args.terms_file, inkveil::STOPLIST_PATH());
+  EXPECT_FALSE(args.terms);
+  EXPECT_FALSE(args.label);
+
+  inkveil::save_config({{"suffix", ""}});
+  EXPECT_EQ(inkveil::Args("auto").suffix, "");
+  inkveil::save_config({{"suffix", nullptr}});
+  EXPECT_THROW(inkveil::Args("auto"), inkveil::SettingsTypeError);
+}
+
+TEST_F(Batch, ErrorRecordFields) {
+  expect_error_record(inkveil::error_record("dir/b.pdf", "boom"), "dir/b.pdf");
+  EXPECT_EQ(inkveil::error_record("b.pdf", "").leaked, std::vector<std::string>{"ERROR: "});
+}
+
+TEST_F(Batch, ProgressBeforeEachFileAndAtTheEnd) {
+  const std::string a = pdf("a.pdf");
+  run({a, a, a});
+  EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_TRUE(run({}).empty());
+  EXPECT_EQ(progress, (Progress{{0, 0}}));
+}
+
+TEST_F(Batch, OneFailedFileGetsAnErrorRecordAndTheBatchGoesOn) {
+  const std::string a = pdf("a.pdf");
+  const std::string c = pdf("c.pdf");
+  const std::string missing = dir.file("b.pdf");
+  const auto results = run({a, missing, c, a});
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_TRUE(results[0].ok);
+  EXPECT_EQ(results[0].dst, dir.file("a_CONFIDENTIAL.pdf"));
+  expect_error_record(results[1], missing);
+  EXPECT_GT(results[1].leaked[0].size(), std::string("ERROR: ").size());
+  EXPECT_TRUE(results[2].ok);
+  EXPECT_EQ(results[2].src, c);
+  EXPECT_TRUE(fs::exists(dir.file("c_CONFIDENTIAL.pdf")));
+  EXPECT_EQ(results[3].src, a);
+  // The stoplist was provided for the batch.
+  EXPECT_TRUE(fs::exists(inkveil::STOPLIST_PATH()));
+}
+
+TEST_F(Batch, TermsComeFromTheApplicationStoplistOncePerBatch) {
+  fixture::write_file(inkveil::STOPLIST_PATH(), "Quarry Road\n");
+  const std::string a = pdf("a.pdf", "Site at Quarry Road");
+  const std::string b = pdf("b.pdf", "Site at Quarry Road");
+  const auto first = inkveil::run_engine({a, b}, "auto", [&](int done, int) {
+    // A stoplist edit during the batch waits for the next batch.
+    if (done == 1) fixture::write_file(inkveil::STOPLIST_PATH(), "Site\n");
+  });
+  ASSERT_EQ(first.size(), 2u);
+  for (const auto& r : first) {
+    EXPECT_EQ(r.hits, (decltype(r.hits){{"Quarry Road", 1}}));
+    EXPECT_TRUE(r.ok);
+  }
+  const auto results = run({a});
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].hits, (decltype(results[0].hits){{"Site", 1}}));
+}
+
+TEST_F(Batch, SuffixIsReadAgainForEveryFile) {
+  const std::string a = pdf("a.pdf");
+  const std::string b = pdf("b.pdf");
+  inkveil::save_config({{"suffix", "_X"}});
+  const auto results = inkveil::run_engine({a, b}, "none", [](int done, int) {
+    if (done == 1) inkveil::save_config({{"suffix", "_Y"}});
+  });
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].dst, dir.file("a_X.pdf"));
+  EXPECT_EQ(results[1].dst, dir.file("b_Y.pdf"));
+}
+
+TEST_F(Batch, SuffixThatIsNoTextFailsEveryFile) {
+  const std::string a = pdf("a.pdf");
+  for (const inkveil::Settings& suffix :
+       {inkveil::Settings(5), inkveil::Settings(nullptr), inkveil::Settings::array({"_X"})}) {
+    inkveil::save_config({{"suffix", suffix}});
+    const auto results = run({a, a});
+    ASSERT_EQ(results.size(), 2u) << suffix.dump();
+    for (const auto& r : results) expect_error_record(r, a);
+  }
+  EXPECT_FALSE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
+}
+
+TEST_F(Batch, BadStripModeFailsEachFile) {
+  const std::string a = pdf("a.pdf");
+  const auto results = run({a}, "AUTO");
+  ASSERT_EQ(results.size(), 1u);
+  expect_error_record(results[0], a);
+}
+
+TEST_F(Batch, UndecodableStoplistFailsTheWholeBatchBeforeAnyFile) {
+  fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n\xFF\n");
+  const std::string a = pdf("a.pdf");
+  EXPECT_THROW(run({a}), redact::TermsFileError);
+  EXPECT_TRUE(progress.empty());
+  EXPECT_FALSE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
+}
+
+TEST_F(Batch, FailingProgressCallbackFailsTheBatch) {
+  const std::string a = pdf("a.pdf");
+  EXPECT_THROW(inkveil::run_engine({a, a}, "auto",
+                                   [](int done, int) {
+                                     if (done == 1) throw std::runtime_error("queue gone");
+                                   }),
+               std::runtime_error);
+  EXPECT_NO_THROW(inkveil::run_engine({a}, "auto", nullptr));
+}
+
+TEST(Diagnostic, LastLineNamesKindAndMessage) {
+  const struct {
+    std::exception_ptr failure;
+    const char* last_line;
+  } cases[] = {
+      {std::make_exception_ptr(redact::TermsFileError("cannot read stoplist x: bad")),
+       "TermsFileError: cannot read stoplist x: bad"},
+      {std::make_exception_ptr(redact::PdfError("cannot open")), "PdfError: cannot open"},
+      {std::make_exception_ptr(inkveil::SettingsTypeError("no text")), "TypeError: no text"},
+      {std::make_exception_ptr(std::runtime_error("plain")), "Error: plain"},
+      {std::make_exception_ptr(
+           std::filesystem::filesystem_error("cannot create file", std::error_code())),
+       "OSError: "},
+  };
+  for (const auto& c : cases) {
+    try {
+      std::rethrow_exception(c.failure);
+    } catch (const std::exception& e) {
+      const std::string text = inkveil::diagnostic(e);
+      ASSERT_TRUE(text.ends_with(inkveil::LINE_END)) << text;
+      const std::string body = text.substr(0, text.size() - std::string(inkveil::LINE_END).size());
+      const std::string last = body.substr(body.rfind('\n') + 1);
+      EXPECT_TRUE(last.starts_with(c.last_line)) << text;
+      EXPECT_NE(body.find('\n'), std::string::npos) << "a line saying where: " << text;
+    }
+  }
+}
+
+}  // namespace

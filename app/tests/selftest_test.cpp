@@ -1,0 +1,156 @@
+// The program itself, run as a separate process with its own APPDATA and TEMP.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "inkveil/app_info.h"
+#include "pdf_builder.h"
+#include "test_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::shell_quote;
+using inkveil::LINE_END;
+
+const std::string HEADER = "Inkveil 2.2 selftest";
+
+class SelfTest : public ::testing::Test {
+ protected:
+  fixture::TempDir appdata, temp, work;
+  std::string report_path = temp.file("inkveil_selftest.txt");
+  std::string stoplist = (appdata.path() / "Inkveil" / "stoplist.txt").string();
+  std::string err_path = work.file("stderr.txt");
+  std::string out;  // the program's standard output
+
+  std::string clean_pdf(const std::string& name, const std::string& words = "Ground floor") {
+    fixture::PdfBuilder builder;
+    builder.add_page().content = fixture::text(72, 700, 12, words);
+    builder.save(work.file(name));
+    return work.file(name);
+  }
+
+  // Runs the program in the working folder; env overrides APPDATA or TEMP when given.
+  int run(const std::vector<std::string>& args, const std::string& env = "", int seconds = 60) {
+    std::string command =
+        "cd " + shell_quote(work.path().string()) +
+        " && env QT_QPA_PLATFORM=offscreen APPDATA=" + shell_quote(appdata.path().string()) +
+        " TEMP=" + shell_quote(temp.path().string()) + (env.empty() ? "" : " env " + env) +
+        " timeout -s KILL " + std::to_string(seconds) + " " + shell_quote(INKVEIL_GUI_EXE);
+    for (const std::string& arg : args) command += " " + shell_quote(arg);
+    command += " 2>" + shell_quote(err_path) + " </dev/null";
+    int status = -1;
+    out = fixture::run_command(command, &status);
+    return status;
+  }
+
+  std::string report() const { return fixture::read_file(report_path); }
+  std::string err() const { return fixture::read_file(err_path); }
+};
+
+std::string lines(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& part : parts) text += part + LINE_END;
+  return text;
+}
+
+TEST_F(SelfTest, CleanFileGivesOneOkLineAndStatusZero) {
+  clean_pdf("a.pdf");
+  EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
+  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+  EXPECT_TRUE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err(), "");
+}
+
+TEST_F(SelfTest, FailedFileHasAnEmptyOutputNameAndStatusTwo) {
+  const std::string a = clean_pdf("a.pdf");
+  EXPECT_EQ(run({"--selftest", a, work.file("sub/b.pdf"), "a.pdf"}), 2) << err();
+  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                             "b.pdf ->  strip[-] ok=False",
+                             "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+}
+
+TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
+  fixture::write_file(work.file("not.pdf"), "no PDF here");
+  EXPECT_EQ(run({"--selftest", "not.pdf"}), 2);
+  EXPECT_EQ(report(), lines({HEADER, "not.pdf ->  strip[-] ok=False"}));
+}
+
+TEST_F(SelfTest, FlagAloneWritesTheHeaderAndProvidesTheStoplist) {
+  EXPECT_EQ(run({"--selftest"}), 0) << err();
+  EXPECT_EQ(report(), lines({HEADER}));
+  EXPECT_TRUE(fixture::read_file(stoplist).starts_with("# Inkveil stoplist - one term per line"));
+}
+
+TEST_F(SelfTest, UsesTheLegacyStoplistCopyForItsTerms) {
+  fs::create_directories(appdata.path() / "Quillhaven");
+  fixture::write_file((appdata.path() / "Quillhaven" / "redact_stoplist.txt").string(),
+                      "\xEF\xBB\xBF"
+                      "Quarry Road\r\n");
+  clean_pdf("a.pdf", "Site at Quarry Road");
+  EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
+  EXPECT_EQ(fixture::read_file(stoplist), std::string("Quarry Road") + LINE_END);
+  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+}
+
+TEST_F(SelfTest, UndecodableStoplistGivesHeaderDiagnosticAndStatusTwo) {
+  fs::create_directories(appdata.path() / "Inkveil");
+  fixture::write_file(stoplist, "ACME\n\xFF\n");
+  clean_pdf("a.pdf");
+  EXPECT_EQ(run({"--selftest", "a.pdf"}), 2) << err();
+  const std::string text = report();
+  ASSERT_TRUE(text.starts_with(HEADER + LINE_END)) << text;
+  // The diagnostic brings its own line end, so the report ends with an empty line.
+  const std::string ending = std::string(LINE_END) + LINE_END;
+  ASSERT_TRUE(text.ends_with(ending)) << text;
+  const std::string diagnostic =
+      text.substr(HEADER.size() + std::string(LINE_END).size(),
+                  text.size() - HEADER.size() - std::string(LINE_END).size() - ending.size());
+  const std::string last = diagnostic.substr(diagnostic.rfind('\n') + 1);
+  EXPECT_TRUE(last.starts_with("TermsFileError: ")) << text;
+  EXPECT_NE(last.find(stoplist), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
+}
+
+TEST_F(SelfTest, ReportGoesToTheWorkingDirectoryWithoutTemp) {
+  for (const std::string env : {"-u TEMP", "TEMP="}) {
+    SCOPED_TRACE(env);
+    fs::remove(work.file("inkveil_selftest.txt"));
+    EXPECT_EQ(run({"--selftest"}, env), 0) << err();
+    EXPECT_EQ(fixture::read_file(work.file("inkveil_selftest.txt")), lines({HEADER}));
+  }
+  EXPECT_FALSE(fs::exists(report_path));
+}
+
+TEST_F(SelfTest, ReportThatCannotBeWrittenEndsWithStatusOneAndADiagnostic) {
+  EXPECT_EQ(run({"--selftest"}, "TEMP=" + shell_quote(temp.file("missing/folder"))), 1);
+  const std::string text = err();
+  EXPECT_TRUE(text.ends_with(LINE_END)) << text;
+  EXPECT_NE(text.find("OSError: "), std::string::npos) << text;
+  EXPECT_NE(text.find("inkveil_selftest.txt"), std::string::npos) << text;
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(SelfTest, ReplacesAnEarlierReport) {
+  fixture::write_file(report_path, std::string(5000, 'x'));
+  EXPECT_EQ(run({"--selftest"}), 0);
+  EXPECT_EQ(report(), lines({HEADER}));
+}
+
+// Without the exact flag first, the program opens the window instead: no report, no stoplist.
+// With a real window, the run ends at the time-out; the stub returns at once.
+TEST_F(SelfTest, FlagInCapitalsOrAfterAFileRunsNoSelfTest) {
+  clean_pdf("a.pdf");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--SELFTEST", "a.pdf"}, {"a.pdf", "--selftest"}}) {
+    const int status = run(args, "", 10);
+    EXPECT_TRUE(status == 0 || status == 137) << status;
+    EXPECT_FALSE(fs::exists(report_path));
+    EXPECT_FALSE(fs::exists(stoplist));
+    EXPECT_FALSE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "inkveil/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "env_guard.h"
+#include "inkveil/app_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using inkveil::S;
+using inkveil::Settings;
+
+class CurrentLang {
+ public:
+  explicit CurrentLang(const std::string& code) : old_(inkveil::current_lang()) {
+    inkveil::set_current_lang(code);
+  }
+  ~CurrentLang() { inkveil::set_current_lang(old_); }
+
+ private:
+  std::string old_;
+};
+
+// The texts table of the shared design documents, when this checkout has them:
+// key -> {English, Russian, Hebrew}, each cell as written there.
+std::map<std::string, std::vector<std::string>> reference_table() {
+  std::map<std::string, std::vector<std::string>> table;
+  const fs::path shared = INKVEIL_SHARED_DIR;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(shared, ec)) {
+    if (entry.path().extension() != ".md") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+      if (line == "| Key | English | Russian | Hebrew |") {
+        inside = true;
+        std::getline(in, line);  // the separator row
+        continue;
+      }
+      if (!inside) continue;
+      if (line.empty() || line[0] != '|') break;
+      std::vector<std::string> cells;
+      std::stringstream row(line.substr(1));
+      std::string cell;
+      while (std::getline(row, cell, '|')) {
+        cells.push_back(cell.substr(1, cell.size() - 2));  // one blank on each side
+      }
+      const std::string key = cells.at(0).substr(1, cells.at(0).size() - 2);  // `key`
+      table[key] = {cells.begin() + 1, cells.end()};
+    }
+    if (inside) break;
+  }
+  return table;
+}
+
+// A table cell's text: a quoted text, or the title's composition rule.
+std::string expected_text(const std::string& cell) {
+  static const std::regex composed(R"re(composed: `APP`, a blank, `VERSION`, then "(.*)")re");
+  std::smatch m;
+  if (std::regex_match(cell, m, composed)) {
+    return std::string(inkveil::APP) + " " + inkveil::VERSION + m[1].str();
+  }
+  EXPECT_TRUE(cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') << cell;
+  return cell.substr(1, cell.size() - 2);
+}
+
+TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
+  const auto reference = reference_table();
+  if (reference.empty()) GTEST_SKIP() << "no reference table under " << INKVEIL_SHARED_DIR;
+  ASSERT_EQ(reference.size(), 31u);
+  const char* codes[] = {"en", "ru", "he"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(codes[i]);
+    const inkveil::LanguageTable& table = S().at(codes[i]);
+    EXPECT_EQ(table.size(), reference.size());
+    for (const auto& [key, cells] : reference) {
+      ASSERT_EQ(cells.size(), 3u) << key;
+      ASSERT_TRUE(table.count(key)) << key;
+      EXPECT_EQ(table.at(key), expected_text(cells[static_cast<size_t>(i)])) << key;
+    }
+  }
+}
+
+TEST(Texts, ThreeTablesWithTheSame31Keys) {
+  ASSERT_EQ(S().size(), 3u);
+  const auto& en = S().at("en");
+  EXPECT_EQ(en.size(), 31u);
+  for (const char* code : {"ru", "he"}) {
+    std::vector<std::string> keys, english;
+    for (const auto& [key, text] : S().at(code)) keys.push_back(key);
+    for (const auto& [key, text] : en) english.push_back(key);
+    EXPECT_EQ(keys, english) << code;
+  }
+}
+
+TEST(Texts, SomeTextsAsStored) {
+  EXPECT_EQ(S().at("en").at("title"), "Inkveil 2.2 - drawing anonymizer");
+  EXPECT_EQ(S().at("ru").at("title"), "Inkveil 2.2 - обезличивание чертежей");
+  EXPECT_EQ(S().at("he").at("title"), "Inkveil 2.2 - הסתרת פרטים בשרטוטים");
+  EXPECT_EQ(S().at("ru").at("drop_hint"),
+            "Перетащите PDF-чертежи сюда или нажмите \u00abДобавить PDF...\u00bb");
+  EXPECT_EQ(S().at("ru").at("update"), "Доступна новая версия %s \u2014 скачать?");
+  EXPECT_EQ(S().at("en").at("done"),
+            "Done: %d file(s), %d problem(s). *_CONFIDENTIAL.pdf saved next to originals.");
+}
+
+TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
+  static const std::regex placeholder("%[ds]");
+  const std::map<std::string, std::string> expected = {
+      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}};
+  for (const auto& [code, table] : S()) {
+    for (const auto& [key, text] : table) {
+      std::string found;
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
+           it != std::sregex_iterator(); ++it) {
+        found += it->str();
+      }
+      const auto want = expected.find(key);
+      EXPECT_EQ(found, want == expected.end() ? "" : want->second) << code << " " << key;
+    }
+  }
+}
+
+TEST(Lookup, CurrentLanguageAndFallbacks) {
+  const struct {
+    const char* lang;
+    const char* key;
+    const char* text;
+  } cases[] = {
+      {"ru", "run", "Обезличить"},          {"he", "verify_ok", "נקי"},
+      {"en", "run", "Anonymize"},           {"de", "run", "Anonymize"},  // no such table: English
+      {"EN", "verify_fail", "LEAK!"},       {"", "cancel", "Cancel"},
+      {"en", "no_such_key", "no_such_key"}, {"ru", "no_such_key", "no_such_key"},
+      {"he", "no_such_key", "no_such_key"},
+  };
+  for (const auto& c : cases) {
+    CurrentLang lang(c.lang);
+    EXPECT_EQ(inkveil::t(c.key), c.text) << c.lang << " " << c.key;
+  }
+}
+
+TEST(Lookup, KeyMissingFromTheChosenTableIsNotLookedUpInEnglish) {
+  const std::map<std::string, inkveil::LanguageTable> texts = {
+      {"en", {{"save", "Save"}, {"cancel", "Cancel"}}},
+      {"ru", {{"save", "Сохранить"}}},
+  };
+  EXPECT_EQ(inkveil::lookup(texts, "ru", "cancel"), "cancel");
+  EXPECT_EQ(inkveil::lookup(texts, "ru", "save"), "Сохранить");
+  EXPECT_EQ(inkveil::lookup(texts, "fr", "cancel"), "Cancel");
+}
+
+TEST(Lookup, SummaryNamesTheDefaultSuffixWhateverTheSettingsSay) {
+  CurrentLang lang("en");
+  const std::string text = inkveil::t("done");
+  char filled[200];
+  std::snprintf(filled, sizeof filled, text.c_str(), 3, 1);
+  EXPECT_EQ(std::string(filled),
+            "Done: 3 file(s), 1 problem(s). *_CONFIDENTIAL.pdf saved next to originals.");
+}
+
+TEST(Languages, ListWithNamesInTheirOwnLanguage) {
+  const auto& list = inkveil::languages();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].code, "en");
+  EXPECT_EQ(list[0].name, "English");
+  EXPECT_EQ(list[1].code, "ru");
+  EXPECT_EQ(list[1].name, "Русский");
+  EXPECT_EQ(list[2].code, "he");
+  EXPECT_EQ(list[2].name, "עברית");
+  EXPECT_EQ(inkveil::language_index("ru"), 1);
+  EXPECT_EQ(inkveil::language_index("he"), 2);
+  EXPECT_EQ(inkveil::language_index("EN"), -1);
+  EXPECT_EQ(inkveil::language_index("de"), -1);
+}
+
+TEST(GuessLang, FromTheLocaleNamesLanguagePart) {
+  const struct {
+    const char* locale;
+    const char* lang;
+  } cases[] = {
+      {"he_IL.UTF-8", "he"},
+      {"iw_IL", "he"},
+      {"Hebrew_Israel.1255", "he"},
+      {"HE_IL", "he"},
+      {"ru_RU.UTF-8", "ru"},
+      {"ru_UA", "ru"},
+      {"Russian_Russia.1251", "ru"},
+      {"en_US.UTF-8", "en"},
+      {"uk_UA.UTF-8", "en"},
+      {"de_DE@euro", "en"},
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"", "en"},
+      {".ru", "en"},
+      {"r", "en"},
+      {"\xFFru", "en"},
+      {"\xC4\xB0W_IL", "en"},  // İ lowers to i̇
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(inkveil::lang_from_locale_name(c.locale), c.lang) << c.locale;
+  }
+}
+
+TEST(GuessLang, ReadsTheLocaleThatCharacterHandlingWouldUse) {
+  const struct {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    const char* expected;
+  } cases[] = {
+      {"ru_RU.UTF-8", "he_IL.UTF-8", "en_US.UTF-8", "ru"},
+      {nullptr, "he_IL.UTF-8", "ru_RU.UTF-8", "he"},
+      {"", "", "ru_RU.UTF-8", "ru"},
+      {nullptr, nullptr, "iw_IL", "he"},
+      {"C", "ru_RU.UTF-8", "ru_RU.UTF-8", "en"},
+      {nullptr, nullptr, nullptr, "en"},
+  };
+  auto opt = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+  for (const auto& c : cases) {
+    apptest::EnvVar all("LC_ALL", opt(c.lc_all));
+    apptest::EnvVar ctype("LC_CTYPE", opt(c.lc_ctype));
+    apptest::EnvVar lang("LANG", opt(c.lang));
+    EXPECT_EQ(inkveil::guess_lang(), c.expected)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(InitialLang, StoredValueUnlessEmptyElseTheGuess) {
+  apptest::EnvVar all("LC_ALL", "ru_RU.UTF-8");  // a Russian system
+  const struct {
+    const char* name;
+    Settings settings;
+    const char* lang;
+  } cases[] = {
+      {"Hebrew", {{"lang", "he"}}, "he"},
+      {"Absent", Settings::object(), "ru"},
+      {"EmptyText", {{"lang", ""}}, "ru"},
+      {"Null", {{"lang", nullptr}}, "ru"},
+      {"False", {{"lang", false}}, "ru"},
+      {"Zero", {{"lang", 0}}, "ru"},
+      {"ZeroDouble", {{"lang", 0.0}}, "ru"},
+      {"EmptyList", {{"lang", Settings::array()}}, "ru"},
+      {"EmptyObject", {{"lang", Settings::object()}}, "ru"},
+      {"UnchangedNotLowerCased", {{"lang", "EN"}}, "EN"},
+      {"UnknownCode", {{"lang", "de"}}, "de"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(inkveil::initial_lang(c.settings), c.lang) << c.name;
+  }
+  EXPECT_EQ(inkveil::initial_lang(Settings::array({"he"})), "ru");
+}
+
+TEST(InitialLang, NonEmptyValueOfAnotherTypeGivesEnglishTexts) {
+  apptest::EnvVar all("LC_ALL", "ru_RU.UTF-8");
+  for (const Settings& value :
+       {Settings(true), Settings(5), Settings::array({"ru"}), Settings({{"code", "ru"}})}) {
+    const std::string lang = inkveil::initial_lang({{"lang", value}});
+    EXPECT_EQ(inkveil::language_index(lang), -1) << value.dump();
+    CurrentLang current(lang);
+    EXPECT_EQ(inkveil::t("run"), "Anonymize") << value.dump();
+  }
+}
+
+}  // namespace
