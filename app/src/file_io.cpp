@@ -33,14 +33,15 @@ fs::path sibling_temp_name(const fs::path& target) {
 fs::path write_temp_beside(const fs::path& target, const std::string& bytes) {
   const fs::path temp = sibling_temp_name(target);
   std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  if (!out) fail("cannot create file", temp, std::error_code(errno, std::generic_category()));
+  // Failures name the target: the temporary name means nothing to the reader.
+  if (!out) fail("cannot write file", target, std::error_code(errno, std::generic_category()));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     const std::error_code ec(errno ? errno : EIO, std::generic_category());
     std::error_code ignored;
     fs::remove(temp, ignored);
-    fail("cannot write file", temp, ec);
+    fail("cannot write file", target, ec);
   }
   return temp;
 }
