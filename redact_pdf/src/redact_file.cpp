@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 
 #include "edge_detection.h"
 #include "leak_check.h"
@@ -13,6 +14,7 @@
 #include "save_copy.h"
 #include "strip_label.h"
 #include "strip_mode.h"
+#include "term_prefilter.h"
 #include "term_rules.h"
 
 namespace redact {
@@ -80,6 +82,7 @@ class Redactor {
         terms_(terms) {
     for (const auto& t : terms_) {
       lowered_.push_back(text::lower(t));
+      folded_.push_back(fold_for_search(t));
       short_.push_back(is_short_term(t));
     }
   }
@@ -125,11 +128,17 @@ class Redactor {
 
   void mark_terms(const PageRecording& recording, PageMarks& marks, Result& result) {
     const PageText text(ctx_, recording);
-    const std::vector<Word> words = text.words();
+    const TermPrefilter prefilter(text.get());
+    std::vector<Word> words;
+    bool have_words = false;
     for (size_t i = 0; i < terms_.size(); ++i) {
+      if (!prefilter.may_occur(folded_[i])) continue;
       std::vector<fz_rect> hits = text.search(terms_[i]);
       if (hits.empty()) continue;
-      if (short_[i]) hits = keep_whole_word_hits(hits, words, lowered_[i]);
+      if (short_[i]) {
+        if (!have_words) words = text.words(), have_words = true;  // once per page, if needed
+        hits = keep_whole_word_hits(hits, words, lowered_[i]);
+      }
       if (hits.empty()) continue;
       add_hits(result.hits, terms_[i], static_cast<int>(hits.size()));
       for (const fz_rect& r : hits)
@@ -145,6 +154,7 @@ class Redactor {
   std::string label_;
   const std::vector<std::string>& terms_;
   std::vector<std::string> lowered_;
+  std::vector<std::u32string> folded_;
   std::vector<bool> short_;
 };
 
@@ -164,6 +174,9 @@ Result redact_file(const std::string& src, const JobOptions& options,
   result.dst = output_path(src, options.suffix);
   if (same_file(src, result.dst) || src == result.dst)
     throw OutputError("output path is the source file itself: " + result.dst);
+
+  if (std::filesystem::is_directory(src))
+    throw PdfError("cannot open " + src + ": it is a folder, not a PDF file");
 
   std::vector<std::string> strips;
   {

@@ -87,8 +87,8 @@ std::string pdf_string(const std::u32string& line) {
     if (b < 0) b = '?';
     if (b == '(' || b == ')' || b == '\\') out += '\\';
     if (b < 32 || b > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", b);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\%03o", b & 0xff);
       out += buf;
     } else {
       out += static_cast<char>(b);
