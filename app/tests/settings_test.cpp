@@ -161,6 +161,11 @@ TEST(LoadConfig, KeepsTheFileKeyOrderAndCarriesUnknownKeys) {
                    " \"alpha\": [", "  1", " ],", " \"lang\": \"ru\"", "}"}));
 }
 
+TEST(LoadConfig, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
+  const Settings record = inkveil::parse_settings("{\"a\": 1, \"b\": 2, \"a\": \"x\"}");
+  EXPECT_EQ(record.dump(), "{\"a\":\"x\",\"b\":2}");
+}
+
 TEST(SaveConfig, FailedWriteIsSilentAndLeavesNothingBehind) {
   fixture::TempDir dir;
   fixture::write_file(dir.file("not_a_folder"), "x");
