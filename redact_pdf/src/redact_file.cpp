@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "edge_detection.h"
+#include "fixed_number.h"
 #include "leak_check.h"
 #include "page_recording.h"
 #include "page_text.h"
@@ -31,10 +32,8 @@ struct PageStrip {
   std::string description;
 };
 
-std::string format(const char* fmt, double a, double b) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, a, b);
-  return buf;
+std::string auto_description(double edge_fraction, double top_fraction) {
+  return "auto " + fixed_number(edge_fraction, 3) + " y" + fixed_number(top_fraction, 2);
 }
 
 PageStrip decide_strip(fz_context* ctx, const StripMode& mode, const PageRecording& page) {
@@ -48,7 +47,7 @@ PageStrip decide_strip(fz_context* ctx, const StripMode& mode, const PageRecordi
       if (auto found = detect_strip_edge(ctx, page)) {
         s.edge = found->edge;
         s.top = found->top;
-        s.description = format("auto %.3f y%.2f", s.edge / g.W, s.top / g.H);
+        s.description = auto_description(s.edge / g.W, s.top / g.H);
       } else {
         s.edge = kFallbackEdge * g.W;
         s.description = "fallback 0.86";

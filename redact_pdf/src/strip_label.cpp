@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fixed_number.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 
@@ -97,11 +98,7 @@ std::string pdf_string(const std::u32string& line) {
   return out + ")";
 }
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", std::fabs(v) < 1e-9 ? 0.0 : v);
-  return buf;
-}
+std::string number(double v) { return fixed_number(std::fabs(v) < 1e-9 ? 0.0 : v, 4); }
 
 std::string unused_font_name(fz_context* ctx, pdf_obj* fonts) {
   for (int i = 1;; ++i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 
@@ -238,6 +239,32 @@ TEST_F(RedactFile, NothingOutsideTheMarksChangesAsAnotherRendererSeesIt) {
       if (!marked(x, y) && std::memcmp(before.at(x, y), after.at(x, y), 3) != 0) ++differing;
   EXPECT_EQ(differing, 0);
   EXPECT_LT(after.at(620, 493)[0], 40);  // the term's box is black
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedactFile, DescriptionsAndContentKeepDecimalPointsUnderACommaLocale) {
+  // The window's toolkit adopts the user's locale; numbers must not follow it.
+  sheet(text(100, 600, 12, "body")).save(dir.file("a.pdf"));  // before the locale changes
+  const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "ru_RU.UTF-8", "fr_FR.UTF-8"};
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  bool comma = false;
+  for (const char* l : locales)
+    if (std::setlocale(LC_NUMERIC, l) && std::localeconv()->decimal_point[0] == ',') {
+      comma = true;
+      break;
+    }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+  redact::JobOptions o;
+  o.strip = "auto";
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {}, context);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(r.strip, "auto 0.939 y0.02");
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  EXPECT_NE(copy_text(r).find("CONFIDENTIAL"), std::string::npos);
 }
 
 }  // namespace
