@@ -69,8 +69,11 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   CLI::Option* terms_option = app.add_option("--terms", terms);
   CLI::Option* terms_file_option = app.add_option("--terms-file", terms_file);
   CLI::Option* suffix_option = app.add_option("--suffix", suffix);
-  const std::vector<CLI::Option*> value_options = {strip_option, label_option, terms_option,
-                                                   terms_file_option, suffix_option};
+  CLI::Option* jobs_option = app.add_option("-j,--jobs", command.jobs, "files redacted at once")
+                                 ->check(CLI::Range(1, 1024))
+                                 ->capture_default_str();
+  const std::vector<CLI::Option*> value_options = {strip_option,      label_option,  terms_option,
+                                                   terms_file_option, suffix_option, jobs_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }

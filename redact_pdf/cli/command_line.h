@@ -9,6 +9,7 @@
 struct CommandLine {
   redact::JobOptions options;
   std::vector<std::string> files;
+  int jobs = 1;  // files redacted at once
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

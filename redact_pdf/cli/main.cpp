@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
 #include "command_line.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
-#include "redact_pdf/redact.h"
+#include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/terms.h"
 
@@ -27,11 +27,6 @@ void use_utf8_output() {
 #ifdef _WIN32
   SetConsoleOutputCP(CP_UTF8);
 #endif
-}
-
-bool entry_exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
 }
 
 std::string type_name(const std::exception& e) {
@@ -53,19 +48,18 @@ int run(const CommandLine& command) {
   if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
 
   redact::Library library;
-  redact::Context context(library);
   bool good = true;
-  for (const auto& src : command.files) {
-    if (!entry_exists(src)) {
+  const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
+    if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
-      continue;
+      return;
     }
-    const redact::Result result = redact::redact_file(src, command.options, terms, context);
-    std::cout << redact::report::strip_line(result) << '\n'
-              << redact::report::verify_line(result) << '\n';
-    if (!result.ok) good = false;
-  }
+    std::cout << redact::report::strip_line(*result) << '\n'
+              << redact::report::verify_line(*result) << '\n';
+    if (!result->ok) good = false;
+  };
+  redact::redact_files(command.files, command.options, terms, library, command.jobs, report);
   std::cout.flush();
   return good ? 0 : 2;
 }

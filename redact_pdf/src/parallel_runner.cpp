@@ -1,0 +1,178 @@
+#include "redact_pdf/parallel_runner.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "redact_pdf/redact.h"
+
+namespace redact {
+
+namespace {
+
+bool entry_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
+// One spelling for every name of a file, so that "a.pdf" and "./a.pdf" meet.
+std::string file_key(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path p = fs::weakly_canonical(fs::absolute(fs::path(path), error), error);
+  if (error) p = fs::absolute(fs::path(path), error).lexically_normal();
+  return p.string();
+}
+
+std::optional<Result> redact_if_present(const std::string& src, const JobOptions& options,
+                                        const std::vector<std::string>& terms, Context& context) {
+  if (!entry_exists(src)) return std::nullopt;
+  return redact_file(src, options, terms, context);
+}
+
+void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
+                       const std::vector<std::string>& terms, const Library& library,
+                       const FileReport& report) {
+  Context context(library);
+  for (const auto& src : files) report(src, redact_if_present(src, options, terms, context));
+}
+
+struct Slot {
+  enum State { Waiting, Running, Done };
+  State state = Waiting;
+  std::string src_key, dst_key;
+  std::optional<Result> result;
+  std::exception_ptr error;
+
+  bool meets(const Slot& other) const {
+    return src_key == other.src_key || src_key == other.dst_key || dst_key == other.src_key ||
+           dst_key == other.dst_key;
+  }
+};
+
+class Runner {
+ public:
+  Runner(const std::vector<std::string>& files, const JobOptions& options,
+         const std::vector<std::string>& terms)
+      : files_(files), options_(options), terms_(terms), slots_(files.size()) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      slots_[i].src_key = file_key(files[i]);
+      slots_[i].dst_key = file_key(output_path(files[i], options.suffix));
+    }
+  }
+
+  // Runs the files on the workers and reports them in order; rethrows the first failure.
+  void run(const Library& library, size_t workers, const FileReport& report) {
+    std::vector<std::unique_ptr<Context>> contexts;
+    for (size_t w = 0; w < workers; ++w) contexts.push_back(std::make_unique<Context>(library));
+    std::vector<std::thread> threads;
+    // Joins on every way out, also when a report throws, so no worker outlives the run.
+    struct Joiner {
+      Runner& runner;
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        runner.stop();
+        for (auto& t : threads) t.join();
+      }
+    } joiner{*this, threads};
+    for (auto& context : contexts) threads.emplace_back([this, &context] { work(*context); });
+
+    for (size_t i = 0; i < files_.size(); ++i) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return slots_[i].state == Slot::Done; });
+      if (slots_[i].error) {
+        const std::exception_ptr error = slots_[i].error;
+        lock.unlock();
+        stop();
+        for (auto& t : threads) t.join();
+        threads.clear();
+        std::rethrow_exception(error);
+      }
+      std::optional<Result> result = std::move(slots_[i].result);
+      lock.unlock();
+      report(files_[i], result);
+    }
+  }
+
+ private:
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+  // The first waiting file that no earlier unfinished file meets; none past a failure.
+  std::optional<size_t> next_ready() const {
+    for (size_t i = 0; i < slots_.size() && i < first_failure_; ++i) {
+      if (slots_[i].state != Slot::Waiting) continue;
+      const bool blocked = std::any_of(slots_.begin(), slots_.begin() + i, [&](const Slot& s) {
+        return s.state != Slot::Done && s.meets(slots_[i]);
+      });
+      if (!blocked) return i;
+    }
+    return std::nullopt;
+  }
+
+  bool work_left() const {
+    for (size_t i = 0; i < slots_.size() && i < first_failure_; ++i)
+      if (slots_[i].state == Slot::Waiting) return true;
+    return false;
+  }
+
+  void work(Context& context) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (stopped_ || !work_left()) return;
+      const std::optional<size_t> next = next_ready();
+      if (!next) {
+        changed_.wait(lock);
+        continue;
+      }
+      const size_t i = *next;
+      slots_[i].state = Slot::Running;
+      lock.unlock();
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result = redact_if_present(files_[i], options_, terms_, context);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      slots_[i].result = std::move(result);
+      slots_[i].error = error;
+      slots_[i].state = Slot::Done;
+      if (error) first_failure_ = std::min(first_failure_, i);
+      changed_.notify_all();
+    }
+  }
+
+  const std::vector<std::string>& files_;
+  const JobOptions& options_;
+  const std::vector<std::string>& terms_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Slot> slots_;
+  size_t first_failure_ = static_cast<size_t>(-1);
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+void redact_files(const std::vector<std::string>& files, const JobOptions& options,
+                  const std::vector<std::string>& terms, const Library& library, int jobs,
+                  const FileReport& report) {
+  const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
+  if (workers <= 1) {
+    redact_one_by_one(files, options, terms, library, report);
+    return;
+  }
+  Runner(files, options, terms).run(library, workers, report);
+}
+
+}  // namespace redact
