@@ -1,0 +1,19 @@
+#pragma once
+// The background thread of one batch. It sees only its start arguments and the queue.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "message_queue.h"
+
+namespace inkveil {
+
+// Starts one detached worker that runs the batch and posts "prog" messages, then "done"
+// or "err". Throws std::system_error when no thread can be started.
+void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
+                        std::string strip);
+
+// True while any worker has not yet posted its last message and returned.
+bool batch_worker_running();
+
+}  // namespace inkveil

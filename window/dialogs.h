@@ -1,0 +1,27 @@
+#pragma once
+// Message boxes and the open dialog of the window, all captioned APP. Tests install a hook
+// that answers in advance instead of showing anything.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace inkveil::dialogs {
+
+enum class Kind { info, error, question };
+
+void info(QWidget* parent, const QString& text);
+void error(QWidget* parent, const QString& text);
+// True for yes.
+bool ask_yes_no(QWidget* parent, const QString& text);
+// The PDF files the user picked, in the dialog's order; empty when cancelled.
+QStringList pick_pdf_files(QWidget* parent);
+
+// Receives each box instead of the user; its result answers a question.
+using BoxHook = std::function<bool(Kind kind, const QString& text)>;
+using PickHook = std::function<QStringList()>;
+void set_box_hook(BoxHook hook);
+void set_pick_hook(PickHook hook);
+
+}  // namespace inkveil::dialogs

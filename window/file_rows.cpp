@@ -1,0 +1,39 @@
+#include "file_rows.h"
+
+#include <algorithm>
+#include <map>
+
+#include "utf8_path.h"
+
+namespace inkveil {
+
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
+  if (hits.empty()) return "-";
+  auto sorted = hits;
+  // Byte order of UTF-8 is code-point order.
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [term, count] : sorted) {
+    if (!out.empty()) out += ", ";
+    out += term + "\u00d7" + std::to_string(count);
+  }
+  return out;
+}
+
+std::vector<FileRow> file_rows(const std::vector<std::string>& files,
+                               const std::vector<redact::Result>& results) {
+  std::map<std::string, const redact::Result*> by_src;
+  for (const auto& r : results) by_src[r.src] = &r;  // a later record replaces an earlier one
+
+  std::vector<FileRow> rows;
+  rows.reserve(files.size());
+  for (const auto& path : files) {
+    FileRow row{path_text(utf8_path(path).filename()), std::nullopt};
+    if (const auto it = by_src.find(path); it != by_src.end()) row.record = *it->second;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace inkveil

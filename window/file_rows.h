@@ -1,0 +1,26 @@
+#pragma once
+// What each row of the file table shows, worked out from the window state.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "redact_pdf/result.h"
+
+namespace inkveil {
+
+// The hits per term, sorted by term in code-point order, as "term×count" joined by ", ";
+// "-" when there are none.
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
+
+struct FileRow {
+  std::string name;  // last path component
+  // Absent when no record is filed under the path: empty cells, no tag.
+  std::optional<redact::Result> record;
+};
+
+// One row per entry of files, in order; each path takes the last record with that exact src.
+std::vector<FileRow> file_rows(const std::vector<std::string>& files,
+                               const std::vector<redact::Result>& results);
+
+}  // namespace inkveil

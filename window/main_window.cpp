@@ -1,0 +1,194 @@
+#include "main_window.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "dialogs.h"
+#include "file_list.h"
+#include "file_rows.h"
+#include "fraction_slider.h"
+#include "handler_guard.h"
+#include "inkveil/texts.h"
+#include "stored_strip.h"
+#include "update_notice.h"
+
+namespace inkveil {
+
+namespace {
+
+QString text_of(const char* key) { return QString::fromStdString(t(key)); }
+
+const QColor kOkColour(0x0a, 0x7a, 0x2f);
+const QColor kBadColour(0xb0, 0x00, 0x20);
+
+}  // namespace
+
+MainWindow::MainWindow(const std::vector<std::string>& initial_files) {
+  // Closing destroys the window with its previews and editors.
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAcceptDrops(true);
+  settings_ = load_config();
+  set_current_lang(initial_lang(settings_));
+  strip_radio_ = stored_strip_radio(settings_);
+  files_ = initial_files;
+  queue_ = std::make_shared<MessageQueue>();
+
+  resize(880, 560);
+  setMinimumSize(760, 480);
+  w_ = build_main_widgets(this);
+  w_.strip_slider->set_fraction(stored_strip_fraction(settings_));
+  set_strip_radio(strip_radio_);
+  // A language outside the list gets English texts, so the selector shows English.
+  w_.language->setCurrentIndex(std::max(0, language_index(current_lang())));
+
+  connect_handlers();
+  start_update_notice(this);
+  retitle();
+  add_paths(initial_files);
+}
+
+void MainWindow::connect_handlers() {
+  auto on = [this](QAbstractButton* button, void (MainWindow::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { guard([&] { (this->*handler)(); }); });
+  };
+  on(w_.add, &MainWindow::on_add);
+  on(w_.clear, &MainWindow::on_clear);
+  on(w_.stoplist, &MainWindow::on_stoplist);
+  on(w_.run, &MainWindow::on_run);
+  on(w_.preview, &MainWindow::on_preview);
+  on(w_.open_folder, &MainWindow::on_open);
+  connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
+
+  const auto buttons = w_.strip_buttons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    connect(buttons[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) strip_radio_ = kStripValues[i];
+    });
+  }
+}
+
+void MainWindow::set_strip_radio(const std::string& value) {
+  strip_radio_ = value;
+  // With no matching value no button may stay checked, which an exclusive group forbids.
+  w_.strip_group->setExclusive(false);
+  const auto buttons = w_.strip_buttons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(value == kStripValues[i]);
+  w_.strip_group->setExclusive(true);
+  strip_radio_ = value;
+}
+
+double MainWindow::strip_fraction() const { return w_.strip_slider->fraction(); }
+
+void MainWindow::refresh_tree() {
+  w_.table->clear();
+  for (const auto& row : file_rows(files_, results_)) {
+    auto* item = new QTreeWidgetItem(w_.table);
+    item->setText(0, QString::fromStdString(row.name));
+    item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 1; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
+    if (!row.record) continue;
+    const redact::Result& r = *row.record;
+    item->setText(1, QString::fromStdString(r.strip));
+    item->setText(2, QString::fromStdString(hits_text(r.hits)));
+    item->setText(3, text_of(r.ok ? "verify_ok" : "verify_fail"));
+    item->setData(0, Qt::UserRole, QString::fromLatin1(r.ok ? "ok" : "bad"));
+    for (int column = 0; column < 4; ++column)
+      item->setForeground(column, r.ok ? kOkColour : kBadColour);
+  }
+  w_.table->clearSelection();
+  w_.table->setCurrentItem(nullptr);
+}
+
+void MainWindow::reset_status() {
+  w_.status->setText(text_of("drop_hint") + QStringLiteral("   |   ") + text_of("reminder"));
+}
+
+void MainWindow::retitle() {
+  setWindowTitle(text_of("title"));
+  w_.add->setText(text_of("add"));
+  w_.clear->setText(text_of("clear"));
+  w_.strip_label->setText(text_of("strip"));
+  w_.strip_auto->setText(text_of("strip_auto"));
+  w_.strip_manual->setText(text_of("strip_manual"));
+  w_.strip_none->setText(text_of("strip_none"));
+  w_.stoplist->setText(text_of("stoplist"));
+  w_.language_label->setText(text_of("lang"));
+  w_.run->setText(text_of("run"));
+  w_.preview->setText(text_of("preview"));
+  w_.open_folder->setText(text_of("open_folder"));
+  w_.table->setHeaderLabels(
+      {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
+  reset_status();
+  refresh_tree();
+}
+
+void MainWindow::on_lang() {
+  const int index = w_.language->currentIndex();
+  const auto& list = languages();
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+  set_current_lang(list[static_cast<std::size_t>(index)].code);
+  settings_["lang"] = current_lang();
+  save_config(settings_);
+  retitle();
+}
+
+void MainWindow::add_paths(const std::vector<std::string>& paths) {
+  offer_paths(files_, paths);
+  refresh_tree();
+}
+
+void MainWindow::on_add() {
+  std::vector<std::string> paths;
+  for (const QString& path : dialogs::pick_pdf_files(this)) paths.push_back(path.toStdString());
+  add_paths(paths);
+}
+
+void MainWindow::on_clear() {
+  files_.clear();
+  results_.clear();
+  w_.progress->setValue(0);
+  reset_status();
+  refresh_tree();
+}
+
+bool MainWindow::on_close() { return !busy_ || dialogs::ask_yes_no(this, text_of("confirm_quit")); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  bool close = false;
+  guard([&] { close = on_close(); });
+  if (close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  guard([&] {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+    add_paths(paths);
+  });
+}
+
+}  // namespace inkveil

@@ -1,0 +1,76 @@
+#pragma once
+// The application's main window: the file list and its table, the strip choice, the
+// language, and the commands that start a batch, a preview or the stoplist editor.
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inkveil/settings.h"
+#include "main_window_widgets.h"
+#include "message_queue.h"
+#include "redact_pdf/result.h"
+
+namespace inkveil {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Start-up up to the event loop: settings, language, strip choice, state, widgets,
+  // handlers, update check, texts, then the initial files.
+  explicit MainWindow(const std::vector<std::string>& initial_files);
+
+  void refresh_tree();
+  void retitle();
+  void on_lang();
+  void add_paths(const std::vector<std::string>& paths);
+  void on_add();
+  void on_clear();
+  // True when the window may close (no batch runs, or the user said yes).
+  bool on_close();
+
+  // Batch run.
+  std::string strip_value() const;
+  void on_run();
+  void poll();
+
+  // Preview and open folder.
+  std::optional<redact::Result> result_for_selection() const;
+  void on_preview();
+  void on_open();
+
+  void on_stoplist();
+
+  // Window state, read by tests and the other commands.
+  const std::vector<std::string>& files() const { return files_; }
+  const std::vector<redact::Result>& results() const { return results_; }
+  bool busy() const { return busy_; }
+  const Settings& settings() const { return settings_; }
+  const std::string& strip_radio() const { return strip_radio_; }
+  double strip_fraction() const;
+  const MainWidgets& widgets() const { return w_; }
+  std::shared_ptr<MessageQueue> queue() const { return queue_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void connect_handlers();
+  void set_strip_radio(const std::string& value);
+  void reset_status();
+  void apply(Message message);
+  std::optional<int> selected_row() const;
+
+  Settings settings_;
+  std::string strip_radio_;
+  std::vector<std::string> files_;
+  std::vector<redact::Result> results_;
+  bool busy_ = false;
+  std::shared_ptr<MessageQueue> queue_;
+  MainWidgets w_;
+};
+
+}  // namespace inkveil

@@ -1,0 +1,43 @@
+// The commands that act on the selected row, and the stoplist button.
+#include <QDesktopServices>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "dialogs.h"
+#include "inkveil/texts.h"
+#include "main_window.h"
+#include "preview_window.h"
+#include "result_lookup.h"
+#include "stoplist_editor.h"
+
+namespace inkveil {
+
+std::optional<int> MainWindow::selected_row() const {
+  const auto selected = w_.table->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return w_.table->indexOfTopLevelItem(selected.front());
+}
+
+std::optional<redact::Result> MainWindow::result_for_selection() const {
+  return find_result(files_, results_, selected_row());
+}
+
+void MainWindow::on_preview() {
+  const auto record = result_for_selection();
+  if (!record) {
+    dialogs::info(this, QString::fromStdString(t("pick_row")));
+    return;
+  }
+  open_preview(this, *record);
+}
+
+void MainWindow::on_open() {
+  const std::string folder = folder_to_open(result_for_selection(), files_);
+  if (folder.empty()) return;
+  // A folder that is gone is the shell's business; nothing is shown.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+void MainWindow::on_stoplist() { open_stoplist_editor(this); }
+
+}  // namespace inkveil

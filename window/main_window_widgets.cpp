@@ -1,0 +1,166 @@
+#include "main_window_widgets.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "fraction_slider.h"
+#include "inkveil/texts.h"
+
+namespace inkveil {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QHBoxLayout* bar(QVBoxLayout* column, int h_margin, int v_margin) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(h_margin, v_margin, h_margin, v_margin);
+  row->setSpacing(0);
+  column->addLayout(row);
+  return row;
+}
+
+void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+  w.add = named(new QPushButton(parent), "add");
+  row->addWidget(w.add);
+  w.clear = named(new QPushButton(parent), "clear");
+  row->addSpacing(6);
+  row->addWidget(w.clear);
+  row->addSpacing(18);
+
+  w.strip_label = named(new QLabel(parent), "strip_label");
+  row->addWidget(w.strip_label);
+  w.strip_auto = named(new QRadioButton(parent), "strip_auto");
+  row->addWidget(w.strip_auto);
+  w.strip_manual = named(new QRadioButton(parent), "strip_manual");
+  row->addWidget(w.strip_manual);
+  w.strip_slider = named(new FractionSlider(0.75, 0.98, parent), "strip_slider");
+  w.strip_slider->setFixedWidth(90);
+  row->addWidget(w.strip_slider);
+  row->addSpacing(4);
+  w.strip_none = named(new QRadioButton(parent), "strip_none");
+  row->addWidget(w.strip_none);
+  row->addSpacing(18);
+  w.strip_group = new QButtonGroup(parent);
+  for (auto* button : w.strip_buttons()) w.strip_group->addButton(button);
+
+  w.stoplist = named(new QPushButton(parent), "stoplist");
+  row->addWidget(w.stoplist);
+  row->addStretch(1);
+
+  w.language = named(new QComboBox(parent), "language");
+  w.language->setEditable(false);
+  w.language->setMinimumContentsLength(9);
+  w.language->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  for (const auto& language : languages()) {
+    w.language->addItem(QString::fromStdString(language.name));
+  }
+  row->addSpacing(4);
+  row->addWidget(w.language);
+  row->addSpacing(4);
+  w.language_label = named(new QLabel(parent), "language_label");
+  row->addWidget(w.language_label);
+}
+
+void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+  w.table = named(new QTreeWidget(parent), "table");
+  w.table->setColumnCount(4);
+  w.table->setRootIsDecorated(false);
+  w.table->setSelectionMode(QAbstractItemView::SingleSelection);
+  w.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int widths[] = {430, 130, 150, 90};
+  for (int column = 0; column < 4; ++column)
+    w.table->header()->resizeSection(column, widths[column]);
+  // Headings line up with their cells: the file names at the left, the rest centred.
+  w.table->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  for (int column = 1; column < 4; ++column) {
+    w.table->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+  }
+  row->addWidget(w.table, 1);
+
+  // The bar spans the whole area, header included, and follows the table both ways.
+  w.table_scroll = named(new QScrollBar(Qt::Vertical, parent), "table_scroll");
+  QScrollBar* inner = w.table->verticalScrollBar();
+  QObject::connect(inner, &QScrollBar::rangeChanged, w.table_scroll, &QScrollBar::setRange);
+  QObject::connect(inner, &QScrollBar::valueChanged, w.table_scroll, &QScrollBar::setValue);
+  QObject::connect(w.table_scroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+  QObject::connect(inner, &QScrollBar::rangeChanged, w.table_scroll,
+                   [inner, outer = w.table_scroll] {
+                     outer->setPageStep(inner->pageStep());
+                     outer->setSingleStep(inner->singleStep());
+                   });
+  row->addWidget(w.table_scroll);
+}
+
+void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+  w.run = named(new QPushButton(parent), "run");
+  row->addWidget(w.run);
+  w.progress = named(new QProgressBar(parent), "progress");
+  w.progress->setFixedWidth(180);
+  w.progress->setTextVisible(false);
+  w.progress->setRange(0, 100);
+  w.progress->setValue(0);
+  row->addSpacing(8);
+  row->addWidget(w.progress);
+  row->addSpacing(8);
+  w.preview = named(new QPushButton(parent), "preview");
+  row->addSpacing(4);
+  row->addWidget(w.preview);
+  row->addSpacing(4);
+  w.open_folder = named(new QPushButton(parent), "open_folder");
+  row->addSpacing(4);
+  row->addWidget(w.open_folder);
+  row->addSpacing(4);
+  row->addStretch(1);
+}
+
+}  // namespace
+
+MainWidgets build_main_widgets(QMainWindow* window) {
+  MainWidgets w;
+  auto* central = new QWidget(window);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  build_top_bar(central, bar(column, 6, 6), w);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(6, 0, 6, 0);
+  middle->setSpacing(0);
+  column->addLayout(middle, 1);
+  build_table(central, middle, w);
+
+  build_bottom_bar(central, bar(column, 6, 6), w);
+
+  w.status = named(new QLabel(central), "status");
+  w.status->setContentsMargins(8, 2, 8, 2);
+  w.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long texts are cut
+  // At the left in every language: Hebrew texts do not mirror the layout.
+  w.status->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+  QPalette grey = w.status->palette();
+  grey.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+  w.status->setPalette(grey);
+  column->addWidget(w.status);
+
+  window->setCentralWidget(central);
+  return w;
+}
+
+}  // namespace inkveil

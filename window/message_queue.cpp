@@ -1,0 +1,42 @@
+#include "message_queue.h"
+
+#include <utility>
+
+namespace inkveil {
+
+Message Message::prog(int index, int count) {
+  Message m;
+  m.tag = "prog";
+  m.index = index;
+  m.count = count;
+  return m;
+}
+
+Message Message::done(std::vector<redact::Result> records) {
+  Message m;
+  m.tag = "done";
+  m.records = std::move(records);
+  return m;
+}
+
+Message Message::err(std::string text) {
+  Message m;
+  m.tag = "err";
+  m.text = std::move(text);
+  return m;
+}
+
+void MessageQueue::post(Message message) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(std::move(message));
+}
+
+std::optional<Message> MessageQueue::take() {
+  std::lock_guard lock(mutex_);
+  if (messages_.empty()) return std::nullopt;
+  Message m = std::move(messages_.front());
+  messages_.pop_front();
+  return m;
+}
+
+}  // namespace inkveil

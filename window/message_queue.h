@@ -1,0 +1,37 @@
+#pragma once
+// The one hand-over from the batch worker to the window thread: first in, first out,
+// unbounded, so posting never waits.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "redact_pdf/result.h"
+
+namespace inkveil {
+
+struct Message {
+  std::string tag;  // "prog", "done" or "err"
+  int index = 0;    // "prog": the file about to be processed (count after the last)
+  int count = 0;    // "prog": the files in the batch
+  std::vector<redact::Result> records;  // "done"
+  std::string text;                     // "err": the diagnostic
+
+  static Message prog(int index, int count);
+  static Message done(std::vector<redact::Result> records);
+  static Message err(std::string text);
+};
+
+class MessageQueue {
+ public:
+  void post(Message message);
+  // The oldest message, without waiting; none when the queue is empty.
+  std::optional<Message> take();
+
+ private:
+  std::mutex mutex_;
+  std::deque<Message> messages_;
+};
+
+}  // namespace inkveil

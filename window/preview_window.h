@@ -1,0 +1,13 @@
+#pragma once
+#include "redact_pdf/result.h"
+
+class QWidget;
+
+namespace inkveil {
+
+// Opens a non-modal window of owner showing page 1 of the record's source and copy side by
+// side. A failure stops silently, leaving the panes made so far; returns the window, or
+// nullptr when the PDF library cannot be had.
+QWidget* open_preview(QWidget* owner, const redact::Result& record);
+
+}  // namespace inkveil

@@ -1,0 +1,29 @@
+#include "result_lookup.h"
+
+#include "utf8_path.h"
+
+namespace inkveil {
+
+std::optional<redact::Result> find_result(const std::vector<std::string>& files,
+                                          const std::vector<redact::Result>& results,
+                                          std::optional<int> row) {
+  if (!row || *row < 0 || static_cast<std::size_t>(*row) >= files.size()) return std::nullopt;
+  const std::string& src = files[static_cast<std::size_t>(*row)];
+  for (const auto& r : results) {
+    if (r.src == src && !r.dst.empty() && path_exists(r.dst)) return r;
+  }
+  return std::nullopt;
+}
+
+std::string directory_part(const std::string& path) {
+  return path_text(utf8_path(path).parent_path());
+}
+
+std::string folder_to_open(const std::optional<redact::Result>& found,
+                           const std::vector<std::string>& files) {
+  if (found) return directory_part(found->dst);
+  if (!files.empty()) return directory_part(files.front());
+  return {};
+}
+
+}  // namespace inkveil

@@ -1,0 +1,24 @@
+#pragma once
+// The record behind a selected row of the file table, and the folder to show for it.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "redact_pdf/result.h"
+
+namespace inkveil {
+
+// The first record whose src is files[row] exactly, with a dst that exists now.
+// None without a row, for a row past the end of files, or when no record passes.
+std::optional<redact::Result> find_result(const std::vector<std::string>& files,
+                                          const std::vector<redact::Result>& results,
+                                          std::optional<int> row);
+
+// The path without its last component; empty for a bare file name.
+std::string directory_part(const std::string& path);
+
+// The copy's folder for a found record, else the folder of the first listed file, else "".
+std::string folder_to_open(const std::optional<redact::Result>& found,
+                           const std::vector<std::string>& files);
+
+}  // namespace inkveil

@@ -1,0 +1,305 @@
+// The run button: the strip mode, the settings written at a run, the message queue, the
+// status texts and the error box.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "batch_worker.h"
+#include "fraction_slider.h"
+#include "inkveil/texts.h"
+#include "strip_value.h"
+#include "window_test_env.h"
+
+using namespace window_test;
+
+namespace {
+
+inkveil::Settings settings_file() {
+  return inkveil::Settings::parse(fixture::read_file(inkveil::CONFIG_PATH()));
+}
+
+bool settings_file_exists() { return std::filesystem::exists(inkveil::CONFIG_PATH()); }
+
+std::vector<inkveil::Message> drain_until_last(inkveil::MessageQueue& queue) {
+  std::vector<inkveil::Message> got;
+  QTest::qWaitFor(
+      [&] {
+        while (auto m = queue.take()) got.push_back(std::move(*m));
+        return !got.empty() && got.back().tag != "prog";
+      },
+      120000);
+  return got;
+}
+
+const char* kRussianDropHint = "Перетащите PDF-чертежи сюда или нажмите «Добавить PDF...»";
+
+}  // namespace
+
+class BatchRunTest : public QObject {
+  Q_OBJECT
+  AppFolder folder;
+  fixture::TempDir dir;
+
+ private slots:
+  void initTestCase() {
+    write_drawing(dir.file("a.pdf"), {"ACME"});
+    write_drawing(dir.file("b.pdf"), {"plain"});
+  }
+  void init() {
+    folder.reset();
+    folder.write_settings(R"({"lang": "en"})");
+  }
+
+  void strip_value_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("manual 0.9") << "manual" << 0.9 << "0.90";
+    QTest::newRow("manual rounds down") << "manual" << 0.8725 << "0.87";
+    QTest::newRow("manual rounds up") << "manual" << 0.8751 << "0.88";
+    QTest::newRow("manual outside the range") << "manual" << 0.5 << "0.50";
+    QTest::newRow("auto ignores the slider") << "auto" << 0.8 << "auto";
+    QTest::newRow("none ignores the slider") << "none" << 0.8 << "none";
+    QTest::newRow("unknown passes unchanged") << "AUTO" << 0.8 << "AUTO";
+  }
+  void strip_value() {
+    QFETCH(QString, radio);
+    QFETCH(double, fraction);
+    QFETCH(QString, expected);
+    // A decimal comma locale must not change the strip mode.
+    setlocale(LC_NUMERIC, "ru_RU.UTF-8");
+    QCOMPARE(QString::fromStdString(inkveil::strip_value(radio.toStdString(), fraction)), expected);
+    setlocale(LC_NUMERIC, "C");
+  }
+
+  void messages_of_a_batch_in_order() {
+    auto queue = std::make_shared<inkveil::MessageQueue>();
+    inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
+    const auto got = drain_until_last(*queue);
+    QCOMPARE(got.size(), std::size_t{4});
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(got[i].tag, std::string("prog"));
+      QCOMPARE(got[i].index, i);
+      QCOMPARE(got[i].count, 2);
+    }
+    QCOMPARE(got[3].tag, std::string("done"));
+    QCOMPARE(got[3].records.size(), std::size_t{2});
+    QCOMPARE(got[3].records[1].src, dir.file("b.pdf"));
+  }
+
+  void undecodable_stoplist_posts_err_only() {
+    folder.write_stoplist("ACME \xff\xfe\n");
+    auto queue = std::make_shared<inkveil::MessageQueue>();
+    inkveil::start_batch_worker(queue, {dir.file("a.pdf")}, "none");
+    const auto got = drain_until_last(*queue);
+    QCOMPARE(got.size(), std::size_t{1});
+    QCOMPARE(got[0].tag, std::string("err"));
+    QVERIFY(!got[0].text.empty());
+  }
+
+  void one_file_batch_in_the_window() {
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    QVERIFY(w->busy());
+    QVERIFY(!w->widgets().run->isEnabled());
+    // Everything else stays usable during the batch.
+    const auto& c = w->widgets();
+    const QList<QWidget*> others = {c.add,         c.clear,    c.stoplist,     c.preview,
+                                    c.open_folder, c.language, c.strip_slider, c.strip_none};
+    for (QWidget* control : others) {
+      QVERIFY(control->isEnabled());
+    }
+    QVERIFY(wait_idle(w));
+    QVERIFY(w->widgets().run->isEnabled());
+    QCOMPARE(w->widgets().progress->maximum(), 1);
+    QCOMPARE(w->widgets().progress->value(), 1);
+    QCOMPARE(w->widgets().status->text(),
+             qs("Done: 1 file(s), 0 problem(s). *_CONFIDENTIAL.pdf saved next to originals.   "
+                "Always REVIEW the result before sending it anywhere."));
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
+  void run_while_busy_does_nothing() {
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    std::filesystem::remove(inkveil::CONFIG_PATH());
+    w->on_run();
+    QVERIFY(!settings_file_exists());
+    QVERIFY(boxes.shown.empty());
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{1});
+    delete w;
+  }
+
+  void empty_list_shows_a_box_and_writes_nothing() {
+    folder.reset();
+    Boxes boxes;
+    auto* w = open_window();
+    QTest::mouseClick(w->widgets().run, Qt::LeftButton);
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::info);
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("Add PDF files first."));
+    QVERIFY(!w->busy());
+    QVERIFY(w->widgets().run->isEnabled());
+    QVERIFY(!settings_file_exists());
+    delete w;
+  }
+
+  void settings_written_at_a_run() {
+    folder.write_settings(
+        R"({"lang": "en", "suffix": "_OUT", "mine": [1, 2], "strip": "auto", "strip_frac": 0.8})");
+    auto* w = open_window({dir.file("a.pdf")});
+    QCOMPARE(w->strip_fraction(), 0.8);
+    w->widgets().strip_manual->click();
+    // Between two hundredths, as a drag leaves it.
+    w->widgets().strip_slider->setValue(1225);
+    const double fraction = w->strip_fraction();
+    QVERIFY(fraction > 0.872 && fraction < 0.873);
+    QCOMPARE(w->strip_value(), std::string("0.87"));
+    w->on_run();
+    QVERIFY(wait_idle(w));
+
+    const auto saved = settings_file();
+    QCOMPARE(saved["strip"].get<std::string>(), std::string("manual"));
+    QCOMPARE(saved["strip_frac"].get<double>(), fraction);
+    QCOMPARE(saved["suffix"].get<std::string>(), std::string("_OUT"));
+    QCOMPARE(saved["mine"].dump(), std::string("[1,2]"));
+    QCOMPARE(saved["lang"].get<std::string>(), std::string("en"));
+    QCOMPARE(w->results().at(0).strip, std::string("fixed 0.87"));
+    QCOMPARE(w->results().at(0).dst, dir.file("a_OUT.pdf"));
+    delete w;
+  }
+
+  void stored_strip_choice_is_taken_over() {
+    folder.write_settings(R"({"lang": "en", "strip": "sideways", "strip_frac": "0.5"})");
+    auto* w = open_window({dir.file("a.pdf")});
+    for (auto* button : w->widgets().strip_buttons()) QVERIFY(!button->isChecked());
+    // Kept unchanged although the slider cannot show it.
+    QCOMPARE(w->strip_fraction(), 0.5);
+    QCOMPARE(w->strip_value(), std::string("sideways"));
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(settings_file()["strip_frac"].get<double>(), 0.5);
+    QCOMPARE(settings_file()["strip"].get<std::string>(), std::string("sideways"));
+    // The engine refuses that mode for the file: an error record, not a failed batch.
+    QCOMPARE(w->results().at(0).ok, false);
+    delete w;
+  }
+
+  void failed_batch_shows_the_error_box() {
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    const auto earlier = w->results();
+    const QString earlier_status = w->widgets().status->text();
+
+    folder.write_stoplist("\xc3\x28 broken\n");
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
+    QVERIFY(!boxes.shown[0].text.isEmpty());
+    QCOMPARE(w->results(), earlier);
+    QCOMPARE(w->widgets().status->text(), earlier_status);
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    QVERIFY(w->widgets().run->isEnabled());
+    delete w;
+  }
+
+  void language_change_during_a_batch() {
+    auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
+    w->on_run();
+    // Still on the window thread, so the batch cannot have ended yet.
+    QVERIFY(w->busy());
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY(w->widgets().status->text().startsWith(qs(kRussianDropHint)));
+    QCOMPARE(settings_file()["lang"].get<std::string>(), std::string("ru"));
+
+    QVERIFY(wait_idle(w));
+    QVERIFY(w->widgets().status->text().startsWith(qs("Готово: файлов 2, проблем 0.")));
+    QCOMPARE(cell(w, 0, 3), qs("ЧИСТО"));
+    delete w;
+  }
+
+  void progress_text_in_the_language_current_when_taken() {
+    auto* w = open_window();
+    w->queue()->post(inkveil::Message::prog(2, 5));
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    w->poll();
+    QCOMPARE(w->widgets().status->text(), qs("Обработка... 2/5"));
+    QCOMPARE(w->widgets().progress->maximum(), 5);
+    QCOMPARE(w->widgets().progress->value(), 2);
+    delete w;
+  }
+
+  void language_change_after_a_batch() {
+    folder.write_settings(R"({"lang": "en", "strip": "auto", "strip_frac": 0.8})");
+    auto* w = open_window({dir.file("a.pdf")});
+    w->widgets().strip_slider->setValue(100);
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    const auto written = fixture::read_file(inkveil::CONFIG_PATH());
+    w->widgets().strip_none->click();
+    w->widgets().language->setCurrentIndex(2);
+    emit w->widgets().language->activated(2);
+    QCOMPARE(cell(w, 0, 3), qs("נקי"));
+    QCOMPARE(w->widgets().status->text(),
+             qs("גררו לכאן שרטוטי PDF או לחצו 'הוסף קבצי PDF...'   |   חובה לבדוק את התוצאה "
+                "בעיניים לפני שליחה."));
+    QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - הסתרת פרטים בשרטוטים"));
+    // Only lang changes: the strip choice waits for the next run.
+    auto expected = inkveil::Settings::parse(written);
+    expected["lang"] = "he";
+    QCOMPARE(settings_file().dump(), expected.dump());
+
+    // Picking the language shown already still writes and resets the status line.
+    std::filesystem::remove(inkveil::CONFIG_PATH());
+    w->widgets().status->setText("x");
+    emit w->widgets().language->activated(2);
+    QVERIFY(settings_file_exists());
+    QVERIFY(w->widgets().status->text().startsWith(qs("גררו")));
+    delete w;
+  }
+
+  void files_cleared_during_a_batch_stay_off_the_table() {
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    w->on_clear();
+    w->add_paths({dir.file("b.pdf")});
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{1});
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 1);
+    QCOMPARE(cell(w, 0, 0), QStringLiteral("b.pdf"));
+    QCOMPARE(cell(w, 0, 3), QString());
+    delete w;
+  }
+
+  void close_during_a_batch_asks_first() {
+    Boxes boxes;
+    boxes.answer = false;
+    QPointer<inkveil::MainWindow> w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    w->close();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::question);
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("Processing is running. Quit anyway?"));
+    QVERIFY(w && w->isVisible());
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{1});
+
+    // Without a batch no question is asked.
+    w->close();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QTRY_VERIFY(w.isNull());
+  }
+};
+
+QTEST_MAIN(BatchRunTest)
+#include "batch_run_test.moc"

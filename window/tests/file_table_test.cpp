@@ -1,0 +1,135 @@
+// The file table as a user sees it: rows for the listed files, and after a real batch the
+// strip, hits and verdict cells in green or red.
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "file_rows.h"
+#include "inkveil/texts.h"
+#include "window_test_env.h"
+
+using namespace window_test;
+
+class FileTableTest : public QObject {
+  Q_OBJECT
+  AppFolder folder;
+
+ private slots:
+  void init() {
+    folder.reset();
+    folder.write_settings(R"({"lang": "en"})");
+  }
+
+  void hits_text_data() {
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("which");
+    QTest::newRow("none") << "-" << 0;
+    QTest::newRow("upper case first") << qs("Alpha\u00d71, beta\u00d73") << 1;
+    QTest::newRow("terms with blanks") << qs("ACME\u00d72, Site 12\u00d71") << 2;
+  }
+  void hits_text() {
+    QFETCH(int, which);
+    QFETCH(QString, expected);
+    const std::vector<std::vector<std::pair<std::string, int>>> cases = {
+        {}, {{"beta", 3}, {"Alpha", 1}}, {{"Site 12", 1}, {"ACME", 2}}};
+    QCOMPARE(QString::fromStdString(inkveil::hits_text(cases[which])), expected);
+  }
+
+  void initial_files_have_empty_cells() {
+    fixture::TempDir dir;
+    write_drawing(dir.file("a.pdf"), {"x"});
+    const std::string mask = dir.file("plan_mask.pdf");
+    write_drawing(mask, {"x"});
+    auto* w = open_window({dir.file("a.pdf"), dir.file("a.pdf"), mask});
+    // Initial files enter without the tests of adding: repeats and masks stay.
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 3);
+    QCOMPARE(cell(w, 0, 0), QStringLiteral("a.pdf"));
+    QCOMPARE(cell(w, 2, 0), QStringLiteral("plan_mask.pdf"));
+    for (int column = 1; column < 4; ++column) QCOMPARE(cell(w, 0, column), QString());
+    QVERIFY(!w->widgets().table->topLevelItem(0)->data(0, Qt::UserRole).isValid());
+    delete w;
+  }
+
+  void table_after_a_real_batch() {
+    fixture::TempDir dir;
+    folder.write_stoplist("ACME\nSite 12\n");
+    write_drawing(dir.file("plan.pdf"), {"ACME Ltd", "ACME", "Site 12 north"});
+    write_drawing(dir.file("blank.pdf"), {"nothing to hide"});
+    fixture::write_file(dir.file("broken.pdf"), "this is no PDF");
+    std::filesystem::create_directory(dir.file("other"));
+    write_drawing(dir.file("other/plan.pdf"), {"clean"});
+    folder.write_settings(R"({"lang": "en", "strip": "none"})");
+    auto* w = open_window({dir.file("plan.pdf"), dir.file("blank.pdf"), dir.file("broken.pdf"),
+                           dir.file("other/plan.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+
+    QCOMPARE(w->results().size(), std::size_t{4});
+    QTreeWidget* table = w->widgets().table;
+    QCOMPARE(table->topLevelItemCount(), 4);
+
+    QCOMPARE(cell(w, 0, 0), QStringLiteral("plan.pdf"));
+    QCOMPARE(cell(w, 0, 1), QStringLiteral("none"));
+    QCOMPARE(cell(w, 0, 2), qs("ACME\u00d72, Site 12\u00d71"));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    QCOMPARE(table->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("ok"));
+
+    QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));
+    QCOMPARE(cell(w, 1, 3), QStringLiteral("CLEAN"));
+
+    // An error record: "-" cells and the failed verdict in red.
+    QCOMPARE(cell(w, 2, 1), QStringLiteral("-"));
+    QCOMPARE(cell(w, 2, 2), QStringLiteral("-"));
+    QCOMPARE(cell(w, 2, 3), QStringLiteral("LEAK!"));
+    QCOMPARE(table->topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("bad"));
+
+    // The same name in another folder shows the record of its own full path.
+    QCOMPARE(cell(w, 3, 0), QStringLiteral("plan.pdf"));
+    QCOMPARE(cell(w, 3, 2), QStringLiteral("-"));
+
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(table->topLevelItem(0)->foreground(column).color(), QColor("#0a7a2f"));
+      QCOMPARE(table->topLevelItem(2)->foreground(column).color(), QColor("#b00020"));
+    }
+    QCOMPARE(table->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    for (int column = 1; column < 4; ++column) {
+      QCOMPARE(table->topLevelItem(0)->textAlignment(column) & Qt::AlignHorizontal_Mask,
+               Qt::AlignHCenter);
+    }
+    QCOMPARE(table->selectedItems().size(), 0);
+    delete w;
+  }
+
+  void later_record_of_the_same_source_wins() {
+    redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true};
+    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false};
+    const auto rows = inkveil::file_rows({"/x/a.pdf", "/x/b.pdf"}, {first, second});
+    QCOMPARE(rows.size(), std::size_t{2});
+    QVERIFY(rows[0].record && !rows[0].record->ok);
+    QVERIFY(!rows[1].record);
+  }
+
+  void clear_resets_list_progress_and_status() {
+    fixture::TempDir dir;
+    write_drawing(dir.file("a.pdf"), {"x"});
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    auto* clear = w->findChild<QPushButton*>(QStringLiteral("clear"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(w->files().empty());
+    QVERIFY(w->results().empty());
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 0);
+    QCOMPARE(w->widgets().progress->value(), 0);
+    QCOMPARE(w->widgets().progress->maximum(), 1);
+    QCOMPARE(w->widgets().status->text(),
+             qs("Drop PDF drawings here or use 'Add PDF files...'   |   Always REVIEW the result "
+                "before sending it anywhere."));
+    delete w;
+  }
+};
+
+QTEST_MAIN(FileTableTest)
+#include "file_table_test.moc"

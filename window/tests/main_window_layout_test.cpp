@@ -1,0 +1,219 @@
+// The main window's start-up and layout: title, sizes, the bars in their order with their
+// margins and gaps, the table's columns, the status line. Also takes the screenshots of a
+// finished batch in each language (saved where INKVEIL_SCREENSHOT_DIR points).
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+
+#include "fraction_slider.h"
+#include "window_test_env.h"
+
+using namespace window_test;
+
+namespace {
+
+int left(QWidget* w) { return w->geometry().left(); }
+int right_edge(QWidget* w) { return w->geometry().right() + 1; }
+// Space between two neighbours of one bar.
+int gap(QWidget* a, QWidget* b) { return left(b) - right_edge(a); }
+// Controls of a bar are centred in its height; the tallest one meets the margins.
+int top_of(const QList<QWidget*>& bar) {
+  int top = INT_MAX;
+  for (QWidget* w : bar) top = std::min(top, w->geometry().top());
+  return top;
+}
+int bottom_of(const QList<QWidget*>& bar) {
+  int bottom = 0;
+  for (QWidget* w : bar) bottom = std::max(bottom, w->geometry().bottom() + 1);
+  return bottom;
+}
+
+}  // namespace
+
+class MainWindowLayoutTest : public QObject {
+  Q_OBJECT
+  AppFolder folder;
+  fixture::TempDir dir;
+
+ private slots:
+  void init() { folder.reset(); }
+
+  void start_up_state() {
+    folder.write_settings(R"({"lang": "en"})");
+    write_drawing(dir.file("one.pdf"), {"x"});
+    write_drawing(dir.file("two.pdf"), {"x"});
+    auto* w = open_window({dir.file("one.pdf"), dir.file("two.pdf")});
+    QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - drawing anonymizer"));
+    QCOMPARE(w->size(), QSize(880, 560));
+    QCOMPARE(w->minimumSize(), QSize(760, 480));
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 2);
+    QCOMPARE(w->widgets().status->text(),
+             qs("Drop PDF drawings here or use 'Add PDF files...'   |   Always REVIEW the result "
+                "before sending it anywhere."));
+    QCOMPARE(w->strip_radio(), std::string("auto"));
+    QVERIFY(w->widgets().strip_auto->isChecked());
+    QCOMPARE(w->strip_fraction(), 0.9);
+    QCOMPARE(w->widgets().progress->value(), 0);
+    QCOMPARE(w->widgets().language->currentText(), QStringLiteral("English"));
+    QVERIFY(w->acceptDrops());
+    delete w;
+  }
+
+  void guessed_language_is_not_stored() {
+    qputenv("LC_ALL", "he_IL.UTF-8");
+    setlocale(LC_ALL, "he_IL.UTF-8");
+    const bool hebrew_locale = QByteArray(setlocale(LC_CTYPE, nullptr)).startsWith("he");
+    auto* w = open_window();
+    if (hebrew_locale) QCOMPARE(w->widgets().language->currentText(), qs("עברית"));
+    QVERIFY(!std::filesystem::exists(inkveil::CONFIG_PATH()));
+    delete w;
+    qunsetenv("LC_ALL");
+    setlocale(LC_ALL, "C");
+  }
+
+  void unknown_language_shows_english() {
+    folder.write_settings(R"({"lang": "de"})");
+    auto* w = open_window();
+    QCOMPARE(w->widgets().language->currentText(), QStringLiteral("English"));
+    QCOMPARE(w->widgets().run->text(), QStringLiteral("Anonymize"));
+    delete w;
+  }
+
+  void bars_in_order_with_their_gaps() {
+    folder.write_settings(R"({"lang": "en"})");
+    auto* w = open_window();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto& c = w->widgets();
+    const int width = w->centralWidget()->width();
+
+    const QList<QWidget*> top_bar = {c.add,          c.clear,         c.strip_label, c.strip_auto,
+                                     c.strip_manual, c.strip_slider,  c.strip_none,  c.stoplist,
+                                     c.language,     c.language_label};
+    const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder};
+
+    // Top bar, from the left.
+    QCOMPARE(left(c.add), 6);
+    QCOMPARE(top_of(top_bar), 6);
+    QCOMPARE(gap(c.add, c.clear), 6);
+    QCOMPARE(gap(c.clear, c.strip_label), 18);
+    QCOMPARE(gap(c.strip_label, c.strip_auto), 0);
+    QCOMPARE(gap(c.strip_auto, c.strip_manual), 0);
+    QCOMPARE(gap(c.strip_manual, c.strip_slider), 0);
+    QCOMPARE(c.strip_slider->width(), 90);
+    QCOMPARE(gap(c.strip_slider, c.strip_none), 4);
+    QCOMPARE(gap(c.strip_none, c.stoplist), 18);
+    // From the right: the label last, the selector left of it with 4 on each side.
+    QCOMPARE(width - right_edge(c.language_label), 6);
+    QCOMPARE(gap(c.language, c.language_label), 4);
+    QVERIFY(left(c.language) - right_edge(c.stoplist) >= 4);
+    QCOMPARE(c.language->minimumContentsLength(), 9);
+    QVERIFY(!c.language->isEditable());
+
+    // Middle area: 6 at the sides, none above or below; the bar spans its full height.
+    QCOMPARE(c.table->geometry().topLeft(), QPoint(6, bottom_of(top_bar) + 6));
+    QCOMPARE(width - right_edge(c.table_scroll), 6);
+    QCOMPARE(gap(c.table, c.table_scroll), 0);
+    QCOMPARE(c.table_scroll->geometry().top(), c.table->geometry().top());
+    QCOMPARE(c.table_scroll->height(), c.table->height());
+    QCOMPARE(c.table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(c.table->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // Bottom bar.
+    QCOMPARE(top_of(bottom_bar), c.table->geometry().bottom() + 1 + 6);
+    QCOMPARE(left(c.run), 6);
+    QCOMPARE(gap(c.run, c.progress), 8);
+    QCOMPARE(c.progress->width(), 180);
+    QCOMPARE(gap(c.progress, c.preview), 12);
+    QCOMPARE(gap(c.preview, c.open_folder), 8);
+
+    // Status line under it, to the bottom of the window.
+    QCOMPARE(c.status->geometry().top(), bottom_of(bottom_bar) + 6);
+    QCOMPARE(c.status->contentsMargins(), QMargins(8, 2, 8, 2));
+    QCOMPARE(c.status->geometry().bottom() + 1, w->centralWidget()->height());
+    QCOMPARE(c.status->palette().color(QPalette::WindowText), QColor("#555555"));
+
+    // Only the middle area takes height from a resize.
+    const int run_from_bottom = w->height() - c.run->geometry().top();
+    w->resize(900, 700);
+    QTRY_COMPARE(w->height() - c.run->geometry().top(), run_from_bottom);
+    QCOMPARE(top_of(top_bar), 6);
+    delete w;
+  }
+
+  void table_columns() {
+    folder.write_settings(R"({"lang": "en"})");
+    auto* w = open_window();
+    QHeaderView* header = w->widgets().table->header();
+    const int widths[] = {430, 130, 150, 90};
+    for (int i = 0; i < 3; ++i) QCOMPARE(header->sectionSize(i), widths[i]);
+    QVERIFY(header->sectionSize(3) >= 90);
+    QTreeWidgetItem* heading = w->widgets().table->headerItem();
+    QCOMPARE(heading->text(0), QStringLiteral("File"));
+    QCOMPARE(heading->text(1), QStringLiteral("Strip"));
+    QCOMPARE(heading->text(2), QStringLiteral("Hits"));
+    QCOMPARE(heading->text(3), QStringLiteral("Check"));
+    delete w;
+  }
+
+  void slider_keeps_a_stored_fraction_until_moved() {
+    folder.write_settings(R"({"lang": "en", "strip": "manual", "strip_frac": 0.123456789})");
+    auto* w = open_window();
+    auto* slider = w->widgets().strip_slider;
+    QCOMPARE(w->strip_fraction(), 0.123456789);
+    QCOMPARE(slider->value(), slider->minimum());
+    QVERIFY(slider->maximum() - slider->minimum() >= 1000);  // no step can be felt
+    QCOMPARE(slider->tickPosition(), QSlider::NoTicks);
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(w->strip_fraction(), 0.98);
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(w->strip_fraction(), 0.75);
+    delete w;
+  }
+
+  void screenshots_after_a_batch_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("en") << "en";
+    QTest::newRow("ru") << "ru";
+    QTest::newRow("he") << "he";
+  }
+  void screenshots_after_a_batch() {
+    QFETCH(QString, lang);
+    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
+    folder.write_stoplist("ACME\nSite 12\n");
+    {
+      // A sheet with a title block in its lower right corner.
+      fixture::PdfBuilder pdf;
+      auto& page = pdf.add_page(842, 595);
+      page.content = fixture::rect_stroke(20, 20, 802, 555) +
+                     fixture::rect_stroke(740, 20, 82, 400) + fixture::line(740, 120, 822, 120) +
+                     fixture::text(745, 180, 12, "ACME Ltd") +
+                     fixture::text(745, 80, 10, "Site 12") + fixture::text(80, 400, 14, "ACME");
+      pdf.save(dir.file("site-plan.pdf"));
+    }
+    write_drawing(dir.file("elevation-north.pdf"), {"north"});
+    fixture::write_file(dir.file("damaged.pdf"), "not a PDF");
+    write_drawing(dir.file("pending.pdf"), {"x"});
+    auto* w = open_window(
+        {dir.file("site-plan.pdf"), dir.file("elevation-north.pdf"), dir.file("damaged.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    w->add_paths({dir.file("pending.pdf")});
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QPixmap shot = w->grab();
+    QCOMPARE(shot.size(), QSize(880, 560));
+    const QByteArray out = qgetenv("INKVEIL_SCREENSHOT_DIR");
+    if (!out.isEmpty()) {
+      QVERIFY(shot.save(QString::fromLocal8Bit(out) + "/main-window-" + lang + ".png"));
+    }
+    delete w;
+  }
+};
+
+QTEST_MAIN(MainWindowLayoutTest)
+#include "main_window_layout_test.moc"

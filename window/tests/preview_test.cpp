@@ -1,0 +1,201 @@
+// Preview and open folder: the record behind the selected row, the two rendered pages,
+// and the folder handed to the desktop.
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPixmap>
+#include <QUrl>
+
+#include "inkveil/batch.h"
+#include "page_render.h"
+#include "redact_pdf/errors.h"
+#include "result_lookup.h"
+#include "window_test_env.h"
+
+using namespace window_test;
+
+// Stands in for the desktop's file manager.
+class FolderCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+void select_row(inkveil::MainWindow* w, int row) {
+  w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(row));
+}
+
+QList<QWidget*> preview_windows(QWidget* owner) {
+  QList<QWidget*> out;
+  for (QWidget* child : owner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) out << child;
+  }
+  return out;
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+  Q_OBJECT
+  AppFolder folder;
+  fixture::TempDir dir;
+  FolderCatcher catcher;
+
+ private slots:
+  void initTestCase() {
+    write_drawing(dir.file("a.pdf"), {"ACME"});
+    write_drawing(dir.file("turned.pdf"), {"ACME"}, 90);
+    fixture::write_file(dir.file("broken.pdf"), "no PDF");
+    write_drawing(dir.file("later.pdf"), {"x"});
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+  }
+  void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+  void init() {
+    folder.reset();
+    folder.write_settings(R"({"lang": "en", "strip": "none"})");
+    folder.write_stoplist("ACME\n");
+    catcher.opened.clear();
+  }
+
+  void selection_finds_its_record() {
+    Boxes boxes;
+    auto* w = open_window(
+        {dir.file("a.pdf"), dir.file("broken.pdf"), dir.file("a.pdf"), dir.file("turned.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    w->add_paths({dir.file("later.pdf")});
+
+    QVERIFY(!w->result_for_selection());
+    select_row(w, 0);
+    QCOMPARE(w->result_for_selection()->dst, dir.file("a_CONFIDENTIAL.pdf"));
+    // The second listing of the same file finds the same first record.
+    select_row(w, 2);
+    QCOMPARE(*w->result_for_selection(), w->results().at(0));
+    select_row(w, 1);  // error record
+    QVERIFY(!w->result_for_selection());
+    select_row(w, 4);  // not in the last batch
+    QVERIFY(!w->result_for_selection());
+    w->on_preview();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("Select a processed file in the table first."));
+
+    std::filesystem::remove(dir.file("turned_CONFIDENTIAL.pdf"));
+    select_row(w, 3);  // copy deleted since the batch
+    QVERIFY(!w->result_for_selection());
+    delete w;
+  }
+
+  void past_the_end_of_files_finds_nothing() {
+    const std::vector<redact::Result> results = {
+        {dir.file("a.pdf"), dir.file("a.pdf"), "none", {}, {}, true}};
+    QVERIFY(!inkveil::find_result({dir.file("a.pdf")}, results, 1));
+    QVERIFY(inkveil::find_result({dir.file("a.pdf")}, results, 0));
+  }
+
+  void preview_shows_both_pages_560_wide() {
+    auto* w = open_window({dir.file("a.pdf"), dir.file("turned.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    for (int row : {0, 1}) {
+      select_row(w, row);
+      w->on_preview();
+    }
+    select_row(w, 1);
+    w->on_preview();  // a second press opens a second window
+    const auto windows = preview_windows(w);
+    QCOMPARE(windows.size(), 3);
+    QCOMPARE(windows[0]->windowTitle(), QStringLiteral("a_CONFIDENTIAL.pdf"));
+    QVERIFY(!windows[0]->isModal());
+
+    const auto captions = windows[0]->findChildren<QLabel*>();
+    QStringList texts;
+    for (QLabel* label : captions) {
+      if (!label->text().isEmpty()) texts << label->text();
+    }
+    QCOMPARE(texts, (QStringList{"BEFORE (original)", "AFTER (anonymized)"}));
+    QVERIFY(captions[0]->font().bold());
+    QCOMPARE(captions[0]->font().pointSize(), 10);
+    QCOMPARE(captions[0]->font().family(), QStringLiteral("Segoe UI"));
+
+    const auto portrait = windows[0]->findChildren<QLabel*>(QStringLiteral("page_image"));
+    QCOMPARE(portrait.size(), 2);
+    QCOMPARE(portrait[0]->pixmap().size(), QSize(560, 725));
+    QCOMPARE(portrait[0]->lineWidth(), 1);
+    QVERIFY(portrait[0]->pixmap().toImage() != portrait[1]->pixmap().toImage());
+    // A sheet turned by 90 degrees is shown upright: its long side spans the 560 pixels.
+    const auto turned = windows[1]->findChildren<QLabel*>(QStringLiteral("page_image"));
+    QCOMPARE(turned[1]->pixmap().size(), QSize(560, 433));
+    delete w;
+  }
+
+  void vanished_source_leaves_an_empty_window_silently() {
+    Boxes boxes;
+    std::filesystem::create_directories(dir.file("moving"));
+    const std::string src = dir.file("moving/plan.pdf");
+    write_drawing(src, {"x"});
+    auto* w = open_window({src});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    std::filesystem::remove(src);
+    select_row(w, 0);
+    w->on_preview();
+    const auto windows = preview_windows(w);
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows[0]->findChildren<QLabel*>(QStringLiteral("page_image")).isEmpty());
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
+  void render_failure_is_an_exception() {
+    redact::Context context(inkveil::engine());
+    QVERIFY_THROWS_EXCEPTION(redact::PdfError,
+                             inkveil::render_first_page(context, dir.file("missing.pdf")));
+    QVERIFY_THROWS_EXCEPTION(redact::PdfError,
+                             inkveil::render_first_page(context, dir.file("broken.pdf")));
+  }
+
+  void open_folder_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("processed row: the copy's folder") << 0 << "out";
+    QTest::newRow("error row: the first file's folder") << 1 << "in";
+    QTest::newRow("nothing selected: the first file's folder") << -1 << "in";
+  }
+  void open_folder() {
+    QFETCH(int, row);
+    QFETCH(QString, folder);
+    const std::vector<std::string> files = {dir.file("in/first.pdf"), dir.file("out/x.pdf")};
+    std::filesystem::create_directories(dir.file("out"));
+    const std::string copy = dir.file("out/x_CONFIDENTIAL.pdf");
+    write_drawing(copy, {"x"});
+    const std::vector<redact::Result> results = {{files[1], copy, "none", {}, {}, true},
+                                                 {files[0], "", "-", {}, {"ERROR: x"}, false}};
+    const int file_row = row == 0 ? 1 : row == 1 ? 0 : -1;
+    const auto found = inkveil::find_result(
+        files, results, file_row < 0 ? std::nullopt : std::optional<int>(file_row));
+    QCOMPARE(QString::fromStdString(inkveil::folder_to_open(found, files)),
+             QString::fromStdString(dir.file(folder.toStdString())));
+  }
+
+  void open_folder_through_the_desktop() {
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_open();
+    QCOMPARE(catcher.opened,
+             QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(dir.path().string()))});
+    w->on_clear();
+    w->on_open();
+    QCOMPARE(catcher.opened.size(), 1);
+    delete w;
+    // A file named without a folder, as the command line may give it: nothing is opened.
+    w = open_window({"plan.pdf"});
+    w->on_open();
+    QCOMPARE(catcher.opened.size(), 1);
+    delete w;
+  }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"

@@ -1,0 +1,154 @@
+// The stoplist editor: what it loads, the bytes it saves, and its life beside the window.
+#include "stoplist_editor.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "inkveil/texts.h"
+#include "window_test_env.h"
+
+using namespace window_test;
+
+namespace {
+
+QPointer<inkveil::StoplistEditor> open_editor(QWidget* owner) {
+  return inkveil::open_stoplist_editor(owner);
+}
+
+std::string stoplist_bytes() { return fixture::read_file(inkveil::STOPLIST_PATH()); }
+
+}  // namespace
+
+class StoplistEditorTest : public QObject {
+  Q_OBJECT
+  AppFolder folder;
+  inkveil::MainWindow* main = nullptr;
+
+ private slots:
+  void init() {
+    folder.reset();
+    folder.write_settings(R"({"lang": "en"})");
+    main = open_window();
+  }
+  void cleanup() { delete main; }
+
+  void load_and_save_bytes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("bom and mixed line ends")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "ACME\r\nSite 12\rNorth\n")
+        << qs("ACME\nSite 12\nNorth\n") << QByteArray("ACME\nSite 12\nNorth\n");
+    QTest::newRow("last line without line end")
+        << QByteArray("one\ntwo") << qs("one\ntwo") << QByteArray("one\ntwo");
+    QTest::newRow("empty") << QByteArray("") << QString() << QByteArray("");
+    QTest::newRow("no-break space and cyrillic kept")
+        << QByteArray("ООО\xC2\xA0Ромашка\n") << qs("ООО\u00a0Ромашка\n")
+        << QByteArray("ООО\xC2\xA0Ромашка\n");
+    QTest::newRow("not utf-8 opens empty")
+        << QByteArray("caf\xE9\n") << QString() << QByteArray("");
+  }
+  void load_and_save_bytes() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, saved);
+    folder.write_stoplist(file.toStdString());
+    auto editor = open_editor(main);
+    QCOMPARE(editor->text(), shown);
+    editor->findChild<QPushButton*>(QStringLiteral("save"))->click();
+    QCOMPARE(QByteArray::fromStdString(stoplist_bytes()), saved);
+    QTRY_VERIFY(editor.isNull());
+  }
+
+  void first_opening_provides_the_template() {
+    auto editor = open_editor(main);
+    QVERIFY(editor->text().startsWith(qs("# Inkveil stoplist - one term per line")));
+    QVERIFY(std::filesystem::exists(inkveil::STOPLIST_PATH()));
+    editor->close();
+  }
+
+  void editor_layout() {
+    auto editor = open_editor(main);
+    QCOMPARE(editor->size(), QSize(520, 480));
+    QVERIFY(!editor->isModal());
+    QCOMPARE(editor->windowTitle(), qs("Stoplist - terms to remove (one per line)"));
+    QPlainTextEdit* text = editor->editor();
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(text->font().family(), QStringLiteral("Consolas"));
+    QCOMPARE(text->font().pointSize(), 10);
+    QCOMPARE(text->geometry().topLeft(), QPoint(6, 6));
+    QCOMPARE(editor->width() - text->geometry().right() - 1, 6);
+    auto* save = editor->findChild<QPushButton*>(QStringLiteral("save"));
+    auto* cancel = editor->findChild<QPushButton*>(QStringLiteral("cancel"));
+    QCOMPARE(save->text(), QStringLiteral("Save"));
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(editor->width() - save->geometry().right() - 1, 6);
+    QCOMPARE(save->geometry().left() - cancel->geometry().right() - 1, 6);
+    QCOMPARE(editor->height() - save->geometry().bottom() - 1, 6);
+    QCOMPARE(save->geometry().top() - text->geometry().bottom() - 1, 12);
+    editor->resize(700, 700);
+    QTRY_COMPARE(text->width(), 700 - 12);
+    editor->close();
+  }
+
+  void cancel_writes_nothing() {
+    folder.write_stoplist("keep\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText("changed");
+    editor->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(stoplist_bytes(), std::string("keep\n"));
+  }
+
+  void failed_write_keeps_the_editor_open() {
+    folder.write_stoplist("keep\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText("new text");
+    // The file's place is taken by a folder, so replacing it fails.
+    std::filesystem::remove(inkveil::STOPLIST_PATH());
+    std::filesystem::create_directory(inkveil::STOPLIST_PATH());
+    editor->save();
+    QTest::qWait(50);
+    QVERIFY(!editor.isNull());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("new text"));
+    std::filesystem::remove(inkveil::STOPLIST_PATH());
+    editor->save();
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(stoplist_bytes(), std::string("new text"));
+  }
+
+  void two_editors_last_save_wins_and_keep_their_language() {
+    folder.write_stoplist("start\n");
+    auto first = open_editor(main);
+    main->widgets().language->setCurrentIndex(1);
+    emit main->widgets().language->activated(1);
+    auto second = open_editor(main);
+    QCOMPARE(first->windowTitle(), qs("Stoplist - terms to remove (one per line)"));
+    QCOMPARE(second->findChild<QPushButton*>(QStringLiteral("save"))->text(), qs("Сохранить"));
+    QCOMPARE(first->text(), QStringLiteral("start\n"));
+    second->editor()->setPlainText("second");
+    first->editor()->setPlainText("first");
+    second->save();
+    first->save();
+    QCOMPARE(stoplist_bytes(), std::string("first"));
+  }
+
+  void closing_the_main_window_closes_editors_unsaved() {
+    folder.write_stoplist("keep\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText("unsaved");
+    QPointer<inkveil::MainWindow> owner = main;
+    main->close();
+    QTRY_VERIFY(owner.isNull());
+    QVERIFY(editor.isNull());
+    QCOMPARE(stoplist_bytes(), std::string("keep\n"));
+    main = nullptr;
+  }
+};
+
+QTEST_MAIN(StoplistEditorTest)
+#include "stoplist_editor_test.moc"

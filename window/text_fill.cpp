@@ -1,0 +1,17 @@
+#include "text_fill.h"
+
+namespace inkveil {
+
+std::string fill_numbers(std::string text, std::initializer_list<long long> numbers) {
+  std::string::size_type from = 0;
+  for (long long n : numbers) {
+    const auto at = text.find("%d", from);
+    if (at == std::string::npos) break;
+    const std::string digits = std::to_string(n);
+    text.replace(at, 2, digits);
+    from = at + digits.size();
+  }
+  return text;
+}
+
+}  // namespace inkveil
