@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace inkveil {
@@ -16,6 +17,13 @@ void save_config(const Settings& cfg);
 std::string format_settings(const Settings& cfg);
 // Makes sure the stoplist file exists; never fails, never replaces an existing file.
 void ensure_stoplist();
+
+// The stoplist editor's reading: the file's text with a leading byte-order mark dropped and
+// every line end as a line feed; nothing when it cannot be read or is not valid UTF-8.
+std::optional<std::string> read_stoplist_text(const std::string& path);
+// The stoplist editor's writing: each line feed as the platform's line end, replaced whole.
+// Throws on failure, leaving the previous file as it was.
+void write_stoplist_text(const std::string& path, const std::string& text);
 
 // Writes bytes to path through a new file in the same folder renamed over it. Throws on failure.
 void replace_file(const std::string& path, const std::string& bytes);
