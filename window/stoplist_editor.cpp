@@ -9,7 +9,6 @@
 #include "inkveil/app_info.h"
 #include "inkveil/settings.h"
 #include "inkveil/texts.h"
-#include "stoplist_text.h"
 
 namespace inkveil {
 
@@ -52,7 +51,7 @@ StoplistEditor::StoplistEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(save_button, &QPushButton::clicked, this, [this] { guard([this] { save(); }); });
 
   // An unreadable file opens as an empty editor, without a word.
-  const auto loaded = read_stoplist(STOPLIST_PATH());
+  const auto loaded = read_stoplist_text(STOPLIST_PATH());
   editor_->setPlainText(QString::fromStdString(loaded.value_or(std::string())));
 }
 
@@ -66,7 +65,7 @@ QString StoplistEditor::text() const {
 
 void StoplistEditor::save() {
   try {
-    replace_file(STOPLIST_PATH(), encode_stoplist(text().toStdString()));
+    write_stoplist_text(STOPLIST_PATH(), text().toStdString());
   } catch (...) {
     return;  // stays open with its text, so the user can try again or copy it
   }

@@ -45,10 +45,7 @@ class AddPathsTest : public QObject {
       write_drawing(dir.file(name), {"x"});
     }
   }
-  void init() {
-    folder.reset();
-    folder.write_settings(R"({"lang": "en"})");
-  }
+  void init() { folder.start_english(); }
 
   void add_paths_data() {
     QTest::addColumn<QStringList>("listed");

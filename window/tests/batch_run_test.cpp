@@ -23,12 +23,13 @@ bool settings_file_exists() { return std::filesystem::exists(inkveil::CONFIG_PAT
 
 std::vector<inkveil::Message> drain_until_last(inkveil::MessageQueue& queue) {
   std::vector<inkveil::Message> got;
-  QTest::qWaitFor(
+  const bool ended = QTest::qWaitFor(
       [&] {
         while (auto m = queue.take()) got.push_back(std::move(*m));
         return !got.empty() && got.back().tag != "prog";
       },
       120000);
+  if (!ended) got.clear();
   return got;
 }
 
@@ -46,10 +47,7 @@ class BatchRunTest : public QObject {
     write_drawing(dir.file("a.pdf"), {"ACME"});
     write_drawing(dir.file("b.pdf"), {"plain"});
   }
-  void init() {
-    folder.reset();
-    folder.write_settings(R"({"lang": "en"})");
-  }
+  void init() { folder.start_english(); }
 
   void strip_value_data() {
     QTest::addColumn<QString>("radio");

@@ -17,10 +17,7 @@ class FileTableTest : public QObject {
   AppFolder folder;
 
  private slots:
-  void init() {
-    folder.reset();
-    folder.write_settings(R"({"lang": "en"})");
-  }
+  void init() { folder.start_english(); }
 
   void hits_text_data() {
     QTest::addColumn<QString>("expected");

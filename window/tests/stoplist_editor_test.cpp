@@ -27,8 +27,7 @@ class StoplistEditorTest : public QObject {
 
  private slots:
   void init() {
-    folder.reset();
-    folder.write_settings(R"({"lang": "en"})");
+    folder.start_english();
     main = open_window();
   }
   void cleanup() { delete main; }

@@ -41,6 +41,11 @@ class AppFolder {
     std::filesystem::remove_all(inkveil::CONFIG_PATH(), ec);
     std::filesystem::remove_all(inkveil::STOPLIST_PATH(), ec);
   }
+  // A clean folder whose settings fix the language, so the machine's locale plays no part.
+  void start_english() const {
+    reset();
+    write_settings(R"({"lang": "en"})");
+  }
   void write_settings(const std::string& json) const {
     fixture::write_file(inkveil::CONFIG_PATH(), json);
   }
