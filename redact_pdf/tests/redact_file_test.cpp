@@ -268,3 +268,48 @@ TEST_F(RedactFile, DescriptionsAndContentKeepDecimalPointsUnderACommaLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page content of the copy as qpdf decodes it: a reader independent of MuPDF.
+std::string decoded_content(const std::string& pdf) {
+  return fixture::run_command("qpdf --qdf --object-streams=disable " + fixture::shell_quote(pdf) +
+                              " - 2>/dev/null");
+}
+
+TEST_F(RedactFile, LineArtCoveredByAMarkGoesAndAllOtherLineArtStays) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(1000, 700);
+  p.content = line(951.25, 100, 951.25, 600) +     // inside the strip: covered
+              line(700.75, 300, 990.75, 300) +     // crosses the strip's edge: stays
+              line(100.25, 100, 500.25, 100) +     // far from any mark: stays
+              fixture::rect_stroke(961.5, 400, 20, 20) +  // a box inside the strip
+              text(100, 600, 12, "ACME") + line(99.5, 604, 126.5, 604, 0.5);  // under the term
+  const auto r = run(b, {"ACME"}, "0.93");
+  ASSERT_TRUE(r.ok);
+  const std::string content = decoded_content(r.dst);
+  EXPECT_EQ(content.find("951.25"), std::string::npos);
+  EXPECT_EQ(content.find("961.5"), std::string::npos);
+  EXPECT_EQ(content.find("99.5 604"), std::string::npos);
+  EXPECT_NE(content.find("700.75"), std::string::npos);
+  EXPECT_NE(content.find("100.25"), std::string::npos);
+  // The crossing line is still drawn left of the strip, as poppler renders it.
+  const auto img = fixture::pdftoppm(r.dst, 1, 72);
+  EXPECT_LT(img.at(800, 400)[0], 128);
+}
+
+TEST_F(RedactFile, KeptTextDoesNotMoveWhenAWholeTextObjectBeforeItIsRemoved) {
+  fixture::PdfBuilder b;
+  b.add_page(1000, 700).content = text(950, 300, 10, "INSIDE") + text(300, 300, 10, "KEEP");
+  const auto r = run(b, {}, "0.93");
+  const std::string t = copy_text(r);
+  EXPECT_NE(t.find("KEEP"), std::string::npos) << t;
+  EXPECT_EQ(t.find("INSIDE"), std::string::npos) << t;
+  const auto before = fixture::pdftoppm(dir.file("a.pdf"), 1, 36);
+  const auto after = fixture::pdftoppm(r.dst, 1, 36);
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < 450; ++x)
+      ASSERT_EQ(std::memcmp(before.at(x, y), after.at(x, y), 3), 0) << x << "," << y;
+}
+
+}  // namespace
