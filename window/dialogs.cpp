@@ -20,7 +20,13 @@ PickHook& pick_hook() {
   return hook;
 }
 
-QString caption() { return QString::fromUtf8(APP); }
+// Texts are shown as they are: a diagnostic naming a file must never be read as markup.
+QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QString::fromUtf8(APP), text, buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
 
 }  // namespace
 
@@ -29,7 +35,7 @@ void info(QWidget* parent, const QString& text) {
     box_hook()(Kind::info, text);
     return;
   }
-  QMessageBox::information(parent, caption(), text);
+  show_box(parent, QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void error(QWidget* parent, const QString& text) {
@@ -37,13 +43,13 @@ void error(QWidget* parent, const QString& text) {
     box_hook()(Kind::error, text);
     return;
   }
-  QMessageBox::critical(parent, caption(), text);
+  show_box(parent, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 bool ask_yes_no(QWidget* parent, const QString& text) {
   if (box_hook()) return box_hook()(Kind::question, text);
-  return QMessageBox::question(parent, caption(), text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  return show_box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 QStringList pick_pdf_files(QWidget* parent) {

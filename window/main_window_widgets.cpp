@@ -151,6 +151,7 @@ MainWidgets build_main_widgets(QMainWindow* window) {
 
   w.status = named(new QLabel(central), "status");
   w.status->setContentsMargins(8, 2, 8, 2);
+  w.status->setTextFormat(Qt::PlainText);
   w.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long texts are cut
   // At the left in every language: Hebrew texts do not mirror the layout.
   w.status->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);

@@ -66,15 +66,19 @@ class MainWindowLayoutTest : public QObject {
   }
 
   void guessed_language_is_not_stored() {
+    // No stored language on a Hebrew system.
+    const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "he_IL.UTF-8");
-    setlocale(LC_ALL, "he_IL.UTF-8");
-    const bool hebrew_locale = QByteArray(setlocale(LC_CTYPE, nullptr)).startsWith("he");
     auto* w = open_window();
-    if (hebrew_locale) QCOMPARE(w->widgets().language->currentText(), qs("עברית"));
+    QCOMPARE(w->widgets().language->currentText(), qs("עברית"));
+    QCOMPARE(w->widgets().run->text(), qs("הסתר פרטים"));
     QVERIFY(!std::filesystem::exists(inkveil::CONFIG_PATH()));
     delete w;
-    qunsetenv("LC_ALL");
-    setlocale(LC_ALL, "C");
+    if (saved.isNull()) {
+      qunsetenv("LC_ALL");
+    } else {
+      qputenv("LC_ALL", saved);
+    }
   }
 
   void unknown_language_shows_english() {
