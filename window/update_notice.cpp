@@ -1,7 +1,66 @@
 #include "update_notice.h"
 
-namespace inkveil {
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
 
-void start_update_notice(QWidget*) {}
+#include "inkveil/app_info.h"
+#include "inkveil/texts.h"
+#include "inkveil/update_check.h"
+
+namespace inkveil {
+namespace {
+
+std::string download_address(const nlohmann::ordered_json& document) {
+  const auto it = document.find("url");
+  return it != document.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+QString update_question(const nlohmann::ordered_json& document) {
+  QString text = QString::fromStdString(t("update"));
+  const qsizetype at = text.indexOf(QLatin1String("%s"));
+  const QString version = QString::fromStdString(announced_version(document).value_or(""));
+  if (at >= 0) text.replace(at, 2, version);
+  return text;
+}
+
+void ask(QWidget* parent, const nlohmann::ordered_json& document) {
+  try {
+    const auto answer = QMessageBox::question(parent, QString::fromUtf8(APP),
+                                              update_question(document),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    const QUrl url(QString::fromStdString(download_address(document)), QUrl::StrictMode);
+    // The document comes from the network: only a web address goes to the browser, whose
+    // failure to open it is not reported.
+    if (web_address(url)) QDesktopServices::openUrl(url);
+  } catch (...) {
+    // A failing handler ends itself only; the window goes on.
+  }
+}
+
+void start_update_notice(QWidget* main_window) {
+  try {
+    QPointer<QWidget> owner(main_window);
+    check_update([owner](nlohmann::ordered_json document) {
+      // On the update thread: only queue the question for the window thread. The posted call
+      // waits for the event loop when that has not started yet.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [owner, document = std::move(document)] {
+            if (owner) ask(owner, document);
+          },
+          Qt::QueuedConnection);
+    });
+  } catch (...) {
+    // The update check fails silently.
+  }
+}
 
 }  // namespace inkveil
