@@ -32,9 +32,9 @@ QString update_question(const nlohmann::ordered_json& document) {
 
 void ask(QWidget* parent, const nlohmann::ordered_json& document) {
   try {
-    const auto answer = QMessageBox::question(parent, QString::fromUtf8(APP),
-                                              update_question(document),
-                                              QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        QMessageBox::question(parent, QString::fromUtf8(APP), update_question(document),
+                              QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     const QUrl url(QString::fromStdString(download_address(document)), QUrl::StrictMode);
     // The document comes from the network: only a web address goes to the browser, whose

@@ -66,7 +66,8 @@ class RunningChecks {
     for (Check& check : checks_) {
       check.stopped = true;
       if (QEventLoop* loop = check.loop) {
-        QMetaObject::invokeMethod(loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
       }
     }
     ended_.wait_for(lock, std::chrono::seconds(2), [this] { return checks_.empty(); });
@@ -82,9 +83,8 @@ void run_check(RunningChecks::Handle check, const nlohmann::ordered_json& addres
                const UpdateCallback& on_update) {
   if (!address.is_string()) return;  // only a hand edit brings another kind; nothing to fetch
   auto& checks = RunningChecks::instance();
-  const auto body = http_get(address.get<std::string>(), [&](QEventLoop* loop) {
-    return checks.watch(check, loop);
-  });
+  const auto body = http_get(address.get<std::string>(),
+                             [&](QEventLoop* loop) { return checks.watch(check, loop); });
   if (!body) return;
   auto document = newer_document(*body, VERSION);
   if (document && !checks.stopped(check)) on_update(std::move(*document));

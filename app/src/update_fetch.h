@@ -9,7 +9,7 @@ class QEventLoop;
 
 namespace inkveil {
 
-inline constexpr int UPDATE_WAIT_MS = 5000;               // connecting, and each wait for data
+inline constexpr int UPDATE_WAIT_MS = 5000;                 // connecting, and each wait for data
 inline constexpr std::int64_t UPDATE_BODY_LIMIT = 1 << 20;  // bytes
 
 // Told of the event loop before it runs (returning false skips the fetch) and with nullptr once

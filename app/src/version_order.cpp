@@ -37,9 +37,8 @@ std::optional<Whole> read_whole(std::string_view piece) {
 int compare(const Whole& a, const Whole& b) {
   if (a.negative != b.negative) return a.negative ? -1 : 1;
   // Without leading zeros, the longer run of digits is the larger magnitude.
-  int magnitude = a.digits.size() == b.digits.size()
-                      ? a.digits.compare(b.digits)
-                      : (a.digits.size() < b.digits.size() ? -1 : 1);
+  int magnitude = a.digits.size() == b.digits.size() ? a.digits.compare(b.digits)
+                                                     : (a.digits.size() < b.digits.size() ? -1 : 1);
   magnitude = (magnitude > 0) - (magnitude < 0);
   return a.negative ? -magnitude : magnitude;
 }

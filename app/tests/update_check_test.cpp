@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "env_guard.h"
 #include "http_test_server.h"
 #include "test_dir.h"
 #include "update_fetch.h"
@@ -103,7 +103,10 @@ TEST_F(UpdateCheckTest, OffersOnlyANewerVersionFromASuccessfulReply) {
       {"no_version", fixture::http_response(200, R"({"url":"https://x.org"})"), false},
       {"list", fixture::http_response(200, "[" + NEWER + "]"), false},
       {"byte_order_mark", fixture::http_response(200, "\xEF\xBB\xBF" + NEWER), false},
-      {"not_utf8", fixture::http_response(200, R"({"version":"3","n":")" "\xFF\"}"), false},
+      {"not_utf8",
+       fixture::http_response(200, R"({"version":"3","n":")"
+                                   "\xFF\"}"),
+       false},
       {"status_500", fixture::http_response(500, NEWER), false},
       {"status_404", fixture::http_response(404, NEWER), false},
       {"no_content", fixture::http_response(204, ""), false},
@@ -139,9 +142,10 @@ TEST_F(UpdateCheckTest, SilentServerEndsTheCheck) {
   std::vector<json> offers;
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(worker_ends(server.url("/silent"), offers)) << "the check never ended";
-  RecordProperty("seconds", std::to_string(std::chrono::duration<double>(
-                                               std::chrono::steady_clock::now() - start)
-                                               .count()));
+  RecordProperty(
+      "seconds",
+      std::to_string(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
   EXPECT_TRUE(offers.empty());
   EXPECT_EQ(server.requests(), 1);
 }
@@ -228,6 +232,27 @@ TEST_F(UpdateCheckTest, NewerVersionArrivesOnTheUpdateThread) {
   ASSERT_EQ(offer.wait_for(30s), std::future_status::ready);
   EXPECT_EQ(offer.get(), json::parse(NEWER));
   EXPECT_NE(delivery->thread, std::this_thread::get_id());
+}
+
+TEST_F(UpdateCheckTest, AddressComesFromTheSettingsFile) {
+  fixture::HttpTestServer server;
+  server.add("/newer", fixture::http_response(200, NEWER));
+  apptest::appdata();
+  const auto no_call = [](json) { ADD_FAILURE() << "offered without an address"; };
+  std::filesystem::remove(CONFIG_PATH());
+  EXPECT_FALSE(check_update(no_call));
+  fixture::write_file(CONFIG_PATH(), R"({"lang": "en", "update_url": ""})");
+  EXPECT_FALSE(check_update(no_call));
+
+  fixture::write_file(CONFIG_PATH(), settings_with(server.url("/newer")).dump());
+  auto delivery = std::make_shared<Delivery>();
+  auto offer = delivery->offer.get_future();
+  const bool started =
+      check_update([delivery](json document) { delivery->offer.set_value(std::move(document)); });
+  std::filesystem::remove(CONFIG_PATH());
+  ASSERT_TRUE(started);
+  ASSERT_EQ(offer.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(offer.get(), json::parse(NEWER));
 }
 
 // A TLS server with a certificate of its own making, serving the test's folder.

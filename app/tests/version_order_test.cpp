@@ -41,7 +41,9 @@ TEST(VersionOrder, ComparesPiecesAsWholeNumbers) {
       {" 2 . 3 ", VERSION, true},
       {"+2.+3", VERSION, true},
       {"\t2.3\n", VERSION, true},
-      {"\xC2\xA0" "2.3", VERSION, true},  // no-break space
+      {"\xC2\xA0"
+       "2.3",
+       VERSION, true},  // no-break space
       // Anything else makes a piece no number, and the version is never newer.
       {"2.3a", VERSION, false},
       {"2.3-beta", VERSION, false},
@@ -130,11 +132,11 @@ TEST(UpdateDocument, OfferedOnlyForANewerVersionInAStrictDocument) {
       {"", false},
       {R"({"version":"3")", false},
       {R"({"version":"3"} x)", false},
-      {"\xEF\xBB\xBF{\"version\":\"3\"}", false},     // byte-order mark
-      {"{\"version\":\"3\",\"n\":\"\xFF\"}", false},   // not UTF-8
-      {"{\"version\":\"3\",\"n\":\"\xC0\xAF\"}", false},  // overlong form
+      {"\xEF\xBB\xBF{\"version\":\"3\"}", false},             // byte-order mark
+      {"{\"version\":\"3\",\"n\":\"\xFF\"}", false},          // not UTF-8
+      {"{\"version\":\"3\",\"n\":\"\xC0\xAF\"}", false},      // overlong form
       {"{\"version\":\"3\",\"n\":\"\xED\xA0\x80\"}", false},  // a surrogate
-      {"{\"version\":\"3\",\"n\":\"\xD0\x96\"}", true},  // Cyrillic, fine
+      {"{\"version\":\"3\",\"n\":\"\xD0\x96\"}", true},       // Cyrillic, fine
   };
   for (const auto& [body, offered] : cases) {
     EXPECT_EQ(newer_document(body, VERSION).has_value(), offered) << body;
@@ -150,10 +152,10 @@ TEST(UpdateDocument, OfferCarriesTheWholeDocument) {
 
 TEST(UpdateAddress, EmptyValuesNameNoAddress) {
   const std::pair<const char*, bool> cases[] = {
-      {"null", true},         {"false", true},  {"0", true},     {"0.0", true},
-      {R"("")", true},        {"[]", true},     {"{}", true},    {"true", false},
-      {"1", false},           {"-1", false},    {"0.5", false},  {R"("x")", false},
-      {R"(["x"])", false},    {R"({"a":1})", false},
+      {"null", true},      {"false", true},       {"0", true},    {"0.0", true},
+      {R"("")", true},     {"[]", true},          {"{}", true},   {"true", false},
+      {"1", false},        {"-1", false},         {"0.5", false}, {R"("x")", false},
+      {R"(["x"])", false}, {R"({"a":1})", false},
   };
   for (const auto& [value, empty] : cases) {
     EXPECT_EQ(no_update_address(json::parse(value)), empty) << value;

@@ -14,12 +14,18 @@ namespace {
 
 const char* reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -76,9 +82,8 @@ HttpReply http_response(int status, const std::string& body, bool with_length) {
 }
 
 HttpReply http_redirect(int status, const std::string& location) {
-  return HttpReply{{"HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                    "\r\nLocation: " + location +
-                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"}};
+  return HttpReply{{"HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\nLocation: " +
+                    location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"}};
 }
 
 HttpTestServer::HttpTestServer() {
