@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-#include "inkveil/app_info.h"
+#include "dialogs.h"
+#include "handler_guard.h"
 #include "inkveil/texts.h"
 #include "inkveil/update_check.h"
 
@@ -31,22 +31,17 @@ QString update_question(const nlohmann::ordered_json& document) {
 }
 
 void ask(QWidget* parent, const nlohmann::ordered_json& document) {
-  try {
-    const auto answer =
-        QMessageBox::question(parent, QString::fromUtf8(APP), update_question(document),
-                              QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
+  guard([&] {
+    if (!dialogs::ask_yes_no(parent, update_question(document))) return;
     const QUrl url(QString::fromStdString(download_address(document)), QUrl::StrictMode);
     // The document comes from the network: only a web address goes to the browser, whose
     // failure to open it is not reported.
     if (web_address(url)) QDesktopServices::openUrl(url);
-  } catch (...) {
-    // A failing handler ends itself only; the window goes on.
-  }
+  });
 }
 
 void start_update_notice(QWidget* main_window) {
-  try {
+  guard([&] {
     QPointer<QWidget> owner(main_window);
     check_update([owner](nlohmann::ordered_json document) {
       // On the update thread: only queue the question for the window thread. The posted call
@@ -58,9 +53,7 @@ void start_update_notice(QWidget* main_window) {
           },
           Qt::QueuedConnection);
     });
-  } catch (...) {
-    // The update check fails silently.
-  }
+  });
 }
 
 }  // namespace inkveil
