@@ -1,5 +1,6 @@
 // The commands that act on the selected row, and the stoplist button.
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -34,8 +35,10 @@ void MainWindow::on_preview() {
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
-  // A folder that is gone is the shell's business; nothing is shown.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+  // A folder named relative to the working directory is that folder, as the shell would
+  // take it; the desktop's handlers want it whole. One that is gone is the shell's business.
+  const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
+  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
 void MainWindow::on_stoplist() { open_stoplist_editor(this); }

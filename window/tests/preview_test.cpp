@@ -1,6 +1,7 @@
 // Preview and open folder: the record behind the selected row, the two rendered pages,
 // and the folder handed to the desktop.
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QUrl>
@@ -193,6 +194,16 @@ class PreviewTest : public QObject {
     w = open_window({"plan.pdf"});
     w->on_open();
     QCOMPARE(catcher.opened.size(), 1);
+    delete w;
+    // A folder relative to the working directory is handed on whole.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
+    w = open_window({"rel/plan.pdf"});
+    w->on_open();
+    QDir::setCurrent(before);
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened[1],
+             QUrl::fromLocalFile(QString::fromStdString(dir.path().string()) + "/rel"));
     delete w;
   }
 };
