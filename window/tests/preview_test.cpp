@@ -132,6 +132,23 @@ class PreviewTest : public QObject {
     delete w;
   }
 
+  void preview_while_a_batch_runs_uses_the_last_results() {
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf"), dir.file("turned.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    const auto first = w->results();
+    w->on_run();
+    select_row(w, 0);
+    // MuPDF runs on the worker and here at once, each thread with its own context.
+    w->on_preview();
+    QCOMPARE(preview_windows(w).size(), 1);
+    QCOMPARE(*w->result_for_selection(), first.at(0));
+    QVERIFY(wait_idle(w));
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
   void vanished_source_leaves_an_empty_window_silently() {
     Boxes boxes;
     std::filesystem::create_directories(dir.file("moving"));
