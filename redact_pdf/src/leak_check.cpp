@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document_carriers.h"
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -71,6 +72,7 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
       if (!leaked[t] && index.contains(lowered[t], is_short[t])) leaked[t] = true;
     }
   }
+  find_carrier_leaks(ctx, doc.get(), lowered, is_short, leaked);
   std::vector<std::string> result;
   for (size_t t = 0; t < terms.size(); ++t)
     if (leaked[t]) result.push_back(terms[t]);

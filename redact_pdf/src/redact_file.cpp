@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "annotation_scrub.h"
+#include "document_scrub.h"
 #include "edge_detection.h"
 #include "fixed_number.h"
 #include "leak_check.h"
@@ -103,6 +105,7 @@ class Redactor {
     }
     if (!terms_.empty()) mark_terms(recording, marks, result);
     marks.apply();
+    scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
 
     if (strip.has_edge && !label_.empty()) {
       try {
@@ -185,6 +188,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     for (int i = 0; i < pages; ++i) redactor.redact_page(doc.get(), i, result, strips);
+    scrub_document_carriers(ctx, doc.get(), terms);
     save_copy(ctx, doc.get(), result.dst);
   }
   result.strip = strips.empty() ? "none" : join(strips, "; ");

@@ -22,7 +22,37 @@ std::string stream_object(const std::string& dict_extra, const std::string& data
   return "<< " + dict_extra + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
          "\nendstream";
 }
+
+std::string ref(int id) { return std::to_string(id) + " 0 R"; }
+
+// Replaces the placeholders of PdfBuilder::objects.
+std::string resolve(std::string raw, const std::vector<int>& extra_ids,
+                    const std::vector<int>& page_ids, int font) {
+  for (size_t pos = 0; (pos = raw.find('{', pos)) != std::string::npos;) {
+    const size_t end = raw.find('}', pos);
+    if (end == std::string::npos) break;
+    const std::string key = raw.substr(pos + 1, end - pos - 1);
+    std::string value;
+    if (key == "font") {
+      value = ref(font);
+    } else if (key.rfind("obj:", 0) == 0) {
+      value = ref(extra_ids.at(std::stoul(key.substr(4)) - 1));
+    } else if (key.rfind("page:", 0) == 0) {
+      value = ref(page_ids.at(std::stoul(key.substr(5)) - 1));
+    } else {
+      ++pos;
+      continue;
+    }
+    raw.replace(pos, end - pos + 1, value);
+    pos += value.size();
+  }
+  return raw;
+}
 }  // namespace
+
+std::string stream(const std::string& dict_extra, const std::string& data) {
+  return stream_object(dict_extra, data);
+}
 
 std::string escape(const std::string& s) {
   std::string out;
@@ -73,6 +103,8 @@ std::string PdfBuilder::bytes() const {
       "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
       std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x80\x80\x80", 12)));
   std::string kids;
+  std::vector<int> page_ids;
+  std::vector<std::pair<int, const Page*>> page_objects;
   for (const Page& p : pages_) {
     std::map<std::string, int> form_ids;
     for (const Form& f : p.forms) form_ids[f.name] = add("");
@@ -97,14 +129,22 @@ std::string PdfBuilder::bytes() const {
     if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
     if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
     page += " /Resources << " + font_res + " " + xobjects(page_forms, p.with_image) +
-            " >> /Contents " + std::to_string(contents) + " 0 R >>";
-    kids += std::to_string(add(page)) + " 0 R ";
+            " >> /Contents " + std::to_string(contents) + " 0 R";
+    page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
+    page_objects.emplace_back(page_ids.back(), &p);
+    kids += std::to_string(page_ids.back()) + " 0 R ";
   }
-  objects[catalog - 1] = "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>";
+  std::vector<int> extra_ids;
+  for (size_t i = 0; i < this->objects.size(); ++i) extra_ids.push_back(add(""));
+  auto raw = [&](const std::string& text) { return resolve(text, extra_ids, page_ids, font); };
+  for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
+  for (const auto& [id, p] : page_objects) objects[id - 1] += " " + raw(p->extra) + " >>";
+  objects[catalog - 1] =
+      "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R " + raw(catalog_extra) + " >>";
   objects[pages - 1] = "<< /Type /Pages /Kids [" + kids + "] /Count " +
                        std::to_string(pages_.size()) + " >>";
   int info_id = 0;
-  if (!info.empty()) info_id = add("<< " + info + " >>");
+  if (!info.empty()) info_id = add("<< " + raw(info) + " >>");
 
   std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
   std::vector<size_t> offsets;

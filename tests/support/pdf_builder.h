@@ -21,6 +21,7 @@ struct Page {
   std::string content;
   bool with_image = false;  // /Im1: a 2x2 RGB image, drawn with "... cm /Im1 Do"
   std::vector<Form> forms;
+  std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
 };
 
 class PdfBuilder {
@@ -29,6 +30,11 @@ class PdfBuilder {
   std::string bytes() const;
   void save(const std::string& path) const;
   std::string info;  // extra entries for the document information dictionary, raw
+  std::string catalog_extra;  // extra entries for the catalog, raw
+  // Extra objects, raw. In them, in info, catalog_extra and Page::extra, "{obj:N}" stands for a
+  // reference to the N-th extra object (from 1), "{page:N}" for page N (from 1), "{font}" for
+  // Helvetica.
+  std::vector<std::string> objects;
 
  private:
   std::vector<Page> pages_;
@@ -40,6 +46,9 @@ std::string line(double x0, double y0, double x1, double y1, double width = 1);
 std::string rect_stroke(double x, double y, double w, double h, double width = 1);
 std::string rect_fill(double x, double y, double w, double h);
 std::string image(double x, double y, double w, double h);  // draws /Im1
+
+// The body of a stream object: the dictionary entries, /Length, and the data.
+std::string stream(const std::string& dict_extra, const std::string& data);
 
 // Escapes ( ) \ for a PDF string.
 std::string escape(const std::string& s);

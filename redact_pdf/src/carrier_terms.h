@@ -1,0 +1,27 @@
+#pragma once
+// The stoplist terms, matched against carrier texts by the rules of the page text.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace redact {
+
+class CarrierTerms {
+ public:
+  explicit CarrierTerms(const std::vector<std::string>& terms);
+  CarrierTerms(std::vector<std::string> lowered, std::vector<bool> is_short);
+  bool empty() const { return lowered_.empty(); }
+  // True when the text holds any term.
+  bool held_by(const std::string& text) const;
+  // True when one of the texts read holds a term, or when they cannot be read (PdfError):
+  // what cannot be read cannot be shown to be clean.
+  bool held_by_any(const std::function<std::vector<std::string>()>& read) const;
+  // Sets found[t] for every term t the text holds.
+  void find_in(const std::string& text, std::vector<bool>& found) const;
+
+ private:
+  std::vector<std::string> lowered_;
+  std::vector<bool> short_;
+};
+
+}  // namespace redact

@@ -1,0 +1,33 @@
+#pragma once
+// The texts a PDF holds outside its page content: the document information, the XMP metadata,
+// the outline, annotations, form fields, embedded files, page labels and layer names. The leak
+// check reads them all; the scrubbing reads them item by item to decide what goes.
+//
+// A carrier that cannot be read throws PdfError: the check then fails rather than passes.
+#include <mupdf/pdf.h>
+
+#include <string>
+#include <vector>
+
+namespace redact {
+
+// Every string and name inside the object, through arrays and dictionaries (loop-guarded).
+std::vector<std::string> object_texts(fz_context* ctx, pdf_obj* obj);
+// A file specification's names (/F /UF /DOS /Mac /Unix) and description (/Desc).
+std::vector<std::string> filespec_texts(fz_context* ctx, pdf_obj* filespec);
+// A field's own value and display texts: /V /DV /Opt /TU /TM.
+std::vector<std::string> field_texts(fz_context* ctx, pdf_obj* field);
+// An annotation's texts: /Contents /T /Subj /RC, the text its appearance streams draw, its
+// attached files (/FS, /AF), and for a widget the values of its field and the field's parents.
+std::vector<std::string> annotation_texts(fz_context* ctx, pdf_document* doc, pdf_obj* annot);
+// The decoded XMP packet, as markup text.
+std::string xmp_text(fz_context* ctx, pdf_obj* metadata);
+
+// Every carrier text of the document.
+std::vector<std::string> carrier_texts(fz_context* ctx, pdf_document* doc);
+
+// For the leak check: sets leaked[t] for every term found in a carrier of the document.
+void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& lowered,
+                        const std::vector<bool>& is_short, std::vector<bool>& leaked);
+
+}  // namespace redact
