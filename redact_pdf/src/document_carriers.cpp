@@ -41,10 +41,6 @@ void collect_texts(fz_context* ctx, pdf_obj* obj, std::vector<std::string>& out,
   }
 }
 
-pdf_obj* catalog(fz_context* ctx, pdf_document* doc) {
-  return guarded(ctx, [&] { return pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)); });
-}
-
 // The text one appearance stream draws, read by the same extraction as page text. Hidden
 // layers inside it are read too: the text is in the file either way.
 std::string drawn_text(fz_context* ctx, pdf_document* doc, pdf_obj* form) {

@@ -20,10 +20,7 @@ using mupdf::guarded;
 class DocumentScrub {
  public:
   DocumentScrub(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& terms)
-      : ctx_(ctx), doc_(doc), terms_(terms) {
-    root_ =
-        guarded(ctx_, [&] { return pdf_dict_get(ctx_, pdf_trailer(ctx_, doc_), PDF_NAME(Root)); });
-  }
+      : ctx_(ctx), doc_(doc), terms_(terms), root_(catalog(ctx, doc)) {}
 
   void run() {
     info();
@@ -125,7 +122,7 @@ class DocumentScrub {
   fz_context* ctx_;
   pdf_document* doc_;
   CarrierTerms terms_;
-  pdf_obj* root_ = nullptr;
+  pdf_obj* root_;
   std::set<int> gone_;
 };
 

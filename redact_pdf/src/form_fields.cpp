@@ -12,10 +12,7 @@ namespace {
 using namespace pdfobj;
 
 pdf_obj* acroform(fz_context* ctx, pdf_document* doc) {
-  return mupdf::guarded(ctx, [&] {
-    return pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)),
-                        PDF_NAME(AcroForm));
-  });
+  return get(ctx, catalog(ctx, doc), PDF_NAME(AcroForm));
 }
 
 void visit_fields(fz_context* ctx, pdf_obj* fields, const std::function<void(pdf_obj*)>& visit,

@@ -10,10 +10,7 @@ namespace {
 using namespace pdfobj;
 
 pdf_obj* outline_root(fz_context* ctx, pdf_document* doc) {
-  return mupdf::guarded(ctx, [&] {
-    return pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)),
-                        PDF_NAME(Outlines));
-  });
+  return get(ctx, catalog(ctx, doc), PDF_NAME(Outlines));
 }
 
 std::vector<OutlineItem> read_chain(fz_context* ctx, pdf_obj* first, Visited& seen) {

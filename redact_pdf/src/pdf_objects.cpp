@@ -7,6 +7,9 @@ namespace redact::pdfobj {
 
 using mupdf::guarded;
 
+pdf_obj* catalog(fz_context* ctx, pdf_document* doc) {
+  return guarded(ctx, [&] { return pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)); });
+}
 pdf_obj* get(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {
   return guarded(ctx, [&] { return pdf_dict_get(ctx, dict, key); });
 }

@@ -7,6 +7,8 @@
 
 namespace redact::pdfobj {
 
+// The document catalog (/Root of the trailer).
+pdf_obj* catalog(fz_context* ctx, pdf_document* doc);
 pdf_obj* get(fz_context* ctx, pdf_obj* dict, pdf_obj* key);
 // For keys MuPDF has no PDF_NAME for.
 pdf_obj* get(fz_context* ctx, pdf_obj* dict, const char* key);
