@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document_carriers.h"
+#include "page_recording.h"
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -62,11 +63,14 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
   mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
   for (int i = 0; i < pages; ++i) {
-    mupdf::FzPage page(ctx, mupdf::guarded(ctx, [&] { return fz_load_page(ctx, &doc->super, i); }));
+    mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
+    const fz_rect bounds = mupdf::guarded(ctx, [&] { return pdf_bound_page(ctx, page.get()); });
+    mupdf::StextPage stext(ctx, mupdf::guarded(ctx, [&] { return fz_new_stext_page(ctx, bounds); }));
     fz_stext_options options{};
-    mupdf::StextPage stext(ctx, mupdf::guarded(ctx, [&] {
-                             return fz_new_stext_page_from_page(ctx, page.get(), &options);
-                           }));
+    mupdf::Device dev(ctx, mupdf::guarded(ctx, [&] {
+                        return fz_new_stext_device(ctx, stext.get(), &options);
+                      }));
+    run_contents_all_layers(ctx, page.get(), dev.get(), fz_identity);
     const PageTextIndex index(plain_text(ctx, stext.get()));
     for (size_t t = 0; t < terms.size(); ++t) {
       if (!leaked[t] && index.contains(lowered[t], is_short[t])) leaked[t] = true;

@@ -15,4 +15,7 @@ struct PageRecording {
 
 PageRecording record_page(fz_context* ctx, pdf_page* page);
 
+// Runs the page's contents, hidden layers included, into dev and closes it.
+void run_contents_all_layers(fz_context* ctx, pdf_page* page, fz_device* dev, fz_matrix ctm);
+
 }  // namespace redact
