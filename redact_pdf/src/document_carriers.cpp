@@ -205,6 +205,7 @@ std::vector<std::string> carrier_texts(fz_context* ctx, pdf_document* doc) {
 
 void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& lowered,
                         const std::vector<bool>& is_short, std::vector<bool>& leaked) {
+  if (lowered.empty()) return;  // nothing to find: an odd carrier must not fail the file
   const CarrierTerms terms(lowered, is_short);
   for (const std::string& text : carrier_texts(ctx, doc)) terms.find_in(text, leaked);
 }

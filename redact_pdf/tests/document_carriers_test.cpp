@@ -363,4 +363,101 @@ TEST_F(DocumentCarriers, CarriersWithHarmlessTextStayUnchanged) {
                                  " | grep -v -e '^File size' -e '^Producer'"));
 }
 
+// The value of an object in qpdf's JSON, references followed.
+const nlohmann::json& resolved(const nlohmann::json& json, const nlohmann::json& value) {
+  if (value.is_string() && value.get<std::string>().size() > 4 &&
+      value.get<std::string>().compare(value.get<std::string>().size() - 4, 4, " 0 R") == 0)
+    return json["qpdf"][1]["obj:" + value.get<std::string>()]["value"];
+  return value;
+}
+
+const nlohmann::json& catalog(const nlohmann::json& json) {
+  return resolved(json, json["qpdf"][1]["trailer"]["value"]["/Root"]);
+}
+
+TEST_F(DocumentCarriers, OutlineKeepsItsCountsAndSurvivesALoop) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = fixture::text(50, 500, 12, "Plan");
+  // [Marrow Court, Sections (closed) > [Marrow Court detail, Plan A > [Detail 1]]], and Plan A's
+  // /Next leads back to the first item.
+  b.objects = {
+      "<< /Type /Outlines /First {obj:2} /Last {obj:3} /Count 2 >>",
+      "<< /Title (Marrow Court) /Parent {obj:1} /Next {obj:3} >>",
+      "<< /Title (Sections) /Parent {obj:1} /Prev {obj:2} /First {obj:4} /Last {obj:5} /Count -3 >>",
+      "<< /Title (Marrow Court detail) /Parent {obj:3} /Next {obj:5} >>",
+      "<< /Title (Plan A) /Parent {obj:3} /Prev {obj:4} /Next {obj:2} /First {obj:6} /Last {obj:6} "
+      "/Count 1 >>",
+      "<< /Title (Detail 1) /Parent {obj:5} >>",
+  };
+  b.catalog_extra = "/Outlines {obj:1}";
+  b.save(dir.file("a.pdf"));
+  // The loop shows up as a plain copy's leak, and its reading ends.
+  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"), kTerms),
+            std::vector<std::string>{"Marrow Court"});
+  const auto r = redact(dir.file("a.pdf"), "none");
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  const nlohmann::json json = qpdf_json(r.dst);
+  EXPECT_EQ(outline_titles(json["outlines"]),
+            (std::vector<std::string>{"Sections > [Plan A > [Detail 1]]"}));
+  const auto& root = resolved(json, catalog(json)["/Outlines"]);
+  EXPECT_EQ(root["/Count"], 1);
+  const auto& sections = resolved(json, root["/First"]);
+  EXPECT_EQ(sections["/Count"], -2);  // still closed: Plan A and, as Plan A is open, Detail 1
+  EXPECT_FALSE(sections.contains("/Prev"));
+  EXPECT_FALSE(sections.contains("/Next"));
+  EXPECT_FALSE(resolved(json, sections["/First"]).contains("/Next"));
+}
+
+TEST_F(DocumentCarriers, FieldsAndWidgetsLeaveTheFormTogether) {
+  fixture::PdfBuilder b;
+  auto& page = b.add_page(1000, 700);
+  page.content = fixture::text(50, 500, 12, "Plan");
+  auto widget = [](const std::string& rect, const std::string& parent) {
+    return "<< /Type /Annot /Subtype /Widget /Rect [" + rect + "] /Parent {obj:" + parent +
+           "} /P {page:1} >>";
+  };
+  b.objects = {
+      // "site" holds a term in its value: it goes with both its widgets.
+      /* 1 */ "<< /FT /Tx /T (site) /V (Pellworth) /Kids [{obj:2} {obj:3}] >>",
+      /* 2 */ widget("100 100 200 120", "1"),
+      /* 3 */ widget("100 150 200 170", "1"),
+      // "sheet" is harmless; one of its widgets lies over the strip and goes alone.
+      /* 4 */ "<< /FT /Tx /T (sheet) /V (A-101) /Kids [{obj:5} {obj:6}] >>",
+      /* 5 */ widget("100 200 200 220", "4"),
+      /* 6 */ widget("900 200 990 220", "4"),
+      // "scale" has one widget, over the strip: the field goes with it.
+      /* 7 */ "<< /Type /Annot /Subtype /Widget /FT /Tx /T (scale) /V (1:50) "
+              "/Rect [900 300 990 320] /P {page:1} >>",
+      // A comment with a term, and its popup: both go.
+      /* 8 */ "<< /Type /Annot /Subtype /Text /Rect [300 100 320 120] /Contents (Ask Tidewater) "
+              "/Popup {obj:9} >>",
+      /* 9 */ "<< /Type /Annot /Subtype /Popup /Rect [300 130 400 200] /Parent {obj:8} >>",
+      // A harmless comment whose popup opens over the strip: the comment stays, the popup goes.
+      /* 10 */ "<< /Type /Annot /Subtype /Text /Rect [500 100 520 120] /Contents (Levels checked) "
+               "/Popup {obj:11} >>",
+      /* 11 */ "<< /Type /Annot /Subtype /Popup /Rect [880 100 990 200] /Parent {obj:10} >>",
+  };
+  page.extra = "/Annots [{obj:2} {obj:3} {obj:5} {obj:6} {obj:7} {obj:8} {obj:9} {obj:10} {obj:11}]";
+  b.catalog_extra = "/AcroForm << /Fields [{obj:1} {obj:4} {obj:7}] /CO [{obj:7}] >>";
+  b.save(dir.file("a.pdf"));
+  const auto r = redact(dir.file("a.pdf"), "auto");
+  EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.leaked);
+  std::string check;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &check)) << check;
+
+  const nlohmann::json json = qpdf_json(r.dst);
+  EXPECT_EQ(field_values(json), (std::vector<std::string>{"sheet=\"u:A-101\""}));
+  EXPECT_EQ(json["acroform"]["fields"].size(), 1u);  // one widget left for "sheet"
+  const auto& form = resolved(json, catalog(json)["/AcroForm"]);
+  EXPECT_EQ(resolved(json, form["/Fields"]).size(), 1u);
+  EXPECT_EQ(resolved(json, form["/CO"]).size(), 0u);
+  EXPECT_EQ(annotation_count(json), 2u);  // sheet's first widget, the harmless comment
+  const std::string objects = qdf(r.dst);
+  EXPECT_FALSE(contains(objects, "Pellworth"));
+  EXPECT_FALSE(contains(objects, "Tidewater"));
+  EXPECT_FALSE(contains(objects, "/Popup"));
+  EXPECT_TRUE(contains(objects, "Levels checked"));
+}
+
 }  // namespace
