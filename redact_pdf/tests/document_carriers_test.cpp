@@ -90,9 +90,9 @@ std::string xmp_packet(const std::string& title) {
 // A 1000 x 700 sheet whose document information also holds "QX7B", no whole-word match of
 // the short term QX7, and (an automatic strip falls back to x >= 860) holding each carrier text:
 // document information, XMP, outline (Sheets > [text > Detail 1, Plan A], Plan B),
-// annotations, a form field, embedded files, a page label and a layer. Beside them stand
-// harmless ones that must survive: a note over the strip, a note elsewhere, a second field,
-// a third embedded file, a second layer.
+// annotations (the stamp hidden), a form field, embedded files, a page label and a layer. Beside
+// them stand harmless ones that must survive: a note over the strip, a note elsewhere, a second
+// field, a third embedded file, a second layer.
 fixture::PdfBuilder carrier_fixture(const CarrierTexts& t) {
   fixture::PdfBuilder b;
   auto& page = b.add_page(1000, 700);
@@ -125,7 +125,8 @@ fixture::PdfBuilder carrier_fixture(const CarrierTexts& t) {
       text_annot("130 100 150 120", "/T " + pdf_string(t.at("author")) + " /Contents (Seen)"),
       /* 10 */ text_annot("160 100 180 120", "/Subj " + pdf_string(t.at("subject"))),
       /* 11 */ text_annot("190 100 210 120", "/RC " + pdf_string(t.at("rich"))),
-      /* 12 */ "<< /Type /Annot /Subtype /Stamp /Rect [220 100 320 130] /AP << /N {obj:13} >> >>",
+      /* 12 */
+      "<< /Type /Annot /Subtype /Stamp /F 2 /Rect [220 100 320 130] /AP << /N {obj:13} >> >>",
       /* 13 */
       fixture::stream("/Type /XObject /Subtype /Form /BBox [0 0 100 30] "
                       "/Resources << /Font << /F1 {font} >> >>",
@@ -177,10 +178,11 @@ class DocumentCarriers : public ::testing::Test {
     carrier_fixture(texts).save(dir.file(name));
     return dir.file(name);
   }
-  redact::Result redact(const std::string& src, const std::optional<std::string>& strip) {
+  redact::Result redact(const std::string& src, const std::optional<std::string>& strip,
+                        const std::vector<std::string>& terms = kTerms) {
     redact::JobOptions o;
     o.strip = strip;
-    return redact::redact_file(src, o, kTerms, context);
+    return redact::redact_file(src, o, terms, context);
   }
   // The copy as MuPDF saves it, without any redaction or scrubbing.
   std::string plain_copy(const std::string& src) {
@@ -383,7 +385,8 @@ TEST_F(DocumentCarriers, OutlineKeepsItsCountsAndSurvivesALoop) {
   b.objects = {
       "<< /Type /Outlines /First {obj:2} /Last {obj:3} /Count 2 >>",
       "<< /Title (Marrow Court) /Parent {obj:1} /Next {obj:3} >>",
-      "<< /Title (Sections) /Parent {obj:1} /Prev {obj:2} /First {obj:4} /Last {obj:5} /Count -3 >>",
+      "<< /Title (Sections) /Parent {obj:1} /Prev {obj:2} /First {obj:4} /Last {obj:5} /Count -3 "
+      ">>",
       "<< /Title (Marrow Court detail) /Parent {obj:3} /Next {obj:5} >>",
       "<< /Title (Plan A) /Parent {obj:3} /Prev {obj:4} /Next {obj:2} /First {obj:6} /Last {obj:6} "
       "/Count 1 >>",
@@ -427,18 +430,22 @@ TEST_F(DocumentCarriers, FieldsAndWidgetsLeaveTheFormTogether) {
       /* 5 */ widget("100 200 200 220", "4"),
       /* 6 */ widget("900 200 990 220", "4"),
       // "scale" has one widget, over the strip: the field goes with it.
-      /* 7 */ "<< /Type /Annot /Subtype /Widget /FT /Tx /T (scale) /V (1:50) "
-              "/Rect [900 300 990 320] /P {page:1} >>",
+      /* 7 */
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (scale) /V (1:50) "
+      "/Rect [900 300 990 320] /P {page:1} >>",
       // A comment with a term, and its popup: both go.
-      /* 8 */ "<< /Type /Annot /Subtype /Text /Rect [300 100 320 120] /Contents (Ask Tidewater) "
-              "/Popup {obj:9} >>",
+      /* 8 */
+      "<< /Type /Annot /Subtype /Text /Rect [300 100 320 120] /Contents (Ask Tidewater) "
+      "/Popup {obj:9} >>",
       /* 9 */ "<< /Type /Annot /Subtype /Popup /Rect [300 130 400 200] /Parent {obj:8} >>",
       // A harmless comment whose popup opens over the strip: the comment stays, the popup goes.
-      /* 10 */ "<< /Type /Annot /Subtype /Text /Rect [500 100 520 120] /Contents (Levels checked) "
-               "/Popup {obj:11} >>",
+      /* 10 */
+      "<< /Type /Annot /Subtype /Text /Rect [500 100 520 120] /Contents (Levels checked) "
+      "/Popup {obj:11} >>",
       /* 11 */ "<< /Type /Annot /Subtype /Popup /Rect [880 100 990 200] /Parent {obj:10} >>",
   };
-  page.extra = "/Annots [{obj:2} {obj:3} {obj:5} {obj:6} {obj:7} {obj:8} {obj:9} {obj:10} {obj:11}]";
+  page.extra =
+      "/Annots [{obj:2} {obj:3} {obj:5} {obj:6} {obj:7} {obj:8} {obj:9} {obj:10} {obj:11}]";
   b.catalog_extra = "/AcroForm << /Fields [{obj:1} {obj:4} {obj:7}] /CO [{obj:7}] >>";
   b.save(dir.file("a.pdf"));
   const auto r = redact(dir.file("a.pdf"), "auto");
@@ -458,6 +465,41 @@ TEST_F(DocumentCarriers, FieldsAndWidgetsLeaveTheFormTogether) {
   EXPECT_FALSE(contains(objects, "Tidewater"));
   EXPECT_FALSE(contains(objects, "/Popup"));
   EXPECT_TRUE(contains(objects, "Levels checked"));
+}
+
+// How carrier texts are decoded before the term rules apply.
+TEST_F(DocumentCarriers, CarrierTextsAreDecodedBeforeTheRulesApply) {
+  struct Case {
+    const char* what;
+    std::string info, rich, term;
+    bool leaks;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-16 information, full lower-casing", "/Keywords <FEFF041F0440043E0435043A0442>", "",
+       "ПРОЕКТ", true},
+      {"PDFDocEncoding information", "/Author (Gr\\374n AG)", "", "grün ag", true},
+      {"a short term stripped of punctuation", "/Subject (Sheet QX7, rev B)", "", "QX7", true},
+      {"a short term inside a longer word", "/Subject (QX7B)", "", "QX7", false},
+      {"a character reference in rich text", "", "<p>&#x51;X7</p>", "QX7", true},
+      {"a short term as rich text's only word", "", "<body><p>QX7</p></body>", "QX7", true},
+  };
+  for (const auto& c : cases) {
+    fixture::PdfBuilder b;
+    auto& page = b.add_page(600, 600);
+    page.content = fixture::text(50, 500, 12, "Plan");
+    b.info = c.info;
+    if (!c.rich.empty()) {
+      b.objects = {"<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /RC (" + escape(c.rich) +
+                   ") >>"};
+      page.extra = "/Annots [{obj:1}]";
+    }
+    b.save(dir.file("a.pdf"));
+    const auto leaked = redact::leak_check(context.get(), dir.file("a.pdf"), {c.term});
+    EXPECT_EQ(leaked.size(), c.leaks ? 1u : 0u) << c.what;
+    const auto r = redact(dir.file("a.pdf"), "none", {c.term});
+    EXPECT_TRUE(r.ok) << c.what;
+    if (c.leaks) EXPECT_TRUE(fixture::qpdf_check(r.dst)) << c.what;
+  }
 }
 
 }  // namespace
