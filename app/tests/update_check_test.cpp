@@ -332,6 +332,8 @@ TEST_F(UpdateCheckTest, UntrustedCertificateIsRefused) {
 }
 
 TEST_F(UpdateCheckTest, ProcessEndsWhileTheCheckWaits) {
+  // The child starts afresh, so the fork meets no running threads.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   fixture::HttpTestServer server;
   server.add("/silent", fixture::HttpReply{{}, 0, true});
@@ -369,6 +371,7 @@ TEST_F(UpdateCheckTest, ProcessEndsWhileTheCheckWaits) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
