@@ -27,17 +27,20 @@ void add_all(std::vector<std::string>& out, std::vector<std::string> more) {
   for (auto& t : more) out.push_back(std::move(t));
 }
 
-void collect_texts(fz_context* ctx, pdf_obj* obj, std::vector<std::string>& out, Visited& seen,
-                   int depth) {
-  if (depth > kMaxDepth || !seen.first_visit(ctx, obj)) return;
+// Nested references are followed to texts only: a signature value refers to the catalog, and
+// its strings are not the value's.
+void collect_texts(fz_context* ctx, pdf_obj* obj, std::vector<std::string>& out, int depth) {
+  if (depth > kMaxDepth) return;
   if (is_text(ctx, obj)) {
     add(out, text(ctx, obj));
+  } else if (depth > 0 && number(ctx, obj)) {
+    return;
   } else if (is_array(ctx, obj)) {
     for (int i = 0, n = length(ctx, obj); i < n; ++i)
-      collect_texts(ctx, at(ctx, obj, i), out, seen, depth + 1);
+      collect_texts(ctx, at(ctx, obj, i), out, depth + 1);
   } else if (is_dict(ctx, obj)) {
     for (int i = 0, n = dict_length(ctx, obj); i < n; ++i)
-      collect_texts(ctx, value_at(ctx, obj, i), out, seen, depth + 1);
+      collect_texts(ctx, value_at(ctx, obj, i), out, depth + 1);
   }
 }
 
@@ -143,8 +146,7 @@ void add_layer_names(fz_context* ctx, pdf_document* doc, std::vector<std::string
 
 std::vector<std::string> object_texts(fz_context* ctx, pdf_obj* obj) {
   std::vector<std::string> out;
-  Visited seen;
-  collect_texts(ctx, obj, out, seen, 0);
+  collect_texts(ctx, obj, out, 0);
   return out;
 }
 

@@ -11,7 +11,8 @@
 
 namespace redact {
 
-// Every string and name inside the object, through arrays and dictionaries (loop-guarded).
+// Every string and name inside the object, through arrays and dictionaries; below the object
+// itself, references are followed to strings and names only.
 std::vector<std::string> object_texts(fz_context* ctx, pdf_obj* obj);
 // A file specification's names (/F /UF /DOS /Mac /Unix) and description (/Desc).
 std::vector<std::string> filespec_texts(fz_context* ctx, pdf_obj* filespec);

@@ -498,7 +498,9 @@ TEST_F(DocumentCarriers, CarrierTextsAreDecodedBeforeTheRulesApply) {
     EXPECT_EQ(leaked.size(), c.leaks ? 1u : 0u) << c.what;
     const auto r = redact(dir.file("a.pdf"), "none", {c.term});
     EXPECT_TRUE(r.ok) << c.what;
-    if (c.leaks) EXPECT_TRUE(fixture::qpdf_check(r.dst)) << c.what;
+    if (c.leaks) {
+      EXPECT_TRUE(fixture::qpdf_check(r.dst)) << c.what;
+    }
   }
 }
 
