@@ -3,6 +3,7 @@
 #include "content_prepass.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
+#include "rewritten_streams.h"
 
 namespace redact {
 
@@ -21,12 +22,14 @@ void PageMarks::mark(fz_rect page_rect) {
 
 void PageMarks::apply() {
   if (pdf_marks_.empty()) return;
+  const RewrittenStreams rewritten(ctx_, doc_);
   prepare_page_for_redaction(ctx_, doc_, page_, pdf_marks_);
   pdf_redact_options options{};
   options.black_boxes = 1;
   options.image_method = PDF_REDACT_IMAGE_REMOVE;
   mupdf::guarded(ctx_, [&] { pdf_redact_page(ctx_, doc_, page_, &options); });
   tidy_page_content(ctx_, doc_, page_);
+  rewritten.settle(page_);
 }
 
 }  // namespace redact
