@@ -7,16 +7,26 @@
 #include <new>
 
 #include "redact_pdf/errors.h"
+#include "spin_lock.h"
 
 namespace redact {
 
 struct Library::Impl {
-  std::array<std::mutex, FZ_LOCK_MAX> mutexes;
+  SpinLock allocation;  // FZ_LOCK_ALLOC, taken around every allocation
+  std::array<std::mutex, FZ_LOCK_MAX> mutexes;  // the others
   fz_locks_context locks{};
   fz_context* base = nullptr;
 
-  static void lock(void* user, int n) { static_cast<Impl*>(user)->mutexes[n].lock(); }
-  static void unlock(void* user, int n) { static_cast<Impl*>(user)->mutexes[n].unlock(); }
+  static void lock(void* user, int n) {
+    Impl* impl = static_cast<Impl*>(user);
+    if (n == FZ_LOCK_ALLOC) impl->allocation.lock();
+    else impl->mutexes[n].lock();
+  }
+  static void unlock(void* user, int n) {
+    Impl* impl = static_cast<Impl*>(user);
+    if (n == FZ_LOCK_ALLOC) impl->allocation.unlock();
+    else impl->mutexes[n].unlock();
+  }
 };
 
 namespace {
