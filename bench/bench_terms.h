@@ -1,0 +1,18 @@
+#pragma once
+// The stoplists the benchmark runs with: terms that occur in a file, and a long list made of
+// those and of made-up names that occur nowhere in it.
+#include <mupdf/fitz.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct TermLists {
+  std::vector<std::string> present;   // up to 20 words of the file, the rarest first
+  std::vector<std::string> thousand;  // present spread among made-up terms, 1,000 in all
+};
+
+TermLists choose_terms(fz_context* ctx, const std::string& pdf);
+
+}  // namespace bench

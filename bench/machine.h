@@ -1,0 +1,9 @@
+#pragma once
+// What the figures were measured on: processor, cores, memory, build.
+#include <string>
+
+namespace bench {
+
+std::string machine_summary();
+
+}  // namespace bench

@@ -1,0 +1,335 @@
+// inkveil_bench: the engine against the floor of MuPDF work, per input file, and the command
+// line's speed-up with several jobs. Prints a Markdown table.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_terms.h"
+#include "floor.h"
+#include "leak_check.h"
+#include "machine.h"
+#include "measure.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+#include "redact_pdf/redact.h"
+#include "synthetic_sheets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Settings {
+  fs::path work = "bench-work";
+  int repeats = 3;
+  fs::path corpus = fs::path(INKVEIL_CORPUS_DIR) / "drawings";
+  bool jobs = true;
+  int job_files = 16;
+  std::string only;  // run only inputs whose name contains this
+};
+
+redact::JobOptions auto_strip() {
+  redact::JobOptions options;
+  options.strip = "auto";
+  return options;
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const auto& l : lines) out << l << '\n';
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The job whose peak memory a child process measures: "floor SRC COPY" or "engine SRC TERMS".
+int run_child(int argc, char** argv) {
+  if (argc != 5) return 2;
+  redact::Library library;
+  redact::Context context(library);
+  const std::string kind = argv[2];
+  if (kind == "floor") {
+    bench::run_floor(context.get(), argv[3], argv[4]);
+  } else if (kind == "engine") {
+    redact::redact_file(argv[3], auto_strip(), read_lines(argv[4]), context);
+  } else {
+    return 2;
+  }
+  bench::print_peak_kib();
+  return 0;
+}
+
+int page_count(fz_context* ctx, const std::string& pdf) {
+  using redact::mupdf::guarded;
+  redact::mupdf::Document doc(ctx,
+                              guarded(ctx, [&] { return pdf_open_document(ctx, pdf.c_str()); }));
+  return guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+}
+
+int total_hits(const redact::Result& r) {
+  int n = 0;
+  for (const auto& [term, count] : r.hits) n += count;
+  return n;
+}
+
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string time_and_ratio(double seconds, double floor) {
+  return fixed(seconds, 3) + " s (" + fixed(seconds / floor, 2) + "x)";
+}
+
+struct Row {
+  std::string name;
+  double floor = 0, none = 0, present = 0, thousand = 0, leak = 0;
+  long floor_kib = 0, engine_kib = 0;
+};
+
+class Bench {
+ public:
+  explicit Bench(Settings settings)
+      : settings_(std::move(settings)), context_(library_), ctx_(context_.get()) {}
+
+  void run() {
+    fs::create_directories(settings_.work / "inputs");
+    std::cout << bench::machine_summary() << "\n\n";
+    std::cout << "| input | pages | MiB | terms found (hits) | floor | engine, no terms | "
+                 "engine, 20 terms | engine, 1,000 terms | leak check alone | peak floor | "
+                 "peak engine (1,000 terms) |\n"
+              << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    std::cout.flush();
+    for (const auto& input : inputs()) measure_input(input);
+    summary();
+    if (settings_.jobs) jobs_speedup();
+  }
+
+ private:
+  std::vector<fs::path> inputs() {
+    std::vector<fs::path> files;
+    const fs::path dir = settings_.work / "inputs";
+    const struct {
+      const char* name;
+      int pages;
+      bench::SheetDensity density;
+    } synthetic[] = {{"heavy-sheet-a1.pdf", 1, bench::kHeavySheet},
+                     {"sheet-set-10p.pdf", 10, bench::kSetSheet},
+                     {"sheet-set-50p.pdf", 50, bench::kSetSheet}};
+    for (const auto& s : synthetic) {
+      const fs::path p = dir / s.name;
+      if (!fs::exists(p)) bench::write_sheets(ctx_, p.string(), s.pages, s.density);
+      files.push_back(p);
+    }
+    std::error_code error;
+    if (fs::is_directory(settings_.corpus, error)) {
+      std::vector<fs::path> corpus;
+      for (const auto& e : fs::directory_iterator(settings_.corpus))
+        if (e.path().extension() == ".pdf") corpus.push_back(e.path());
+      std::sort(corpus.begin(), corpus.end());
+      // Copied, because the engine writes each copy beside its source.
+      for (const auto& p : corpus) {
+        const fs::path copy = dir / p.filename();
+        if (!fs::exists(copy)) {
+          fs::copy_file(p, copy);
+          fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+        }
+        files.push_back(copy);
+      }
+    }
+    if (!settings_.only.empty()) {
+      std::erase_if(files, [&](const fs::path& p) {
+        return p.filename().string().find(settings_.only) == std::string::npos;
+      });
+    }
+    return files;
+  }
+
+  void measure_input(const fs::path& input) {
+    Row row;
+    row.name = input.filename().string();
+    const std::string src = input.string();
+    try {
+      const int pages = page_count(ctx_, src);
+      const double mib = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
+      const bench::TermLists terms = bench::choose_terms(ctx_, src);
+      const std::string floor_copy = (settings_.work / (row.name + ".floor.pdf")).string();
+      const std::string terms_file = (settings_.work / (row.name + ".terms.txt")).string();
+      write_lines(terms_file, terms.thousand);
+      const int n = settings_.repeats;
+
+      row.floor = bench::best_seconds([&] { bench::run_floor(ctx_, src, floor_copy); }, n);
+      redact::Result none, present, thousand;
+      row.none = bench::best_seconds([&] { none = engine(src, {}); }, n);
+      row.present = bench::best_seconds([&] { present = engine(src, terms.present); }, n);
+      row.thousand = bench::best_seconds([&] { thousand = engine(src, terms.thousand); }, n);
+      row.leak =
+          bench::best_seconds([&] { redact::leak_check(ctx_, thousand.dst, terms.thousand); }, n);
+      const std::string scratch = (settings_.work / "peak.txt").string();
+      row.floor_kib = bench::child_peak_kib({"--child", "floor", src, floor_copy}, scratch);
+      row.engine_kib = bench::child_peak_kib({"--child", "engine", src, terms_file}, scratch);
+
+      std::string found = std::to_string(present.hits.size()) + "/" +
+                          std::to_string(terms.present.size()) + " (" +
+                          std::to_string(total_hits(present)) + ")";
+      // The 980 made-up terms occur nowhere: they must not change what is masked.
+      if (thousand.hits.size() != present.hits.size() ||
+          total_hits(thousand) != total_hits(present))
+        found += " MISMATCH with 1,000 terms: " + std::to_string(total_hits(thousand));
+      std::cout << "| " << row.name << " | " << pages << " | " << fixed(mib, 1) << " | " << found
+                << " | " << fixed(row.floor, 3) << " s | " << time_and_ratio(row.none, row.floor)
+                << " | " << time_and_ratio(row.present, row.floor) << " | "
+                << time_and_ratio(row.thousand, row.floor) << " | "
+                << time_and_ratio(row.leak, row.floor) << " | " << fixed(row.floor_kib / 1024.0, 0)
+                << " MiB | " << fixed(row.engine_kib / 1024.0, 0) << " MiB ("
+                << fixed(double(row.engine_kib) / double(row.floor_kib), 2) << "x) |\n";
+      rows_.push_back(row);
+      fs::remove(floor_copy);
+      fs::remove(thousand.dst);
+    } catch (const std::exception& e) {
+      std::cout << "| " << row.name << " | failed: " << e.what() << " |||||||||\n";
+    }
+    std::cout.flush();
+  }
+
+  redact::Result engine(const std::string& src, const std::vector<std::string>& terms) {
+    return redact::redact_file(src, auto_strip(), terms, context_);
+  }
+
+  // Geometric means and worst cases of the ratios, over all inputs.
+  void summary() const {
+    if (rows_.empty()) return;
+    const struct {
+      const char* name;
+      double Row::*seconds;
+      double target;
+    } columns[] = {{"engine, no terms", &Row::none, 1.5},
+                   {"engine, 20 terms", &Row::present, 0},
+                   {"engine, 1,000 terms", &Row::thousand, 2.0},
+                   {"leak check alone", &Row::leak, 0}};
+    std::cout << "\n| ratio to the floor | geometric mean | worst (input) | target |\n"
+              << "|---|---:|---:|---:|\n";
+    for (const auto& c : columns) {
+      double log_sum = 0, worst = 0;
+      std::string worst_name;
+      for (const Row& r : rows_) {
+        const double ratio = r.*c.seconds / r.floor;
+        log_sum += std::log(ratio);
+        if (ratio > worst) worst = ratio, worst_name = r.name;
+      }
+      std::cout << "| " << c.name << " | " << fixed(std::exp(log_sum / rows_.size()), 2) << "x | "
+                << fixed(worst, 2) << "x (" << worst_name << ") | "
+                << (c.target > 0 ? "<= " + fixed(c.target, 1) + "x" : "-") << " |\n";
+    }
+    double log_sum = 0, worst = 0;
+    std::string worst_name;
+    for (const Row& r : rows_) {
+      const double ratio = double(r.engine_kib) / double(r.floor_kib);
+      log_sum += std::log(ratio);
+      if (ratio > worst) worst = ratio, worst_name = r.name;
+    }
+    std::cout << "| peak memory, engine / floor | " << fixed(std::exp(log_sum / rows_.size()), 2)
+              << "x | " << fixed(worst, 2) << "x (" << worst_name << ") | <= 2.0x |\n";
+    std::cout.flush();
+  }
+
+  // redact_pdf over copies of the heavy sheet, one job against four.
+  void jobs_speedup() {
+    const fs::path heavy = settings_.work / "inputs" / "heavy-sheet-a1.pdf";
+    if (!fs::exists(heavy)) return;
+    const fs::path dir = settings_.work / "jobs";
+    fs::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < settings_.job_files; ++i) {
+      const fs::path p = dir / ("sheet-" + std::to_string(i + 1) + ".pdf");
+      if (!fs::exists(p)) fs::copy_file(heavy, p);
+      files.push_back(p.string());
+    }
+    std::string terms;
+    for (const auto& t : bench::choose_terms(ctx_, heavy.string()).present)
+      terms += (terms.empty() ? "" : ";") + t;
+    std::cout << "\n| redact_pdf over " << files.size()
+              << " heavy sheets, 20 terms | wall time | speed-up |\n|---|---:|---:|\n";
+    double one = 0;
+    std::string first_report;
+    for (int jobs : {1, 2, 4, 8}) {
+      if (jobs > 1 && static_cast<unsigned>(jobs) > std::thread::hardware_concurrency()) break;
+      std::vector<std::string> args = {"--terms-file", "",   "--terms",
+                                       terms,          "-j", std::to_string(jobs)};
+      args.insert(args.end(), files.begin(), files.end());
+      const std::string out = (dir / ("report-j" + std::to_string(jobs) + ".txt")).string();
+      int status = 0;
+      const double t = bench::timed_program(REDACT_PDF_EXE, args, out, &status);
+      std::ifstream in(out);
+      const std::string report((std::istreambuf_iterator<char>(in)), {});
+      if (jobs == 1) one = t, first_report = report;
+      std::cout << "| -j " << jobs << " | " << fixed(t, 2) << " s | " << fixed(one / t, 2) << "x"
+                << (status != 0 ? " (status " + std::to_string(status) + ")" : "")
+                << (report != first_report ? " (report differs from -j 1)" : "") << " |\n";
+      std::cout.flush();
+    }
+  }
+
+  Settings settings_;
+  redact::Library library_;
+  redact::Context context_;
+  fz_context* ctx_;
+  std::vector<Row> rows_;
+};
+
+Settings parse(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--work")
+      s.work = value();
+    else if (a == "--repeat")
+      s.repeats = std::max(1, std::stoi(value()));
+    else if (a == "--corpus")
+      s.corpus = value();
+    else if (a == "--no-corpus")
+      s.corpus.clear();
+    else if (a == "--no-jobs")
+      s.jobs = false;
+    else if (a == "--job-files")
+      s.job_files = std::max(1, std::stoi(value()));
+    else if (a == "--only")
+      s.only = value();
+    else
+      throw std::runtime_error("unknown argument " + a +
+                               " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
+                               "--no-jobs, --job-files N, --only TEXT)");
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return run_child(argc, argv);
+    Bench(parse(argc, argv)).run();
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "inkveil_bench: " << e.what() << '\n';
+    return 1;
+  }
+}

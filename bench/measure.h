@@ -1,0 +1,24 @@
+#pragma once
+// Wall-clock timing in this process, and peak memory of a job run in a child process.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The fastest of up to `repeats` runs; stops early once the runs took `budget_seconds`.
+double best_seconds(const std::function<void()>& job, int repeats, double budget_seconds = 20);
+
+// Runs this program again with args in a fresh child and returns the child's peak resident
+// memory in KiB, which the child prints with print_peak_kib(). Throws when the child fails.
+long child_peak_kib(const std::vector<std::string>& args, const std::string& scratch_file);
+
+// Prints this process's peak resident memory (VmHWM) in KiB to standard output. Read in the
+// child itself: the rusage of a spawned child also counts the parent's memory before exec.
+void print_peak_kib();
+
+// Runs a program with args, its output sent to out_path; returns the wall time in seconds.
+double timed_program(const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& out_path, int* status);
+
+}  // namespace bench
