@@ -43,8 +43,8 @@ std::string machine_summary() {
   return std::string("Machine: ") + proc_value("/proc/cpuinfo", "model name") + ", " +
          std::to_string(std::thread::hardware_concurrency()) + " logical cores, " +
          proc_value("/proc/meminfo", "MemTotal") + " memory; " + u.sysname + " " + u.release +
-         "; g++ " + __VERSION__ + ", " + INKVEIL_BUILD_TYPE + " build; MuPDF " + FZ_VERSION + "; " +
-         date;
+         "; g++ " + __VERSION__ + ", " + INKVEIL_BUILD_TYPE + " build; MuPDF " + FZ_VERSION +
+         "; load average at start " + load_average() + "; " + date;
 }
 
 }  // namespace bench
