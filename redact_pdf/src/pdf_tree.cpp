@@ -22,8 +22,6 @@ void visit_node(fz_context* ctx, pdf_obj* node, pdf_obj* leaf_key, const TreeEnt
   }
 }
 
-// The smallest and greatest key below a node after pruning: the first and last leaf keys, or
-// the first and last kids' limits.
 void set_limits(fz_context* ctx, pdf_obj* node, pdf_obj* first, pdf_obj* last) {
   mupdf::guarded(ctx, [&] {
     pdf_obj* limits = pdf_dict_put_array(ctx, node, PDF_NAME(Limits), 2);
@@ -35,12 +33,20 @@ void set_limits(fz_context* ctx, pdf_obj* node, pdf_obj* first, pdf_obj* last) {
 struct Pruned {
   int removed = 0;
   bool empty = false;
+  pdf_obj* first = nullptr;  // smallest and greatest key left below the node
+  pdf_obj* last = nullptr;
 };
 
 Pruned prune_node(fz_context* ctx, pdf_obj* node, pdf_obj* leaf_key, const TreeEntryTest& remove,
                   Visited& seen, bool is_root) {
   Pruned result;
-  if (!is_dict(ctx, node) || !seen.first_visit(ctx, node)) return result;
+  if (!is_dict(ctx, node)) return result;
+  if (!seen.first_visit(ctx, node)) {  // listed twice: already pruned, its limits are true
+    pdf_obj* limits = get(ctx, node, PDF_NAME(Limits));
+    result.first = at(ctx, limits, 0);
+    result.last = at(ctx, limits, 1);
+    return result;
+  }
   pdf_obj* entries = get(ctx, node, leaf_key);
   pdf_obj* kids = get(ctx, node, PDF_NAME(Kids));
   if (is_array(ctx, entries)) {
@@ -52,21 +58,29 @@ Pruned prune_node(fz_context* ctx, pdf_obj* node, pdf_obj* leaf_key, const TreeE
     }
     const int n = length(ctx, entries);
     result.empty = n < 2;
-    if (result.removed && !is_root && n >= 2)
-      set_limits(ctx, node, at(ctx, entries, 0), at(ctx, entries, n - 2 + (n % 2 ? -1 : 0)));
+    if (!result.empty) {
+      result.first = at(ctx, entries, 0);
+      result.last = at(ctx, entries, (n / 2 - 1) * 2);
+    }
   } else if (is_array(ctx, kids)) {
     for (int i = length(ctx, kids) - 1; i >= 0; --i) {
       const Pruned kid = prune_node(ctx, at(ctx, kids, i), leaf_key, remove, seen, false);
       result.removed += kid.removed;
-      if (kid.empty) remove_at(ctx, kids, i);
+      if (kid.empty) {
+        remove_at(ctx, kids, i);
+        continue;
+      }
+      if (!result.last) result.last = kid.last;
+      result.first = kid.first;
     }
-    const int n = length(ctx, kids);
-    result.empty = n == 0;
-    if (result.removed && !is_root && n > 0) {
-      pdf_obj* first = get(ctx, at(ctx, kids, 0), PDF_NAME(Limits));
-      pdf_obj* last = get(ctx, at(ctx, kids, n - 1), PDF_NAME(Limits));
-      set_limits(ctx, node, at(ctx, first, 0), at(ctx, last, 1));
-    }
+    result.empty = length(ctx, kids) == 0;
+  }
+  // Limits may name a removed key; they are written again from what is left.
+  if (result.removed && !is_root && !result.empty) {
+    if (result.first && result.last)
+      set_limits(ctx, node, result.first, result.last);
+    else
+      remove_key(ctx, node, PDF_NAME(Limits));
   }
   return result;
 }

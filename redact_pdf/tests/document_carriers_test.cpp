@@ -504,4 +504,45 @@ TEST_F(DocumentCarriers, CarrierTextsAreDecodedBeforeTheRulesApply) {
   }
 }
 
+TEST_F(DocumentCarriers, NameAndNumberTreesStayValid) {
+  fixture::PdfBuilder b;
+  for (int i = 0; i < 3; ++i) b.add_page(600, 600).content = fixture::text(50, 500, 12, "Plan");
+  auto filespec = [](const std::string& name) {
+    return "<< /Type /Filespec /F (" + name + ") /EF << /F {obj:5} >> >>";
+  };
+  b.objects = {
+      /* 1 */
+      "<< /Names [(a.txt) {obj:3} (b-Gansu.txt) {obj:4}] /Limits [(a.txt) (b-Gansu.txt)] "
+      ">>",
+      /* 2 */ "<< /Names [(c-Olmsted.txt) {obj:6}] /Limits [(c-Olmsted.txt) (c-Olmsted.txt)] >>",
+      /* 3 */ filespec("a.txt"),
+      /* 4 */ filespec("b.txt"),
+      /* 5 */ fixture::stream("/Type /EmbeddedFile", "attached data"),
+      /* 6 */ filespec("c.txt"),
+  };
+  b.catalog_extra =
+      "/Names << /EmbeddedFiles << /Kids [{obj:1} {obj:2}] >> >> "
+      "/PageLabels << /Nums [0 << /S /D >> 2 << /S /r /P (Lindqvist-) /St 4 >>] >>";
+  b.save(dir.file("a.pdf"));
+  const auto r = redact(dir.file("a.pdf"), "none");
+  EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.leaked);
+  std::string check;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &check)) << check;
+  EXPECT_EQ(fixture::run_command("pdfdetach -list " + shell_quote(r.dst)),
+            "1 embedded files\n1: a.txt\n");
+  const std::string objects = qdf(r.dst);
+  EXPECT_FALSE(contains(objects, "Gansu"));  // also gone from the leaf's /Limits
+  EXPECT_FALSE(contains(objects, "Olmsted"));
+  const nlohmann::json json = qpdf_json(r.dst);
+  const auto& tree = resolved(json, resolved(json, catalog(json)["/Names"])["/EmbeddedFiles"]);
+  ASSERT_EQ(tree["/Kids"].size(), 1u);
+  EXPECT_EQ(resolved(json, tree["/Kids"][0])["/Limits"],
+            nlohmann::json::parse(R"(["u:a.txt", "u:a.txt"])"));
+  EXPECT_EQ(json["pagelabels"].dump(),
+            R"([{"index":0,"label":{"/S":"/D"}},{"index":2,"label":{"/S":"/r","/St":4}}])");
+  EXPECT_EQ(
+      fixture::run_command("pdfinfo -f 1 -l 3 " + shell_quote(r.dst) + " | grep -c 'Page.*size'"),
+      "3\n");
+}
+
 }  // namespace
