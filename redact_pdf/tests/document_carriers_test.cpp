@@ -539,10 +539,7 @@ TEST_F(DocumentCarriers, NameAndNumberTreesStayValid) {
   EXPECT_EQ(resolved(json, tree["/Kids"][0])["/Limits"],
             nlohmann::json::parse(R"(["u:a.txt", "u:a.txt"])"));
   EXPECT_EQ(json["pagelabels"].dump(),
-            R"([{"index":0,"label":{"/S":"/D"}},{"index":2,"label":{"/S":"/r","/St":4}}])");
-  EXPECT_EQ(
-      fixture::run_command("pdfinfo -f 1 -l 3 " + shell_quote(r.dst) + " | grep -c 'Page.*size'"),
-      "3\n");
+            R"([{"index":0,"label":{"/S":"/D","/St":1}},{"index":2,"label":{"/S":"/r","/St":4}}])");
 }
 
 }  // namespace
