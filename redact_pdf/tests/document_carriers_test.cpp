@@ -542,4 +542,25 @@ TEST_F(DocumentCarriers, NameAndNumberTreesStayValid) {
             R"([{"index":0,"label":{"/S":"/D","/St":1}},{"index":2,"label":{"/S":"/r","/St":4}}])");
 }
 
+TEST_F(DocumentCarriers, AppearanceTextInAHiddenLayerIsRead) {
+  fixture::PdfBuilder b;
+  auto& page = b.add_page(600, 600);
+  page.content = fixture::text(50, 500, 12, "Plan");
+  b.objects = {
+      "<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 130] /AP << /N {obj:2} >> >>",
+      fixture::stream("/Type /XObject /Subtype /Form /BBox [0 0 100 30] /Resources << /Font << "
+                      "/F1 {font} >> /Properties << /oc1 {obj:3} >> >>",
+                      "/OC /oc1 BDC BT /F1 10 Tf 2 10 Td (Birchfield) Tj ET EMC"),
+      "<< /Type /OCG /Name (Notes) >>",
+  };
+  page.extra = "/Annots [{obj:1}]";
+  b.catalog_extra = "/OCProperties << /OCGs [{obj:3}] /D << /OFF [{obj:3}] >> >>";
+  b.save(dir.file("a.pdf"));
+  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"), kTerms),
+            std::vector<std::string>{"Birchfield"});
+  const auto r = redact(dir.file("a.pdf"), "none");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(annotation_count(qpdf_json(r.dst)), 0u);
+}
+
 }  // namespace
