@@ -87,10 +87,10 @@ void add_appearances(fz_context* ctx, pdf_document* doc, pdf_obj* annot,
   }
 }
 
-void add_filespecs(fz_context* ctx, pdf_obj* array, std::vector<std::string>& out) {
+void add_file_entries(fz_context* ctx, pdf_obj* array, std::vector<std::string>& out) {
   if (!is_array(ctx, array)) return;
   for (int i = 0, n = length(ctx, array); i < n; ++i)
-    add_all(out, filespec_texts(ctx, at(ctx, array, i)));
+    add_all(out, file_entry_texts(ctx, at(ctx, array, i)));
 }
 
 void add_info(fz_context* ctx, pdf_document* doc, std::vector<std::string>& out) {
@@ -112,16 +112,16 @@ void add_embedded_files(fz_context* ctx, pdf_document* doc, std::vector<std::str
   pdf_obj* tree = get(ctx, get(ctx, root, PDF_NAME(Names)), PDF_NAME(EmbeddedFiles));
   for_each_tree_entry(ctx, tree, PDF_NAME(Names), [&](pdf_obj* key, pdf_obj* value) {
     add(out, text(ctx, key));
-    add_all(out, filespec_texts(ctx, value));
+    add_all(out, file_entry_texts(ctx, value));
   });
-  add_filespecs(ctx, get(ctx, root, "AF"), out);
+  add_file_entries(ctx, get(ctx, root, "AF"), out);
 }
 
 void add_page_carriers(fz_context* ctx, pdf_document* doc, std::vector<std::string>& out) {
   const int pages = guarded(ctx, [&] { return pdf_count_pages(ctx, doc); });
   for (int p = 0; p < pages; ++p) {
     pdf_obj* page = guarded(ctx, [&] { return pdf_lookup_page_obj(ctx, doc, p); });
-    add_filespecs(ctx, get(ctx, page, "AF"), out);
+    add_file_entries(ctx, get(ctx, page, "AF"), out);
     pdf_obj* annots = get(ctx, page, PDF_NAME(Annots));
     if (!is_array(ctx, annots)) continue;
     for (int i = 0, n = length(ctx, annots); i < n; ++i)
@@ -150,16 +150,16 @@ std::vector<std::string> object_texts(fz_context* ctx, pdf_obj* obj) {
   return out;
 }
 
-std::vector<std::string> filespec_texts(fz_context* ctx, pdf_obj* filespec) {
+std::vector<std::string> file_entry_texts(fz_context* ctx, pdf_obj* file_entry) {
   std::vector<std::string> out;
-  if (is_text(ctx, filespec)) {
-    add(out, text(ctx, filespec));  // a plain file name
+  if (is_text(ctx, file_entry)) {
+    add(out, text(ctx, file_entry));  // a plain file name
     return out;
   }
-  if (!is_dict(ctx, filespec)) return out;
+  if (!is_dict(ctx, file_entry)) return out;
   for (pdf_obj* key :
        {PDF_NAME(F), PDF_NAME(UF), PDF_NAME(DOS), PDF_NAME(Mac), PDF_NAME(Unix), PDF_NAME(Desc)})
-    add(out, text(ctx, get(ctx, filespec, key)));
+    add(out, text(ctx, get(ctx, file_entry, key)));
   return out;
 }
 
@@ -177,8 +177,8 @@ std::vector<std::string> annotation_texts(fz_context* ctx, pdf_document* doc, pd
   if (pdf_obj* rich = get(ctx, annot, PDF_NAME(RC)))
     out.push_back(markup_text(readable_utf8(stream_or_string_bytes(ctx, rich))));
   add_appearances(ctx, doc, annot, out);
-  add_all(out, filespec_texts(ctx, get(ctx, annot, PDF_NAME(FS))));
-  add_filespecs(ctx, get(ctx, annot, "AF"), out);
+  add_all(out, file_entry_texts(ctx, get(ctx, annot, PDF_NAME(FS))));
+  add_file_entries(ctx, get(ctx, annot, "AF"), out);
   // A widget shows the value of its field, which it may inherit from the field's parents.
   Visited seen;
   for (pdf_obj* field = annot; is_dict(ctx, field) && seen.first_visit(ctx, field);

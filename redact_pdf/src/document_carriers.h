@@ -14,8 +14,8 @@ namespace redact {
 // Every string and name inside the object, through arrays and dictionaries; below the object
 // itself, references are followed to strings and names only.
 std::vector<std::string> object_texts(fz_context* ctx, pdf_obj* obj);
-// A file specification's names (/F /UF /DOS /Mac /Unix) and description (/Desc).
-std::vector<std::string> filespec_texts(fz_context* ctx, pdf_obj* filespec);
+// An attached file's names (/F /UF /DOS /Mac /Unix) and description (/Desc).
+std::vector<std::string> file_entry_texts(fz_context* ctx, pdf_obj* file_entry);
 // A field's own value and display texts: /V /DV /Opt /TU /TM.
 std::vector<std::string> field_texts(fz_context* ctx, pdf_obj* field);
 // An annotation's texts: /Contents /T /Subj /RC, the text its appearance streams draw, its

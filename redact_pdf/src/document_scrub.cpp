@@ -38,8 +38,8 @@ class DocumentScrub {
   bool holds(pdf_obj* obj) const {
     return terms_.held_by_any([&] { return object_texts(ctx_, obj); });
   }
-  bool holds_filespec(pdf_obj* filespec) const {
-    return terms_.held_by_any([&] { return filespec_texts(ctx_, filespec); });
+  bool holds_file_entry(pdf_obj* file_entry) const {
+    return terms_.held_by_any([&] { return file_entry_texts(ctx_, file_entry); });
   }
   void forget(pdf_obj* obj) {
     if (const int num = number(ctx_, obj)) gone_.insert(num);
@@ -78,18 +78,18 @@ class DocumentScrub {
   void attached_files(pdf_obj* list) {
     if (!is_array(ctx_, list)) return;
     for (int i = length(ctx_, list) - 1; i >= 0; --i) {
-      pdf_obj* filespec = at(ctx_, list, i);
-      if (!holds_filespec(filespec)) continue;
-      forget(filespec);
+      pdf_obj* file_entry = at(ctx_, list, i);
+      if (!holds_file_entry(file_entry)) continue;
+      forget(file_entry);
       remove_at(ctx_, list, i);
     }
   }
 
   void embedded_files() {
     pdf_obj* tree = get(ctx_, get(ctx_, root_, PDF_NAME(Names)), PDF_NAME(EmbeddedFiles));
-    prune_tree(ctx_, tree, PDF_NAME(Names), [&](pdf_obj* key, pdf_obj* filespec) {
-      if (!holds(key) && !holds_filespec(filespec)) return false;
-      forget(filespec);
+    prune_tree(ctx_, tree, PDF_NAME(Names), [&](pdf_obj* key, pdf_obj* file_entry) {
+      if (!holds(key) && !holds_file_entry(file_entry)) return false;
+      forget(file_entry);
       return true;
     });
     attached_files(get(ctx_, root_, "AF"));

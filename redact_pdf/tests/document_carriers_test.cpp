@@ -102,7 +102,7 @@ fixture::PdfBuilder carrier_fixture(const CarrierTexts& t) {
   auto text_annot = [](const std::string& rect, const std::string& entries) {
     return "<< /Type /Annot /Subtype /Text /Rect [" + rect + "] " + entries + " >>";
   };
-  auto filespec = [](const std::string& name, const std::string& desc, int stream) {
+  auto file_entry = [](const std::string& name, const std::string& desc, int stream) {
     return "<< /Type /Filespec /F " + pdf_string(name) + " /UF " + pdf_string(name) +
            (desc.empty() ? "" : " /Desc " + pdf_string(desc)) +
            " /EF << /F {obj:" + std::to_string(stream) + "} >> >>";
@@ -136,16 +136,16 @@ fixture::PdfBuilder carrier_fixture(const CarrierTexts& t) {
       /* 15 */
       "<< /Type /Annot /Subtype /Widget /FT /Tx /T (scale) /V (1:50) /Rect [100 230 300 250] "
       "/P {page:1} >>",
-      /* 16 */ filespec(t.at("file_name"), "", 17),
+      /* 16 */ file_entry(t.at("file_name"), "", 17),
       /* 17 */ file,
-      /* 18 */ filespec("notes.txt", t.at("file_desc"), 19),
+      /* 18 */ file_entry("notes.txt", t.at("file_desc"), 19),
       /* 19 */ file,
-      /* 20 */ filespec("readme.txt", "General notes", 21),
+      /* 20 */ file_entry("readme.txt", "General notes", 21),
       /* 21 */ file,
-      /* 22 */ filespec("data.xml", t.at("af_desc"), 23),
+      /* 22 */ file_entry("data.xml", t.at("af_desc"), 23),
       /* 23 */ file,
       /* 24 */ "<< /Type /Annot /Subtype /FileAttachment /Rect [400 100 420 120] /FS {obj:25} >>",
-      /* 25 */ filespec(t.at("attachment"), "", 26),
+      /* 25 */ file_entry(t.at("attachment"), "", 26),
       /* 26 */ file,
       /* 27 */ "<< /Type /OCG /Name " + pdf_string(t.at("layer")) + " >>",
       /* 28 */ "<< /Type /OCG /Name (Walls) >>",
@@ -507,7 +507,7 @@ TEST_F(DocumentCarriers, CarrierTextsAreDecodedBeforeTheRulesApply) {
 TEST_F(DocumentCarriers, NameAndNumberTreesStayValid) {
   fixture::PdfBuilder b;
   for (int i = 0; i < 3; ++i) b.add_page(600, 600).content = fixture::text(50, 500, 12, "Plan");
-  auto filespec = [](const std::string& name) {
+  auto file_entry = [](const std::string& name) {
     return "<< /Type /Filespec /F (" + name + ") /EF << /F {obj:5} >> >>";
   };
   b.objects = {
@@ -515,10 +515,10 @@ TEST_F(DocumentCarriers, NameAndNumberTreesStayValid) {
       "<< /Names [(a.txt) {obj:3} (b-Gansu.txt) {obj:4}] /Limits [(a.txt) (b-Gansu.txt)] "
       ">>",
       /* 2 */ "<< /Names [(c-Olmsted.txt) {obj:6}] /Limits [(c-Olmsted.txt) (c-Olmsted.txt)] >>",
-      /* 3 */ filespec("a.txt"),
-      /* 4 */ filespec("b.txt"),
+      /* 3 */ file_entry("a.txt"),
+      /* 4 */ file_entry("b.txt"),
       /* 5 */ fixture::stream("/Type /EmbeddedFile", "attached data"),
-      /* 6 */ filespec("c.txt"),
+      /* 6 */ file_entry("c.txt"),
   };
   b.catalog_extra =
       "/Names << /EmbeddedFiles << /Kids [{obj:1} {obj:2}] >> >> "
