@@ -1,0 +1,77 @@
+// Writes the seed inputs of the fuzz targets into <dir>/pdf, <dir>/terms and <dir>/config:
+// small drawings from the fixture builder and a few stoplists and settings files.
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "pdf_builder.h"
+#include "test_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fixture;
+
+void write_pdfs(const fs::path& dir) {
+  {
+    PdfBuilder b;  // a sheet with a title block bounded by a vertical line
+    auto& p = b.add_page(1191, 842);
+    p.content = line(1000, 20, 1000, 822, 1.5) + rect_stroke(20, 20, 1151, 802) +
+                text(1010, 400, 10, "ACME Lane SITE-1234") + text(100, 700, 14, "Hello World");
+    b.save((dir / "title_block.pdf").string());
+  }
+  {
+    PdfBuilder b;  // turned pages, an image and a form that carries text
+    auto& turned = b.add_page(842, 595, 90);
+    turned.with_image = true;
+    turned.content = image(600, 100, 80, 80) + text(100, 100, 12, "Hello");
+    auto& formed = b.add_page(612, 792, 270);
+    formed.forms.push_back(
+        {"Fm1", text(10, 10, 12, "World ACME"), "1 0 0 1 50 0", "0 0 500 500", {}});
+    formed.content = "q 1 0 0 1 20 300 cm /Fm1 Do Q\n";
+    b.save((dir / "turned_image_form.pdf").string());
+  }
+  {
+    PdfBuilder b;  // a crop box and a page that is only line art
+    auto& cropped = b.add_page(612, 792);
+    cropped.crop_box = "10 10 600 780";
+    cropped.content = text(300, 400, 9, "(ACME); [Lane] Lanes");
+    b.add_page(300, 300).content = line(0, 0, 300, 300) + rect_fill(250, 0, 50, 300);
+    b.save((dir / "crop_and_lines.pdf").string());
+  }
+}
+
+void write_terms(const fs::path& dir) {
+  write_file((dir / "template.txt").string(),
+             "# Inkveil stoplist - one term per line, # = comment.\n# Example:\nSome Client Ltd\n"
+             "SITE-1234\n");
+  write_file((dir / "bom_crlf.txt").string(),
+             "\xEF\xBB\xBF"
+             "ACME\r\n  Проект  \r\nשרטוט\r\nacme\r\n\r\n");
+  write_file((dir / "lone_cr.txt").string(), "Lane\rLANE\r\t Kegonsa \x0B\r#x\r");
+}
+
+void write_config(const fs::path& dir) {
+  write_file(
+      (dir / "full.json").string(),
+      "{\n \"lang\": \"ru\",\n \"strip\": \"fixed\",\n \"strip_frac\": 0.9,\n"
+      " \"suffix\": \"_CONFIDENTIAL\",\n \"update_url\": \"https://example.invalid/v.json\"\n}\n");
+  write_file((dir / "unknown_keys.json").string(),
+             "{\"zeta\": {\"b\": [1, 2.5e3, null, true]}, \"lang\": \"he\", \"\\u05e9\": \"x\"}");
+  write_file((dir / "not_object.json").string(), "[\"lang\", \"en\"]");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: fuzz_seeds DIR\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (const char* sub : {"pdf", "terms", "config"}) fs::create_directories(root / sub);
+  write_pdfs(root / "pdf");
+  write_terms(root / "terms");
+  write_config(root / "config");
+  return 0;
+}
