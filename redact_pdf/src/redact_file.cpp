@@ -166,6 +166,21 @@ std::string join(const std::vector<std::string>& parts, const char* sep) {
   return out;
 }
 
+// MuPDF's words for a file it cannot read name neither the file nor, for an empty one, the
+// trouble ("cannot tell in file"): say which file it is, and that it is empty.
+mupdf::Document open_source(fz_context* ctx, const std::string& src) {
+  std::error_code ec;
+  if (std::filesystem::file_size(src, ec) == 0 && !ec)
+    throw PdfError("cannot open " + src + ": the file is empty");
+  try {
+    return mupdf::Document(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
+  } catch (const PdfError& e) {
+    const std::string message = e.what();
+    if (message.find(src) != std::string::npos) throw;
+    throw PdfError("cannot open " + src + ": " + message);
+  }
+}
+
 }  // namespace
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -182,11 +197,14 @@ Result redact_file(const std::string& src, const JobOptions& options,
 
   std::vector<std::string> strips;
   {
-    mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
+    mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
       throw PdfError("cannot open " + src + ": the document needs a password");
     Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+    // An empty copy reported clean would pass for a masked drawing; often the page tree is
+    // damaged. Refuse it like any file that cannot be read as a drawing.
+    if (pages <= 0) throw PdfError("cannot redact " + src + ": the document has no pages");
     for (int i = 0; i < pages; ++i) redactor.redact_page(doc.get(), i, result, strips);
     scrub_document_carriers(ctx, doc.get(), terms);
     save_copy(ctx, doc.get(), result.dst);

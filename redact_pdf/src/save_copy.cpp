@@ -49,6 +49,10 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
     options.do_incremental = 0;
+    // MuPDF 1.21 keeping a source's encryption while it renumbers objects (garbage >= 2)
+    // points /Encrypt at another object once new streams were added: no reader opens the
+    // copy. The copy is therefore written without encryption.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
     mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
     sync_file(tmp);
     // mkstemp creates the file private; a copy gets the usual permissions.
