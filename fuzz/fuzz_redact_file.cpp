@@ -1,6 +1,6 @@
 // Bytes as a PDF drawing through the whole redaction: strip "auto", a few terms, the save
 // and the read-back check. Failures must be the engine's own errors, the source must stay as
-// it was, and nothing but the copy may be left beside it.
+// it was, and nothing but a readable copy may be left beside it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fs::exists(dst)) fuzzing::fail("a result without a copy");
     if (result.ok != result.leaked.empty()) fuzzing::fail("ok disagrees with leaked");
   } catch (const redact::Error&) {
-    // A clear refusal is what damaged input should get.
+    // A clear refusal is what damaged input should get, and it leaves no copy: a copy that
+    // was written but cannot be read back is a fault of the writing, whatever the source was.
+    if (fs::exists(dst)) fuzzing::fail("a copy that cannot be read back");
   }
   fuzzing::require_unchanged(src, data, size);
   require_only_source_and_copy(src, dst);

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the whole tree with clang under AddressSanitizer + UndefinedBehaviorSanitizer and runs
-# every test, then under ThreadSanitizer and runs every test again (the threaded ones are the
-# point: two contexts at once, --jobs, the window's batch beside a preview). Any report fails.
+# every test; then builds it under ThreadSanitizer and runs the tests that do not start Qt's
+# threads (two MuPDF contexts at once, --jobs, settings and stoplist saved while read). Debian's
+# Qt and GLib are not instrumented, so every hand-over inside them (queued signals, the thread
+# pool, the event loop's wake-up) shows as a race: the window and the update check run under
+# ASan + UBSan only. Any report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
 
-run_suite() {  # build dir, sanitizers
+run_suite() {  # build dir, sanitizers, window on/off, tests to leave out
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DINKVEIL_SANITIZE="$2" -DINKVEIL_BENCH=OFF >/dev/null
+    -DINKVEIL_SANITIZE="$2" -DINKVEIL_WINDOW="$3" -DINKVEIL_BENCH=OFF >/dev/null
   cmake --build "$1" -j"$(nproc)" >/dev/null
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" >ctest.log 2>&1) || {
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ${4:+-E "$4"} \
+    >ctest.log 2>&1) || {
     grep -E 'Failed|ERROR|WARNING: ThreadSanitizer|runtime error|SUMMARY' "$1/ctest.log" | head -40
     echo "sanitizer run $2 failed: see $1/ctest.log"
     return 1
@@ -19,6 +23,7 @@ run_suite() {  # build dir, sanitizers
 }
 
 echo "== address,undefined"
-run_suite build-asan address,undefined
+run_suite build-asan address,undefined ON
 echo "== thread"
-run_suite build-tsan thread
+run_suite build-tsan thread OFF '^UpdateCheck'
+

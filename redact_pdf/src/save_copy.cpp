@@ -11,6 +11,7 @@
 
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
 
 namespace redact {
 
@@ -31,6 +32,23 @@ void sync_file(const std::string& path) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// Damaged sources can make MuPDF write a file it cannot open again (an empty cross-reference
+// table): such a file must not take the output name, nor replace the copy already there.
+void require_readable(fz_context* ctx, const std::string& written, const std::string& dst) {
+  std::string failure;
+  try {
+    mupdf::Document copy(
+        ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, written.c_str()); }));
+    mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, copy.get()); });
+    if (mupdf::guarded(ctx, [&] { return pdf_was_repaired(ctx, copy.get()); }))
+      failure = "it needed repair";
+  } catch (const PdfError& e) {
+    failure = e.what();
+  }
+  if (!failure.empty())
+    throw OutputError("cannot write " + dst + ": the written copy cannot be read back: " + failure);
 }
 
 }  // namespace
@@ -55,6 +73,7 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     options.do_encrypt = PDF_ENCRYPT_NONE;
     mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
     sync_file(tmp);
+    require_readable(ctx, tmp, dst);
     // mkstemp creates the file private; a copy gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
