@@ -313,3 +313,18 @@ TEST_F(RedactFile, KeptTextDoesNotMoveWhenAWholeTextObjectBeforeItIsRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RedactFile, OnTightlySetLinesTheWordAboveDoesNotDecideAShortTerm) {
+  // Boxes run from descender to ascender: at 12 points on 13-point lines, "PARK" above
+  // overlaps the hit on "SITE" and stands first in the word list.
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = text(50, 500, 12, "PARK ROAD") + text(50, 487, 12, "SITE PLAN");
+  const auto r = run(b, {"SITE", "ARK"}, "none");
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"SITE", 1}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(copy_text(r).find("SITE"), std::string::npos);
+}
+
+}  // namespace
