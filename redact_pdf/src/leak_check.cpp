@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document_carriers.h"
+#include "file_scan.h"
 #include "page_recording.h"
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -77,6 +78,12 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
     }
   }
   find_carrier_leaks(ctx, doc.get(), lowered, is_short, leaked);
+  // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows it.
+  if (std::find(leaked.begin(), leaked.end(), false) != leaked.end()) {
+    const PageTextIndex file_index(collect_file_text(ctx, doc.get()));
+    for (size_t t = 0; t < terms.size(); ++t)
+      if (!leaked[t] && file_index.contains(lowered[t], is_short[t])) leaked[t] = true;
+  }
   std::vector<std::string> result;
   for (size_t t = 0; t < terms.size(); ++t)
     if (leaked[t]) result.push_back(terms[t]);

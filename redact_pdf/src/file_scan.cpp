@@ -1,0 +1,281 @@
+#include "file_scan.h"
+
+#include <cctype>
+
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+
+namespace redact {
+
+namespace {
+
+bool is_pdf_space(unsigned char c) {
+  return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+bool is_delimiter(unsigned char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+         c == '}' || c == '/' || c == '%';
+}
+
+void append_latin1(std::string& out, unsigned char c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// String bytes as text: UTF-16BE after its mark, otherwise one character per byte.
+void append_string_bytes(std::string& out, const std::string& bytes) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+      static_cast<unsigned char>(bytes[1]) == 0xFF) {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      char32_t u = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
+      if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+        const char32_t lo =
+            (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+        i += 2;
+      }
+      append_utf8(out, u);
+    }
+  } else {
+    for (unsigned char c : bytes) append_latin1(out, c);
+  }
+  out += '\n';
+}
+
+int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+size_t read_literal(std::string_view d, size_t i, std::string& bytes) {
+  int depth = 1;
+  for (++i; i < d.size(); ++i) {
+    const unsigned char c = d[i];
+    if (c == '\\' && i + 1 < d.size()) {
+      const unsigned char e = d[++i];
+      switch (e) {
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case '\r':
+          if (i + 1 < d.size() && d[i + 1] == '\n') ++i;
+          break;
+        case '\n': break;
+        default:
+          if (e >= '0' && e <= '7') {
+            int v = e - '0';
+            for (int k = 0; k < 2 && i + 1 < d.size() && d[i + 1] >= '0' && d[i + 1] <= '7'; ++k)
+              v = v * 8 + (d[++i] - '0');
+            bytes += static_cast<char>(v & 0xFF);
+          } else {
+            bytes += static_cast<char>(e);
+          }
+      }
+    } else if (c == '(') {
+      ++depth;
+      bytes += '(';
+    } else if (c == ')') {
+      if (--depth == 0) return i + 1;
+      bytes += ')';
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return i;
+}
+
+size_t read_hex(std::string_view d, size_t i, std::string& bytes) {
+  int high = -1;
+  for (++i; i < d.size() && d[i] != '>'; ++i) {
+    const int v = hex_value(d[i]);
+    if (v < 0) continue;
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes += static_cast<char>(high * 16 + v);
+      high = -1;
+    }
+  }
+  if (high >= 0) bytes += static_cast<char>(high * 16);
+  return i + 1;
+}
+
+// After "ID": the image data runs to an "EI" that stands alone.
+size_t skip_inline_image(std::string_view d, size_t i) {
+  for (size_t j = i + 1; j + 1 < d.size(); ++j) {
+    if (d[j] == 'E' && d[j + 1] == 'I' && is_pdf_space(d[j - 1]) &&
+        (j + 2 == d.size() || is_pdf_space(d[j + 2]) || is_delimiter(d[j + 2])))
+      return j + 2;
+  }
+  return d.size();
+}
+
+// Names outside MuPDF's table of standard names (resource, destination, custom key names),
+// written with their slash: a longer term inside one is found, a short term never equals one.
+void append_name(fz_context* ctx, pdf_obj* obj, std::string& out) {
+  if (obj < PDF_LIMIT || !pdf_is_name(ctx, obj)) return;
+  out += '/';
+  out += pdf_to_name(ctx, obj);
+  out += '\n';
+}
+
+void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth) {
+  if (depth > 64) return;  // direct objects nest only so far; beyond is damage
+  if (pdf_is_indirect(ctx, obj)) return;  // visited under its own number
+  if (pdf_is_name(ctx, obj)) {
+    append_name(ctx, obj, out);
+  } else if (pdf_is_string(ctx, obj)) {
+    const char* bytes = pdf_to_str_buf(ctx, obj);
+    append_string_bytes(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
+  } else if (pdf_is_dict(ctx, obj)) {
+    for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i) {
+      append_name(ctx, pdf_dict_get_key(ctx, obj, i), out);
+      collect_strings(ctx, pdf_dict_get_val(ctx, obj, i), out, depth + 1);
+    }
+  } else if (pdf_is_array(ctx, obj)) {
+    for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)
+      collect_strings(ctx, pdf_array_get(ctx, obj, i), out, depth + 1);
+  }
+}
+
+enum class StreamKind { Skip, Text, Markup, Content };
+
+StreamKind classify(fz_context* ctx, pdf_obj* dict) {
+  pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
+  pdf_obj* subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
+  if (pdf_name_eq(ctx, subtype, PDF_NAME(Image)) || pdf_name_eq(ctx, type, PDF_NAME(XRef)) ||
+      pdf_name_eq(ctx, type, PDF_NAME(ObjStm)))
+    return StreamKind::Skip;
+  // Font programs and colour profiles are binary.
+  if (pdf_dict_get(ctx, dict, PDF_NAME(Length1)) || pdf_dict_get(ctx, dict, PDF_NAME(Length2)) ||
+      pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) || pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C)) ||
+      pdf_name_eq(ctx, subtype, PDF_NAME(OpenType)) ||
+      (pdf_dict_get(ctx, dict, PDF_NAME(N)) && !type && !subtype))
+    return StreamKind::Skip;
+  if (pdf_name_eq(ctx, type, PDF_NAME(Metadata)) || pdf_name_eq(ctx, subtype, PDF_NAME(XML)))
+    return StreamKind::Markup;
+  if (pdf_name_eq(ctx, type, PDF_NAME(EmbeddedFile))) return StreamKind::Text;
+  return StreamKind::Content;
+}
+
+// XML text with its tags turned into blanks, so that a short term between tags is a word.
+void append_markup_text(std::string& out, std::string_view data) {
+  bool in_tag = false;
+  for (char c : data) {
+    if (c == '<') in_tag = true;
+    out += in_tag ? ' ' : c;
+    if (c == '>') in_tag = false;
+  }
+  out += '\n';
+}
+
+// XML kept in a stream without a type (form data, private metadata) reads as markup, not as
+// content: it starts with a tag, where content can only start with a hex string.
+bool looks_like_markup(std::string_view data) {
+  size_t i = 0;
+  while (i < data.size() && is_pdf_space(data[i])) ++i;
+  if (i + 1 >= data.size() || data[i] != '<') return false;
+  if (data[i + 1] == '?' || data[i + 1] == '!') return true;
+  for (size_t j = i + 1; j < data.size() && j < i + 64; ++j) {
+    const unsigned char c = data[j];
+    if (c == '>' || is_pdf_space(c)) return false;
+    if (!std::isxdigit(c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string content_stream_strings(std::string_view d) {
+  std::string out;
+  size_t i = 0;
+  while (i < d.size()) {
+    const unsigned char c = d[i];
+    if (c == '%') {
+      std::string comment;
+      for (++i; i < d.size() && d[i] != '\n' && d[i] != '\r'; ++i) comment += d[i];
+      append_string_bytes(out, comment);
+    } else if (c == '(') {
+      std::string bytes;
+      i = read_literal(d, i, bytes);
+      append_string_bytes(out, bytes);
+    } else if (c == '<' && i + 1 < d.size() && d[i + 1] == '<') {
+      i += 2;
+    } else if (c == '<') {
+      std::string bytes;
+      i = read_hex(d, i, bytes);
+      append_string_bytes(out, bytes);
+    } else if (c == 'I' && i + 1 < d.size() && d[i + 1] == 'D' && (i == 0 || is_pdf_space(d[i - 1])) &&
+               (i + 2 == d.size() || is_pdf_space(d[i + 2]))) {
+      i = skip_inline_image(d, i + 2);
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
+  std::string out;
+  const int count = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
+  for (int num = 1; num < count; ++num) {
+    const char type = mupdf::guarded(ctx, [&] {
+      pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, num);
+      return entry ? entry->type : '\0';
+    });
+    if (type != 'n' && type != 'o') continue;
+    mupdf::Obj obj(ctx, mupdf::guarded(ctx, [&] { return pdf_load_object(ctx, doc, num); }));
+    mupdf::guarded(ctx, [&] { collect_strings(ctx, obj.get(), out, 0); });
+    if (!mupdf::guarded(ctx, [&] { return pdf_obj_num_is_stream(ctx, doc, num); })) continue;
+    const StreamKind kind = mupdf::guarded(ctx, [&] { return classify(ctx, obj.get()); });
+    if (kind == StreamKind::Skip) continue;
+    mupdf::Buffer data;
+    try {
+      data = mupdf::Buffer(ctx, mupdf::guarded(ctx, [&] { return pdf_load_stream_number(ctx, doc, num); }));
+    } catch (const PdfError&) {
+      // Data that cannot be decoded is still read as it stands.
+      data = mupdf::Buffer(ctx, mupdf::guarded(ctx, [&] { return pdf_load_raw_stream_number(ctx, doc, num); }));
+    }
+    unsigned char* bytes = nullptr;
+    const size_t len = fz_buffer_storage(ctx, data.get(), &bytes);
+    const std::string_view view(reinterpret_cast<const char*>(bytes), len);
+    switch (kind) {
+      case StreamKind::Content:
+        if (looks_like_markup(view)) append_markup_text(out, view);
+        else out += content_stream_strings(view);
+        break;
+      case StreamKind::Markup: append_markup_text(out, view); break;
+      case StreamKind::Text: append_string_bytes(out, std::string(view)); break;
+      case StreamKind::Skip: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace redact

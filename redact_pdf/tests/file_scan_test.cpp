@@ -1,0 +1,80 @@
+// The whole-file scan: a term anywhere in the copy makes it leak, whichever reader shows it.
+#include "file_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "leak_check.h"
+#include "pdf_builder.h"
+#include "redact_pdf/redact.h"
+#include "test_dir.h"
+
+namespace {
+
+TEST(FileScan, ContentStreamStringsAndComments) {
+  struct Row {
+    std::string content, expected;
+  };
+  const std::vector<Row> rows = {
+      {"BT (Hello) Tj ET", "Hello\n"},
+      {"(a\\(b\\)c) Tj (nested (x) y) Tj", "a(b)c\nnested (x) y\n"},
+      {"(\\101\\102C) Tj (tab\\tend)", "ABC\ntab\tend\n"},
+      {"<48656c6c6f> Tj <414> Tj", "Hello\nA@\n"},
+      {"<< /ActualText (ZORBAX) >> BDC EMC", "ZORBAX\n"},
+      {"% ZORBAX secret\n0 0 m", " ZORBAX secret\n"},
+      {"BI /W 1 /H 1 ID (ZOR)BAX) EI (after) Tj", "after\n"},
+      {std::string("(\xfe\xff\x00Z\x00O) Tj", 11), "ZO\n"},
+      {"(caf\xe9)", "caf\xc3\xa9\n"},
+      {"1 0 0 1 12 40 cm 0.5 w", ""},
+  };
+  for (const Row& r : rows) EXPECT_EQ(redact::content_stream_strings(r.content), r.expected) << r.content;
+}
+
+class LeakCheckScan : public ::testing::Test {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+  std::vector<std::string> leaked(const fixture::PdfBuilder& b, const std::vector<std::string>& terms) {
+    b.save(dir.file("s.pdf"));
+    return redact::leak_check(context.get(), dir.file("s.pdf"), terms);
+  }
+};
+
+TEST_F(LeakCheckScan, FindsTermsThatNoPageReaderShows) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(600, 600);
+  p.content = "/Span << /ActualText (ZORBAX Ltd) >> BDC " + fixture::text(50, 500, 12, "Hello") +
+              " EMC\n% drawn for QX7 only\n";
+  p.extra = "/Annots [{obj:1}]";
+  b.objects = {
+      "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (http://client-corp.example/) >> >>",
+      fixture::stream("", "<xdp:xdp><value>Projektname</value></xdp:xdp>"),
+      "<< /Kaiser-Holding [{page:1} /Fit] >>",
+  };
+  b.catalog_extra = "/AcroForm << /Fields [] /XFA {obj:2} >> /Dests {obj:3}";
+  EXPECT_EQ(leaked(b, {"ZORBAX", "QX7", "client-corp", "Projektname", "Kaiser", "Hello", "absent"}),
+            (std::vector<std::string>{"Hello", "Kaiser", "Projektname", "QX7", "ZORBAX", "client-corp"}));
+}
+
+TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(600, 600);
+  p.content = fixture::text(50, 500, 12, "Hello") + fixture::line(10, 10, 1234, 20);
+  EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12"}),
+            std::vector<std::string>{});
+}
+
+TEST_F(LeakCheckScan, ACopyStillHoldingATermInItsBytesIsReportedLeaking) {
+  // Text in a comment and under a font without a usable encoding: no page reader sees it.
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = fixture::text(50, 500, 12, "Hello") + "% site ZORBAX\n";
+  b.save(dir.file("c.pdf"));
+  redact::JobOptions o;
+  o.strip = "none";
+  const auto r = redact::redact_file(dir.file("c.pdf"), o, {"ZORBAX"}, context);
+  EXPECT_TRUE(r.hits.empty());
+  EXPECT_EQ(r.leaked, (std::vector<std::string>{"ZORBAX"}));
+  EXPECT_FALSE(r.ok);
+}
+
+}  // namespace
