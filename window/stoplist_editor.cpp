@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs.h"
 #include "handler_guard.h"
 #include "inkveil/app_info.h"
+#include "inkveil/batch.h"
 #include "inkveil/settings.h"
 #include "inkveil/texts.h"
 
@@ -16,7 +18,7 @@ namespace {
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 }  // namespace
 
-StoplistEditor::StoplistEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
+StoplistEditor::StoplistEditor(QWidget* owner, const QString& text) : QWidget(owner, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(text_of("stoplist_title"));
   resize(520, 480);
@@ -50,9 +52,7 @@ StoplistEditor::StoplistEditor(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(cancel, &QPushButton::clicked, this, [this] { guard([this] { close(); }); });
   connect(save_button, &QPushButton::clicked, this, [this] { guard([this] { save(); }); });
 
-  // An unreadable file opens as an empty editor, without a word.
-  const auto loaded = read_stoplist_text(STOPLIST_PATH());
-  editor_->setPlainText(QString::fromStdString(loaded.value_or(std::string())));
+  editor_->setPlainText(text);
 }
 
 QString StoplistEditor::text() const {
@@ -74,7 +74,16 @@ void StoplistEditor::save() {
 
 StoplistEditor* open_stoplist_editor(QWidget* owner) {
   ensure_stoplist();
-  auto* window = new StoplistEditor(owner);
+  std::optional<std::string> loaded;
+  try {
+    loaded = read_stoplist_text(STOPLIST_PATH());
+  } catch (const std::exception& e) {
+    // An editor opened empty on a file it could not read would replace the user's whole
+    // stoplist at the next Save.
+    dialogs::error(owner, QString::fromStdString(diagnostic(e, "the stoplist editor")));
+    return nullptr;
+  }
+  auto* window = new StoplistEditor(owner, QString::fromStdString(loaded.value_or(std::string())));
   window->show();
   return window;
 }

@@ -5,12 +5,12 @@ class QPlainTextEdit;
 
 namespace inkveil {
 
-// One non-modal editor of the stoplist file, owned by the main window. It loads the file
-// once when it opens; Save replaces the file whole and closes, Cancel just closes.
+// One non-modal editor of the stoplist file, owned by the main window. It shows the text the
+// file held when it opened; Save replaces the file whole and closes, Cancel just closes.
 class StoplistEditor : public QWidget {
   Q_OBJECT
  public:
-  explicit StoplistEditor(QWidget* owner);
+  StoplistEditor(QWidget* owner, const QString& text);
 
   QPlainTextEdit* editor() const { return editor_; }
   // The text as it will be written: exactly what is shown.
@@ -22,7 +22,8 @@ class StoplistEditor : public QWidget {
   QPlainTextEdit* editor_;
 };
 
-// The stoplist button's command: provides the file and opens one more editor.
+// The stoplist button's command: provides the file and opens one more editor. When the file
+// exists but cannot be read, it shows the failure in an error box instead and returns nullptr.
 StoplistEditor* open_stoplist_editor(QWidget* owner);
 
 }  // namespace inkveil

@@ -1,20 +1,15 @@
 // The stoplist file as the stoplist editor reads and writes it.
-#include <string_view>
-
-#include "file_io.h"
 #include "inkveil/settings.h"
-#include "redact_pdf/text.h"
+#include "redact_pdf/terms.h"
 #include "text_encoding.h"
 
 namespace inkveil {
 
+// Read by the engine's own rule, so the editor refuses exactly the files a batch refuses.
 std::optional<std::string> read_stoplist_text(const std::string& path) {
-  const std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) return std::nullopt;
-  std::string_view text = *bytes;
-  if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
-  if (!redact::text::is_valid_utf8(text)) return std::nullopt;
-  return lf_line_ends(text);
+  const std::optional<std::string> text = redact::read_stoplist_file(path);
+  if (!text) return std::nullopt;
+  return lf_line_ends(*text);
 }
 
 void write_stoplist_text(const std::string& path, const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include "env_guard.h"
 #include "inkveil/app_info.h"
+#include "redact_pdf/errors.h"
 #include "redact_pdf/terms.h"
 #include "settings_files.h"
 #include "test_dir.h"
@@ -279,6 +280,24 @@ TEST_F(EnsureStoplist, AnExistingEntryIsNeverReplaced) {
 TEST_F(EnsureStoplist, FolderThatCannotHoldTheFileIsIgnored) {
   EXPECT_NO_THROW(inkveil::ensure_stoplist_at(dir.file("missing/stoplist.txt"), legacy));
   EXPECT_FALSE(fs::exists(dir.file("missing")));
+}
+
+TEST(ReadStoplistText, MissingFileIsNothingButAnUnreadableOneIsAFailureNamingIt) {
+  fixture::TempDir dir;
+  EXPECT_EQ(inkveil::read_stoplist_text(dir.file("missing.txt")), std::nullopt);
+  fixture::write_file(dir.file("ok.txt"), "\xEF\xBB\xBF" "ACME\r\nSite\rNorth");
+  EXPECT_EQ(inkveil::read_stoplist_text(dir.file("ok.txt")), "ACME\nSite\nNorth");
+  fixture::write_file(dir.file("latin1.txt"), "caf\xE9\n");
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  for (const std::string name : {"latin1.txt", "folder.txt"}) {
+    try {
+      inkveil::read_stoplist_text(dir.file(name));
+      ADD_FAILURE() << name << " was read";
+    } catch (const redact::TermsFileError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("cannot read stoplist " + dir.file(name) + ": "))
+          << e.what();
+    }
+  }
 }
 
 TEST(AppdataDir, FolderFromAppdataHomeOrWorkingDirectory) {

@@ -54,18 +54,6 @@ std::size_t line_number_at(std::string_view text, std::size_t offset) {
   return line;
 }
 
-std::vector<std::string> read_stoplist(const std::string& path) {
-  const std::string bytes = read_whole_file(path);
-  if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
-    throw TermsFileError("cannot read stoplist " + path + ": not valid UTF-8 (line " +
-                         std::to_string(line_number_at(bytes, offset)) + ", byte " +
-                         std::to_string(offset) + ")");
-  }
-  std::string_view text = bytes;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return parse_stoplist(text);
-}
-
 std::vector<std::string> split_inline_terms(std::string_view inline_terms) {
   if (!text::is_valid_utf8(inline_terms)) {
     // A term in another encoding would never match the page text, so the copy would pass
@@ -101,6 +89,18 @@ std::string legacy_stoplist_path() {
   return (path / "Quillhaven" / "redact_stoplist.txt").string();
 }
 
+std::optional<std::string> read_stoplist_file(const std::string& path) {
+  if (path.empty() || !entry_exists(path)) return std::nullopt;
+  std::string bytes = read_whole_file(path);
+  if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
+    throw TermsFileError("cannot read stoplist " + path + ": not valid UTF-8 (line " +
+                         std::to_string(line_number_at(bytes, offset)) + ", byte " +
+                         std::to_string(offset) + ")");
+  }
+  if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+  return bytes;
+}
+
 std::vector<std::string> parse_stoplist(std::string_view text) {
   std::vector<std::string> terms;
   while (!text.empty()) {
@@ -117,7 +117,7 @@ std::vector<std::string> parse_stoplist(std::string_view text) {
 std::vector<std::string> load_terms(const JobOptions& options) {
   const std::string path = options.terms_file ? *options.terms_file : legacy_stoplist_path();
   std::vector<std::string> terms;
-  if (!path.empty() && entry_exists(path)) terms = read_stoplist(path);
+  if (const auto text = read_stoplist_file(path)) terms = parse_stoplist(*text);
   if (options.terms && !options.terms->empty()) {
     for (auto& term : split_inline_terms(*options.terms)) terms.push_back(std::move(term));
   }

@@ -47,8 +47,6 @@ class StoplistEditorTest : public QObject {
     QTest::newRow("no-break space and cyrillic kept")
         << QByteArray("ООО\xC2\xA0Ромашка\n") << qs("ООО\u00a0Ромашка\n")
         << QByteArray("ООО\xC2\xA0Ромашка\n");
-    QTest::newRow("not utf-8 opens empty")
-        << QByteArray("caf\xE9\n") << QString() << QByteArray("");
   }
   void load_and_save_bytes() {
     QFETCH(QByteArray, file);
@@ -60,6 +58,38 @@ class StoplistEditorTest : public QObject {
     editor->findChild<QPushButton*>(QStringLiteral("save"))->click();
     QCOMPARE(QByteArray::fromStdString(stoplist_bytes()), saved);
     QTRY_VERIFY(editor.isNull());
+  }
+
+  // Opening empty would let the next Save replace the stoplist the user could not see.
+  void unreadable_file_opens_no_editor_and_shows_why_data() {
+    QTest::addColumn<bool>("folder_in_its_place");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not utf-8") << false << QByteArray("ACME\ncaf\xE9\n")
+                               << qs("not valid UTF-8 (line 2, byte 8)");
+    QTest::newRow("cannot be read") << true << QByteArray() << qs("Is a directory");
+  }
+  void unreadable_file_opens_no_editor_and_shows_why() {
+    QFETCH(bool, folder_in_its_place);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    if (folder_in_its_place) {
+      std::filesystem::create_directory(inkveil::STOPLIST_PATH());
+    } else {
+      folder.write_stoplist(file.toStdString());
+    }
+    Boxes boxes;
+    QVERIFY(open_editor(main).isNull());
+    QVERIFY(main->findChildren<inkveil::StoplistEditor*>().isEmpty());
+    QCOMPARE(boxes.shown.size(), size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
+    const QString path = QString::fromStdString(inkveil::STOPLIST_PATH());
+    QVERIFY2(boxes.shown[0].text.contains(qs("TermsFileError: cannot read stoplist ") + path +
+                                          qs(": ") + reason),
+             qPrintable(boxes.shown[0].text));
+    if (!folder_in_its_place) {
+      QCOMPARE(QByteArray::fromStdString(stoplist_bytes()), file);
+    }
   }
 
   void first_opening_provides_the_template() {

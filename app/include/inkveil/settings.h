@@ -19,7 +19,8 @@ std::string format_settings(const Settings& cfg);
 void ensure_stoplist();
 
 // The stoplist editor's reading: the file's text with a leading byte-order mark dropped and
-// every line end as a line feed; nothing when it cannot be read or is not valid UTF-8.
+// every line end as a line feed; nothing when no file exists. Throws redact::TermsFileError
+// when the file exists but cannot be read or is not valid UTF-8.
 std::optional<std::string> read_stoplist_text(const std::string& path);
 // The stoplist editor's writing: each line feed as the platform's line end, replaced whole.
 // Throws on failure, leaving the previous file as it was.
