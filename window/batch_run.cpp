@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "batch_worker.h"
 #include "dialogs.h"
@@ -51,6 +52,7 @@ void MainWindow::on_run() {
 }
 
 void MainWindow::apply(Message m) {
+  if (message_hook_) message_hook_(m);
   if (m.tag == "prog") {
     w_.progress->setMaximum(std::max(m.count, 1));
     w_.progress->setValue(m.index);
@@ -73,8 +75,21 @@ void MainWindow::apply(Message m) {
 }
 
 void MainWindow::poll() {
-  while (auto message = queue_->take()) apply(std::move(*message));
-  if (busy_) QTimer::singleShot(kPollMs, this, [this] { guard([this] { poll(); }); });
+  const auto poll_again = [this] {
+    if (busy_) QTimer::singleShot(kPollMs, this, [this] { guard([this] { poll(); }); });
+  };
+  try {
+    while (auto message = queue_->take()) apply(std::move(*message));
+  } catch (...) {
+    // A message that failed to apply must not end the polling: busy would never clear.
+    poll_again();
+    throw;
+  }
+  poll_again();
+}
+
+void MainWindow::set_message_hook(std::function<void(const Message&)> hook) {
+  message_hook_ = std::move(hook);
 }
 
 }  // namespace inkveil

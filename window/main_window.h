@@ -2,6 +2,7 @@
 // The application's main window: the file list and its table, the strip choice, the
 // language, and the commands that start a batch, a preview or the stoplist editor.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ class MainWindow : public QMainWindow {
   double strip_fraction() const;
   const MainWidgets& widgets() const { return w_; }
   std::shared_ptr<MessageQueue> queue() const { return queue_; }
+  // Tests: sees each message from the queue before the window applies it; may throw.
+  void set_message_hook(std::function<void(const Message&)> hook);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,6 +73,7 @@ class MainWindow : public QMainWindow {
   std::vector<redact::Result> results_;
   bool busy_ = false;
   std::shared_ptr<MessageQueue> queue_;
+  std::function<void(const Message&)> message_hook_;
   MainWidgets w_;
 };
 

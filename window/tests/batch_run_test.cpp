@@ -209,6 +209,20 @@ class BatchRunTest : public QObject {
     delete w;
   }
 
+  void a_message_that_fails_to_apply_does_not_stop_the_polling() {
+    auto* w = open_window({dir.file("a.pdf")});
+    int failed = 0;
+    w->set_message_hook([&failed](const inkveil::Message& m) {
+      if (m.tag == "prog" && failed++ == 0) throw std::runtime_error("cannot apply");
+    });
+    w->widgets().run->click();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(failed, 2);  // both progress messages reached the window
+    QCOMPARE(w->results().size(), std::size_t{1});
+    QVERIFY(w->widgets().run->isEnabled());
+    delete w;
+  }
+
   void language_change_during_a_batch() {
     auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
     w->on_run();
