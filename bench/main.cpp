@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -210,40 +211,42 @@ class Bench {
     return redact::redact_file(src, auto_strip(), terms, context_);
   }
 
-  // Geometric means and worst cases of the ratios, over all inputs.
+  // Geometric means and worst cases of the ratios, over all inputs and over the inputs whose
+  // floor takes long enough for a ratio to mean much.
   void summary() const {
     if (rows_.empty()) return;
-    const struct {
-      const char* name;
-      double Row::*seconds;
-      double target;
-    } columns[] = {{"engine, no terms", &Row::none, 1.5},
-                   {"engine, 20 terms", &Row::present, 0},
-                   {"engine, 1,000 terms", &Row::thousand, 2.0},
-                   {"leak check alone", &Row::leak, 0}};
-    std::cout << "\n| ratio to the floor | geometric mean | worst (input) | target |\n"
-              << "|---|---:|---:|---:|\n";
-    for (const auto& c : columns) {
-      double log_sum = 0, worst = 0;
-      std::string worst_name;
+    constexpr double kSubstantialFloor = 0.05;
+    std::cout << "\n| ratio to the floor | geometric mean | worst (input) | worst where the floor "
+                 "takes >= 50 ms | target |\n|---|---:|---:|---:|---:|\n";
+    const auto line = [&](const char* name, const std::function<double(const Row&)>& ratio,
+                          const char* target) {
+      double log_sum = 0;
+      const Row* worst = nullptr;
+      const Row* worst_substantial = nullptr;
       for (const Row& r : rows_) {
-        const double ratio = r.*c.seconds / r.floor;
-        log_sum += std::log(ratio);
-        if (ratio > worst) worst = ratio, worst_name = r.name;
+        log_sum += std::log(ratio(r));
+        if (!worst || ratio(r) > ratio(*worst)) worst = &r;
+        if (r.floor >= kSubstantialFloor &&
+            (!worst_substantial || ratio(r) > ratio(*worst_substantial)))
+          worst_substantial = &r;
       }
-      std::cout << "| " << c.name << " | " << fixed(std::exp(log_sum / rows_.size()), 2) << "x | "
-                << fixed(worst, 2) << "x (" << worst_name << ") | "
-                << (c.target > 0 ? "<= " + fixed(c.target, 1) + "x" : "-") << " |\n";
-    }
-    double log_sum = 0, worst = 0;
-    std::string worst_name;
-    for (const Row& r : rows_) {
-      const double ratio = double(r.engine_kib) / double(r.floor_kib);
-      log_sum += std::log(ratio);
-      if (ratio > worst) worst = ratio, worst_name = r.name;
-    }
-    std::cout << "| peak memory, engine / floor | " << fixed(std::exp(log_sum / rows_.size()), 2)
-              << "x | " << fixed(worst, 2) << "x (" << worst_name << ") | <= 2.0x |\n";
+      const auto named = [&](const Row* r) {
+        return r ? fixed(ratio(*r), 2) + "x (" + r->name + ")" : std::string("-");
+      };
+      std::cout << "| " << name << " | " << fixed(std::exp(log_sum / rows_.size()), 2) << "x | "
+                << named(worst) << " | " << named(worst_substantial) << " | " << target << " |\n";
+    };
+    line(
+        "engine, no terms", [](const Row& r) { return r.none / r.floor; }, "<= 1.5x");
+    line(
+        "engine, 20 terms", [](const Row& r) { return r.present / r.floor; }, "-");
+    line(
+        "engine, 1,000 terms", [](const Row& r) { return r.thousand / r.floor; }, "<= 2.0x");
+    line(
+        "leak check alone", [](const Row& r) { return r.leak / r.floor; }, "-");
+    line(
+        "peak memory, engine / floor",
+        [](const Row& r) { return double(r.engine_kib) / double(r.floor_kib); }, "<= 2.0x");
     std::cout.flush();
   }
 

@@ -48,14 +48,18 @@ int spawn_and_wait(const std::string& exe, const std::vector<std::string>& args,
 }  // namespace
 
 double best_seconds(const std::function<void()>& job, int repeats, double budget_seconds) {
+  // Short jobs run more often: a single run of a few milliseconds is mostly noise.
+  constexpr double kShortJobSeconds = 1.0;
+  constexpr int kMostRuns = 20;
   double best = 0, total = 0;
-  for (int i = 0; i < repeats; ++i) {
+  for (int i = 0; i < kMostRuns; ++i) {
     const auto start = Clock::now();
     job();
     const double t = since(start);
     best = i == 0 ? t : std::min(best, t);
     total += t;
     if (total >= budget_seconds) break;
+    if (i + 1 >= repeats && total >= kShortJobSeconds) break;
   }
   return best;
 }

@@ -6,7 +6,8 @@
 
 namespace bench {
 
-// The fastest of up to `repeats` runs; stops early once the runs took `budget_seconds`.
+// The fastest of `repeats` runs (more for jobs that take well under a second); stops early
+// once the runs took `budget_seconds`.
 double best_seconds(const std::function<void()>& job, int repeats, double budget_seconds = 20);
 
 // Runs this program again with args in a fresh child and returns the child's peak resident
