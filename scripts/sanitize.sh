@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the whole tree with clang under AddressSanitizer + UndefinedBehaviorSanitizer and runs
-# every test; then builds it under ThreadSanitizer and runs the tests that do not start Qt's
-# threads (two MuPDF contexts at once, --jobs, settings and stoplist saved while read). Debian's
-# Qt and GLib are not instrumented, so every hand-over inside them (queued signals, the thread
-# pool, the event loop's wake-up) shows as a race: the window and the update check run under
-# ASan + UBSan only. Any report fails.
+# every test; then under ThreadSanitizer, and runs every test again but the update check's:
+# two MuPDF contexts at once, --jobs, the window's batch beside a preview, settings and the
+# stoplist saved while read. Any report fails. Debian's Qt is not instrumented: its internal
+# reports are suppressed (sanitizers/tsan.supp), but data that the update check hands to the
+# window through Qt's deferred call would still show as a race in our own code, so those
+# tests run under ASan + UBSan only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
@@ -25,5 +26,5 @@ run_suite() {  # build dir, sanitizers, window on/off, tests to leave out
 echo "== address,undefined"
 run_suite build-asan address,undefined ON
 echo "== thread"
-run_suite build-tsan thread OFF '^UpdateCheck'
+run_suite build-tsan thread ON '^UpdateCheck|^window[.]update_notice_test$'
 

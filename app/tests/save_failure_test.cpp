@@ -15,6 +15,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/settings.h"
 #include "pdf_builder.h"
+#include "redact_pdf/redact.h"
 #include "second_reader.h"
 #include "test_dir.h"
 
@@ -95,6 +96,9 @@ class SaveFailure : public ::testing::Test {
     ASSERT_EQ(failed.leaked.size(), 1u);
     EXPECT_TRUE(failed.leaked[0].starts_with("ERROR: ")) << failed.leaked[0];
     EXPECT_NE(failed.leaked[0].find(reason), std::string::npos) << failed.leaked[0];
+    EXPECT_NE(failed.leaked[0].find("cannot write " + redact::output_path(stuck, "_CONFIDENTIAL")),
+              std::string::npos)
+        << failed.leaked[0];
 
     EXPECT_EQ(entries(stuck_dir), before) << "no copy, no temporary file";
     EXPECT_EQ(fixture::read_file(stuck), source_bytes);

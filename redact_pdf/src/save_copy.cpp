@@ -71,7 +71,12 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     // points /Encrypt at another object once new streams were added: no reader opens the
     // copy. The copy is therefore written without encryption.
     options.do_encrypt = PDF_ENCRYPT_NONE;
-    mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
+    try {
+      mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
+    } catch (const PdfError& e) {
+      // MuPDF's words ("cannot fwrite: No space left on device") name no file.
+      throw OutputError("cannot write " + dst + ": " + e.what());
+    }
     sync_file(tmp);
     require_readable(ctx, tmp, dst);
     // mkstemp creates the file private; a copy gets the usual permissions.
