@@ -117,6 +117,7 @@ TEST_F(KilledBatch, OutputsHoldNothingOrAWholeCopyAndSourcesStay) {
   std::uniform_int_distribution<long long> moment(
       0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
   int killed_midway = 0;
+  int copies_checked = 0;
   for (int round = 0; round < kKills; ++round) {
     remove_outputs();
     const pid_t pid = start_batch();
@@ -127,10 +128,12 @@ TEST_F(KilledBatch, OutputsHoldNothingOrAWholeCopyAndSourcesStay) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     const int copies = expect_nothing_lost("killed after " + std::to_string(after) + " us");
     if (WIFSIGNALED(status) && copies < kFiles) ++killed_midway;
+    copies_checked += copies;
   }
   // Not a timing check: only that the rounds did kill batches in the middle of their work.
   EXPECT_GT(killed_midway, 0);
   RecordProperty("killed_midway", killed_midway);
+  RecordProperty("copies_checked", copies_checked);
 }
 
 }  // namespace
