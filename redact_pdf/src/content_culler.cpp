@@ -1,10 +1,9 @@
 #include "content_culler.h"
 
 #include <cstdio>
-#include <type_traits>
-#include <utility>
 
 #include "line_art_cover.h"
+#include "processor_forwarding.h"
 
 // Everything here runs inside MuPDF's interpreter, which longjmps through these frames on
 // errors: no object with a destructor lives in them, and nothing throws a C++ exception. All
@@ -37,38 +36,6 @@ struct Culler {
 
 Culler* as_culler(pdf_processor* proc) { return reinterpret_cast<Culler*>(proc); }
 LineState& state(Culler* p) { return p->states[p->top]; }
-
-template <auto Op, typename... Args>
-void emit(fz_context* ctx, Culler* p, Args... args) {
-  pdf_processor* chain = p->chain;
-  if (chain->*Op) (chain->*Op)(ctx, chain, args...);
-}
-
-template <typename OpType>
-struct Forward;
-template <typename... Args>
-struct Forward<void (*)(fz_context*, pdf_processor*, Args...)> {
-  template <auto Op>
-  static void to_chain(fz_context* ctx, pdf_processor* proc, Args... args) {
-    emit<Op>(ctx, as_culler(proc), args...);
-  }
-};
-
-template <auto Op>
-constexpr auto forwarder() {
-  using OpType = std::remove_cvref_t<decltype(std::declval<pdf_processor&>().*Op)>;
-  return &Forward<OpType>::template to_chain<Op>;
-}
-
-template <auto Op>
-void forward(pdf_processor* proc) {
-  proc->*Op = forwarder<Op>();
-}
-
-template <auto... Ops>
-void forward_all(pdf_processor* proc) {
-  (forward<Ops>(proc), ...);
-}
 
 // ---- graphics state -------------------------------------------------------------------------
 
@@ -431,16 +398,7 @@ void drop_culler(fz_context* ctx, pdf_processor* proc) {
 
 void set_operators(pdf_processor* s) {
   using P = pdf_processor;
-  forward_all<&P::op_d, &P::op_ri, &P::op_i, &P::op_gs_begin, &P::op_gs_BM, &P::op_gs_ca,
-              &P::op_gs_CA, &P::op_gs_SMask, &P::op_gs_end, &P::op_ET, &P::op_Tc, &P::op_Tw,
-              &P::op_Tz, &P::op_TL, &P::op_Tf, &P::op_Tr, &P::op_Ts, &P::op_Td, &P::op_TD,
-              &P::op_Tm, &P::op_Tstar, &P::op_TJ, &P::op_Tj, &P::op_squote, &P::op_dquote,
-              &P::op_d0, &P::op_d1, &P::op_CS, &P::op_cs, &P::op_SC_pattern, &P::op_sc_pattern,
-              &P::op_SC_shade, &P::op_sc_shade, &P::op_SC_color, &P::op_sc_color, &P::op_G,
-              &P::op_g, &P::op_RG, &P::op_rg, &P::op_K, &P::op_k, &P::op_BI, &P::op_sh,
-              &P::op_Do_image, &P::op_MP, &P::op_DP, &P::op_BMC, &P::op_BDC, &P::op_EMC, &P::op_BX,
-              &P::op_EX, &P::op_gs_OP, &P::op_gs_op, &P::op_gs_OPM, &P::op_gs_UseBlackPtComp,
-              &P::op_END>(s);
+  forward_every_operator<Culler>(s);
   s->close_processor = close_culler;
   s->drop_processor = drop_culler;
   s->op_w = op_line_state<&P::op_w, &LineState::line_width, float>;
