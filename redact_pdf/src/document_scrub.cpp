@@ -1,8 +1,11 @@
 #include "document_scrub.h"
 
+#include <functional>
 #include <set>
 
 #include "carrier_terms.h"
+#include "catalog_walks.h"
+#include "content_carriers.h"
 #include "document_carriers.h"
 #include "form_fields.h"
 #include "outline_tree.h"
@@ -26,17 +29,35 @@ class DocumentScrub {
     info();
     metadata();
     remove_outline_items(
-        ctx_, doc_, [&](pdf_obj* item) { return holds(get(ctx_, item, PDF_NAME(Title))); }, gone_);
+        ctx_, doc_,
+        [&](pdf_obj* item) { return holds_any([&] { return outline_item_texts(ctx_, item); }); },
+        gone_);
     fields();
     embedded_files();
     page_labels();
     layer_names();
+    page_entries();
+    piece_info(root_);
+    scripts();
+    destinations();
+    threads();
+    structure();
+    remove_entries_holding(get(ctx_, root_, PDF_NAME(URI)));
+    xfa();
+    layer_configurations();
+    scrub_content_carriers(ctx_, doc_, terms_, gone_);
     discard_objects(ctx_, doc_, gone_);
   }
 
  private:
   bool holds(pdf_obj* obj) const {
     return terms_.held_by_any([&] { return object_texts(ctx_, obj); });
+  }
+  bool holds_any(const std::function<std::vector<std::string>()>& read) const {
+    return terms_.held_by_any(read);
+  }
+  bool holds_stored(pdf_obj* obj) const {
+    return holds_any([&] { return stored_texts(ctx_, obj); });
   }
   bool holds_file_entry(pdf_obj* file_entry) const {
     return terms_.held_by_any([&] { return file_entry_texts(ctx_, file_entry); });
@@ -55,12 +76,104 @@ class DocumentScrub {
     }
   }
 
-  void metadata() {
-    pdf_obj* xmp = get(ctx_, root_, PDF_NAME(Metadata));
-    if (!xmp || !terms_.held_by_any([&] { return std::vector<std::string>{xmp_text(ctx_, xmp)}; }))
-      return;
+  void metadata(pdf_obj* owner = nullptr) {
+    if (!owner) owner = root_;
+    pdf_obj* xmp = get(ctx_, owner, PDF_NAME(Metadata));
+    if (!xmp || !holds_any([&] { return std::vector<std::string>{xmp_text(ctx_, xmp)}; })) return;
     forget(xmp);
-    remove_key(ctx_, root_, PDF_NAME(Metadata));
+    remove_key(ctx_, owner, PDF_NAME(Metadata));
+  }
+
+  // Removes the dictionary's entries whose values hold a term.
+  void remove_entries_holding(pdf_obj* dict,
+                              const std::function<bool(pdf_obj* value)>& held = nullptr) {
+    if (!is_dict(ctx_, dict)) return;
+    for (int i = dict_length(ctx_, dict) - 1; i >= 0; --i) {
+      pdf_obj* value = value_at(ctx_, dict, i);
+      if (held ? held(value) : holds(value)) remove_key(ctx_, dict, key_at(ctx_, dict, i));
+    }
+  }
+
+  void page_entries() {
+    const int pages = guarded(ctx_, [&] { return pdf_count_pages(ctx_, doc_); });
+    for (int p = 0; p < pages; ++p) {
+      pdf_obj* page = guarded(ctx_, [&] { return pdf_lookup_page_obj(ctx_, doc_, p); });
+      metadata(page);
+      piece_info(page);
+    }
+  }
+
+  // Private data of the applications that edited the file, by application.
+  void piece_info(pdf_obj* owner) {
+    pdf_obj* pieces = get(ctx_, owner, "PieceInfo");
+    remove_entries_holding(pieces, [&](pdf_obj* data) { return holds_stored(data); });
+    if (is_dict(ctx_, pieces) && dict_length(ctx_, pieces) == 0)
+      remove_key(ctx_, owner, "PieceInfo");
+  }
+
+  void scripts() {
+    pdf_obj* names = get(ctx_, root_, PDF_NAME(Names));
+    prune_tree(ctx_, get(ctx_, names, PDF_NAME(JavaScript)), PDF_NAME(Names),
+               [&](pdf_obj* key, pdf_obj* action) {
+                 return holds(key) || holds_any([&] { return action_texts(ctx_, action); });
+               });
+    pdf_obj* open = get(ctx_, root_, "OpenAction");
+    if (open && holds_any([&] { return open_action_texts(ctx_, open); }))
+      remove_key(ctx_, root_, "OpenAction");
+    remove_entries_holding(get(ctx_, root_, PDF_NAME(AA)), [&](pdf_obj* action) {
+      return holds_any([&] { return action_texts(ctx_, action); });
+    });
+  }
+
+  // A link or bookmark to a removed name goes nowhere, as to any name the file lacks.
+  void destinations() {
+    prune_tree(ctx_, get(ctx_, get(ctx_, root_, PDF_NAME(Names)), PDF_NAME(Dests)), PDF_NAME(Names),
+               [&](pdf_obj* key, pdf_obj* dest) { return holds(key) || holds(dest); });
+    pdf_obj* dests = get(ctx_, root_, PDF_NAME(Dests));
+    if (!is_dict(ctx_, dests)) return;
+    for (int i = dict_length(ctx_, dests) - 1; i >= 0; --i) {
+      pdf_obj* key = key_at(ctx_, dests, i);
+      if (holds(key) || holds(value_at(ctx_, dests, i))) remove_key(ctx_, dests, key);
+    }
+  }
+
+  // The thread stays (its beads are on the pages); its information entries go.
+  void threads() {
+    pdf_obj* threads = get(ctx_, root_, "Threads");
+    for (int i = 0, n = is_array(ctx_, threads) ? length(ctx_, threads) : 0; i < n; ++i)
+      remove_entries_holding(get(ctx_, at(ctx_, threads, i), PDF_NAME(I)));
+  }
+
+  void structure() {
+    for_each_structure_element(ctx_, doc_, [&](pdf_obj* element) {
+      for (const char* key : kStructureTextKeys)
+        if (holds(get(ctx_, element, key))) remove_key(ctx_, element, key);
+    });
+  }
+
+  // An XFA form is one document; it goes whole.
+  void xfa() {
+    pdf_obj* form = get(ctx_, root_, PDF_NAME(AcroForm));
+    if (holds_stored(get(ctx_, form, PDF_NAME(XFA)))) remove_key(ctx_, form, PDF_NAME(XFA));
+  }
+
+  // Labels in /Order become empty, like layer names: the order's nesting stays as it was.
+  void layer_configurations() {
+    for_each_layer_configuration(ctx_, doc_, [&](pdf_obj* config) {
+      if (holds(get(ctx_, config, PDF_NAME(Name)))) remove_key(ctx_, config, PDF_NAME(Name));
+      Visited seen;
+      blank_labels(get(ctx_, config, PDF_NAME(Order)), seen, 0);
+    });
+  }
+  void blank_labels(pdf_obj* order, Visited& seen, int depth) {
+    if (depth > 64 || !is_array(ctx_, order) || !seen.first_visit(ctx_, order)) return;
+    for (int i = 0, n = length(ctx_, order); i < n; ++i) {
+      pdf_obj* item = at(ctx_, order, i);
+      if (guarded(ctx_, [&] { return pdf_is_string(ctx_, item); }) && holds(item))
+        guarded(ctx_, [&] { pdf_array_put_drop(ctx_, order, i, pdf_new_text_string(ctx_, "")); });
+      else
+        blank_labels(item, seen, depth + 1);
+    }
   }
 
   void fields() {

@@ -81,6 +81,10 @@ void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {
   guarded(ctx, [&] { pdf_dict_del(ctx, dict, key); });
 }
 
+void remove_key(fz_context* ctx, pdf_obj* dict, const char* key) {
+  guarded(ctx, [&] { pdf_dict_dels(ctx, dict, key); });
+}
+
 bool remove_element(fz_context* ctx, pdf_obj* array, pdf_obj* obj) {
   bool removed = false;
   for (int i = length(ctx, array) - 1; i >= 0; --i) {

@@ -31,6 +31,7 @@ std::string text(fz_context* ctx, pdf_obj* obj);
 std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj);
 
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key);
+void remove_key(fz_context* ctx, pdf_obj* dict, const char* key);
 // Removes every element of the array that is the object itself; true when one was there.
 bool remove_element(fz_context* ctx, pdf_obj* array, pdf_obj* obj);
 void remove_at(fz_context* ctx, pdf_obj* array, int i);

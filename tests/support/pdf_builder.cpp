@@ -64,12 +64,10 @@ std::string escape(const std::string& s) {
 }
 
 std::string text(double x, double y, double size, const std::string& s) {
-  return "BT /F1 " + num(size) + " Tf " + num(x) + " " + num(y) + " Td (" + escape(s) +
-         ") Tj ET\n";
+  return "BT /F1 " + num(size) + " Tf " + num(x) + " " + num(y) + " Td (" + escape(s) + ") Tj ET\n";
 }
 std::string line(double x0, double y0, double x1, double y1, double width) {
-  return num(width) + " w " + num(x0) + " " + num(y0) + " m " + num(x1) + " " + num(y1) +
-         " l S\n";
+  return num(width) + " w " + num(x0) + " " + num(y0) + " m " + num(x1) + " " + num(y1) + " l S\n";
 }
 std::string rect_stroke(double x, double y, double w, double h, double width) {
   return num(width) + " w " + num(x) + " " + num(y) + " " + num(w) + " " + num(h) + " re S\n";
@@ -98,10 +96,12 @@ std::string PdfBuilder::bytes() const {
   };
   const int catalog = add("");
   const int pages = add("");
-  const int font = add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  const int img = add(stream_object(
-      "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-      std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x80\x80\x80", 12)));
+  const int font =
+      add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int img =
+      add(stream_object("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                        "/BitsPerComponent 8",
+                        std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x80\x80\x80", 12)));
   std::string kids;
   std::vector<int> page_ids;
   std::vector<std::pair<int, const Page*>> page_objects;
@@ -128,8 +128,8 @@ std::string PdfBuilder::bytes() const {
                        num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
     if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
     if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
-    page += " /Resources << " + font_res + " " + xobjects(page_forms, p.with_image) +
-            " >> /Contents " + std::to_string(contents) + " 0 R";
+    page += " /Contents " + std::to_string(contents) + " 0 R /Resources << " + font_res + " " +
+            xobjects(page_forms, p.with_image);  // closed below, after resources_extra
     page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
     page_objects.emplace_back(page_ids.back(), &p);
     kids += std::to_string(page_ids.back()) + " 0 R ";
@@ -138,11 +138,12 @@ std::string PdfBuilder::bytes() const {
   for (size_t i = 0; i < this->objects.size(); ++i) extra_ids.push_back(add(""));
   auto raw = [&](const std::string& text) { return resolve(text, extra_ids, page_ids, font); };
   for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
-  for (const auto& [id, p] : page_objects) objects[id - 1] += " " + raw(p->extra) + " >>";
+  for (const auto& [id, p] : page_objects)
+    objects[id - 1] += " " + raw(p->resources_extra) + " >> " + raw(p->extra) + " >>";
   objects[catalog - 1] =
       "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R " + raw(catalog_extra) + " >>";
-  objects[pages - 1] = "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                       std::to_string(pages_.size()) + " >>";
+  objects[pages - 1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>";
   int info_id = 0;
   if (!info.empty()) info_id = add("<< " + raw(info) + " >>");
 

@@ -16,12 +16,13 @@ struct Form {
 
 struct Page {
   double x0 = 0, y0 = 0, x1 = 612, y1 = 792;  // MediaBox
-  std::string crop_box;                        // "x0 y0 x1 y1", empty for none
+  std::string crop_box;                       // "x0 y0 x1 y1", empty for none
   int rotate = 0;
   std::string content;
   bool with_image = false;  // /Im1: a 2x2 RGB image, drawn with "... cm /Im1 Do"
   std::vector<Form> forms;
   std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
+  std::string resources_extra;  // extra entries for the page's /Resources, raw
 };
 
 class PdfBuilder {
@@ -29,7 +30,7 @@ class PdfBuilder {
   Page& add_page(double width = 612, double height = 792, int rotate = 0);
   std::string bytes() const;
   void save(const std::string& path) const;
-  std::string info;  // extra entries for the document information dictionary, raw
+  std::string info;           // extra entries for the document information dictionary, raw
   std::string catalog_extra;  // extra entries for the catalog, raw
   // Extra objects, raw. In them, in info, catalog_extra and Page::extra, "{obj:N}" stands for a
   // reference to the N-th extra object (from 1), "{page:N}" for page N (from 1), "{font}" for
