@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -17,12 +20,24 @@ namespace redact {
 
 namespace {
 
+// The process's file-creation mask. umask() can only be read by setting it, and other threads
+// creating files meanwhile would get the mask set for the moment; /proc tells it unchanged.
+mode_t creation_mask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(&line[6], nullptr, 8));
+  }
+  return 022;
+}
+
 std::string temporary_name_beside(const std::string& dst) {
   const std::filesystem::path p(dst);
   std::string tmpl = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+  if (fd < 0) throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+  // mkstemp creates the file private; a copy gets the usual permissions.
+  fchmod(fd, 0666 & ~creation_mask());
   close(fd);
   return tmpl;
 }
@@ -79,10 +94,6 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     }
     sync_file(tmp);
     require_readable(ctx, tmp, dst);
-    // mkstemp creates the file private; a copy gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(tmp.c_str(), 0666 & ~mask);
     if (std::rename(tmp.c_str(), dst.c_str()) != 0)
       throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
   } catch (...) {
