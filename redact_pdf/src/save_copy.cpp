@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,36 @@ mode_t creation_mask() {
     if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(&line[6], nullptr, 8));
   }
   return 022;
+}
+
+// True for the names that temporary_name_beside makes for dst: its prefix and mkstemp's six
+// letters or digits.
+bool is_temporary_name_of(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A process killed while it saved leaves its temporary file behind, hidden beside the output.
+// Such files of this output name are removed once they are old enough that no save can still
+// be writing them; anything else in the folder is left alone.
+void remove_stale_temporaries(const std::string& dst) {
+  const std::filesystem::path p(dst);
+  const std::filesystem::path folder = p.parent_path().empty() ? "." : p.parent_path();
+  const std::string prefix = "." + p.filename().string() + ".";
+  const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!is_temporary_name_of(it->path().filename().string(), prefix)) continue;
+    std::error_code probe;
+    if (!it->is_regular_file(probe) || it->is_symlink(probe)) continue;
+    const auto written = std::filesystem::last_write_time(it->path(), probe);
+    if (!probe && written < stale_before) std::filesystem::remove(it->path(), probe);
+  }
 }
 
 std::string temporary_name_beside(const std::string& dst) {
@@ -74,6 +105,7 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
+  remove_stale_temporaries(dst);
   const std::string tmp = temporary_name_beside(dst);
   try {
     pdf_write_options options = pdf_default_write_options;

@@ -7,6 +7,7 @@ namespace redact {
 
 // Saves doc as a complete new file at dst (garbage collection 3, Deflate). The file is written
 // beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
+// Temporary files of dst that a killed process left over an hour ago are removed first.
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
 
 // True when both paths name the same existing file.
