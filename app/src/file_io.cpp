@@ -1,8 +1,17 @@
 #include "file_io.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "inkveil/settings.h"
 #include "path_text.h"
@@ -30,6 +39,22 @@ fs::path sibling_temp_name(const fs::path& target) {
   throw fs::filesystem_error(what, path, ec);
 }
 
+// Asks the system to put the entry's data on the disk; false when it could not.
+bool flush_to_disk(const fs::path& path) {
+#ifdef _WIN32
+  const int fd = _wopen(path.c_str(), _O_RDWR | _O_BINARY);
+  if (fd < 0) return false;
+  const bool flushed = _commit(fd) == 0;
+  _close(fd);
+#else
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::fsync(fd) == 0;
+  ::close(fd);
+#endif
+  return flushed;
+}
+
 fs::path write_temp_beside(const fs::path& target, const std::string& bytes) {
   const fs::path temp = sibling_temp_name(target);
   std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -37,7 +62,8 @@ fs::path write_temp_beside(const fs::path& target, const std::string& bytes) {
   if (!out) fail("cannot write file", target, std::error_code(errno, std::generic_category()));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) {
+  // On disk before it takes the name: after a crash the name must not hold an empty file.
+  if (!out || !flush_to_disk(temp)) {
     const std::error_code ec(errno ? errno : EIO, std::generic_category());
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -70,6 +96,10 @@ void replace_file(const std::string& path, const std::string& bytes) {
     fs::remove(temp, ignored);
     fail("cannot replace file", target, ec);
   }
+#ifndef _WIN32
+  // The rename itself lasts only once the folder is on disk; a failure here loses nothing.
+  flush_to_disk(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+#endif
 }
 
 bool create_file_whole(const std::string& path, const std::string& bytes) {
