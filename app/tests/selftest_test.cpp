@@ -140,17 +140,31 @@ TEST_F(SelfTest, ReplacesAnEarlierReport) {
 }
 
 // Without the exact flag first, the program opens the window instead: no report, no stoplist.
-// With a real window, the run ends at the time-out; the stub returns at once.
+// Both calls run at once; a window still open after a second is ended with SIGTERM, while a
+// self-test would have provided the stoplist at once and ended by itself. The build without
+// a window returns at once.
 TEST_F(SelfTest, FlagInCapitalsOrAfterAFileRunsNoSelfTest) {
   clean_pdf("a.pdf");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--SELFTEST", "a.pdf"}, {"a.pdf", "--selftest"}}) {
-    const int status = run(args, "", 10);
-    EXPECT_TRUE(status == 0 || status == 137) << status;
-    EXPECT_FALSE(fs::exists(report_path));
-    EXPECT_FALSE(fs::exists(stoplist));
-    EXPECT_FALSE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
-  }
+  // A window that ignored SIGTERM would be killed after a minute, and its status would tell.
+  const std::string program =
+      "env QT_QPA_PLATFORM=offscreen APPDATA=" + shell_quote(appdata.path().string()) +
+      " TEMP=" + shell_quote(temp.path().string()) + " timeout -s KILL 60 " +
+      shell_quote(INKVEIL_GUI_EXE);
+  const std::string quiet = " 2>>" + shell_quote(err_path) + " </dev/null >/dev/null & ";
+  const std::string script = "cd " + shell_quote(work.path().string()) + " || exit 1; " + program +
+                             " --SELFTEST a.pdf" + quiet + "first=$!; " + program +
+                             " a.pdf --selftest" + quiet +
+                             "second=$!; sleep 1; kill -TERM $first $second 2>/dev/null; "
+                             "wait $first; a=$?; wait $second; echo $a $?";
+  const std::string statuses = fixture::run_command("sh -c " + shell_quote(script));
+#if INKVEIL_HAVE_WINDOW
+  EXPECT_EQ(statuses, "143 143\n") << err();
+#else
+  EXPECT_EQ(statuses, "0 0\n") << err();
+#endif
+  EXPECT_FALSE(fs::exists(report_path));
+  EXPECT_FALSE(fs::exists(stoplist));
+  EXPECT_FALSE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
 }
 
 }  // namespace
