@@ -4,6 +4,7 @@
 
 #include "line_art_cover.h"
 #include "processor_forwarding.h"
+#include "recorded_path.h"
 
 // Everything here runs inside MuPDF's interpreter, which longjmps through these frames on
 // errors: no object with a destructor lives in them, and nothing throws a C++ exception. All
@@ -28,14 +29,29 @@ struct Culler {
   LineState* states;  // states[top] is the current graphics state
   int top;
   int capacity;
-  fz_path* path;        // path under construction, NULL when there is none
+  RecordedPath path;    // path object under construction
   int clip;             // 0, or 1 after W, 2 after W*
   unsigned char* keep;  // per subpath of the path being painted
   int keep_capacity;
+  double pending_cm[6];  // cm operators not yet passed on, multiplied together
+  int has_pending_cm;
 };
+
+// A deep copy (an empty dictionary for anything else than a dictionary). Sharing direct
+// containers between two objects is not safe: saving with garbage collection renumbers the
+// references inside such a container once for each object that reaches it.
+pdf_obj* private_dict(fz_context* ctx, pdf_document* doc, pdf_obj* dict) {
+  if (!pdf_is_dict(ctx, dict)) return pdf_new_dict(ctx, doc, 4);
+  return pdf_deep_copy_obj(ctx, pdf_resolve_indirect(ctx, dict));
+}
 
 Culler* as_culler(pdf_processor* proc) { return reinterpret_cast<Culler*>(proc); }
 LineState& state(Culler* p) { return p->states[p->top]; }
+
+void flush_cm(fz_context* ctx, Culler* p);
+
+// Held-back cm operators go out before anything else reaches the chain.
+void before_passing_on(fz_context* ctx, Culler* p) { flush_cm(ctx, p); }
 
 // ---- graphics state -------------------------------------------------------------------------
 
@@ -63,187 +79,183 @@ void op_Q(fz_context* ctx, pdf_processor* proc) {
   if (p->top > 0) --p->top;
   emit<&pdf_processor::op_Q>(ctx, p);
 }
-void op_cm(fz_context* ctx, pdf_processor* proc, float a, float b, float c, float d, float e,
-           float f) {
+// Once covered line art between them is gone, CAD content often leaves long runs of relative
+// cm operators. MuPDF's filter multiplies such a run together in single precision, and over a
+// few thousand steps the drawing after it drifts by a tenth of a point. A run is therefore
+// multiplied here in double precision and passed on as one cm.
+void op_cm(fz_context*, pdf_processor* proc, float a, float b, float c, float d, float e, float f) {
   Culler* p = as_culler(proc);
   state(p).ctm = fz_concat(fz_make_matrix(a, b, c, d, e, f), state(p).ctm);
-  emit<&pdf_processor::op_cm>(ctx, p, a, b, c, d, e, f);
+  double* m = p->pending_cm;
+  if (!p->has_pending_cm) {
+    m[0] = m[3] = 1;
+    m[1] = m[2] = m[4] = m[5] = 0;
+    p->has_pending_cm = 1;
+  }
+  const double r[6] = {a * m[0] + b * m[2], a * m[1] + b * m[3],        c * m[0] + d * m[2],
+                       c * m[1] + d * m[3], e * m[0] + f * m[2] + m[4], e * m[1] + f * m[3] + m[5]};
+  for (int i = 0; i < 6; ++i) m[i] = r[i];
 }
 
-// ---- path construction: collected, replayed at the painting operator ------------------------
+void flush_cm(fz_context* ctx, Culler* p) {
+  if (!p->has_pending_cm) return;
+  p->has_pending_cm = 0;
+  const double* m = p->pending_cm;
+  if (m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0) return;
+  pdf_processor* chain = p->chain;
+  if (chain->op_cm)
+    chain->op_cm(ctx, chain, float(m[0]), float(m[1]), float(m[2]), float(m[3]), float(m[4]),
+                 float(m[5]));
+}
 
-fz_path* path_of(fz_context* ctx, Culler* p) {
-  if (!p->path) p->path = fz_new_path(ctx);
-  return p->path;
+// ---- path construction: recorded, replayed at the painting operator --------------------------
+
+template <char Op>
+void op_segment0(fz_context* ctx, pdf_processor* proc) {
+  record_segment(ctx, &as_culler(proc)->path, Op);
 }
-void op_m(fz_context* ctx, pdf_processor* proc, float x, float y) {
-  fz_moveto(ctx, path_of(ctx, as_culler(proc)), x, y);
+template <char Op>
+void op_segment2(fz_context* ctx, pdf_processor* proc, float a, float b) {
+  record_segment(ctx, &as_culler(proc)->path, Op, a, b);
 }
-void op_l(fz_context* ctx, pdf_processor* proc, float x, float y) {
-  fz_lineto(ctx, path_of(ctx, as_culler(proc)), x, y);
+template <char Op>
+void op_segment4(fz_context* ctx, pdf_processor* proc, float a, float b, float c, float d) {
+  record_segment(ctx, &as_culler(proc)->path, Op, a, b, c, d);
 }
 void op_c(fz_context* ctx, pdf_processor* proc, float x1, float y1, float x2, float y2, float x3,
           float y3) {
-  fz_curveto(ctx, path_of(ctx, as_culler(proc)), x1, y1, x2, y2, x3, y3);
-}
-void op_v(fz_context* ctx, pdf_processor* proc, float x2, float y2, float x3, float y3) {
-  fz_curvetov(ctx, path_of(ctx, as_culler(proc)), x2, y2, x3, y3);
-}
-void op_y(fz_context* ctx, pdf_processor* proc, float x1, float y1, float x3, float y3) {
-  fz_curvetoy(ctx, path_of(ctx, as_culler(proc)), x1, y1, x3, y3);
-}
-void op_h(fz_context* ctx, pdf_processor* proc) {
-  fz_closepath(ctx, path_of(ctx, as_culler(proc)));
-}
-void op_re(fz_context* ctx, pdf_processor* proc, float x, float y, float w, float h) {
-  fz_rectto(ctx, path_of(ctx, as_culler(proc)), x, y, x + w, y + h);
+  record_segment(ctx, &as_culler(proc)->path, 'c', x1, y1, x2, y2, x3, y3);
 }
 void op_W(fz_context*, pdf_processor* proc) { as_culler(proc)->clip = 1; }
 void op_Wstar(fz_context*, pdf_processor* proc) { as_culler(proc)->clip = 2; }
 
 // ---- subpaths ------------------------------------------------------------------------------
-// A subpath starts at each moveto and at each re; a line or curve right after an re starts one
-// at the re's corner. The path is walked twice with the same rule, first measuring each
-// subpath, then replaying the kept ones, so index n means the same subpath both times.
 
-struct Walk {
+struct Measure {
   Culler* p = nullptr;
-  bool measuring = false;
-  bool all = false;   // replaying every subpath, nothing was measured
-  int sub = -1;       // index of the current subpath
-  bool open = false;  // whether a line or curve continues the current subpath
-  fz_point cur{0, 0};
-  fz_point start{0, 0};
-  // measuring only
   fz_matrix ctm = fz_identity;
-  bool stroke = false;
+  const LineState* stroke = nullptr;  // NULL for a fill
+  int current = -1;                   // subpath being measured
   SubpathBox box;
   int subpaths = 0;
   int removed = 0;
 };
 
-bool kept(const Walk* w) { return w->all || w->p->keep[w->sub]; }
-
-void include(Walk* w, float x, float y) {
-  w->box.point(fz_transform_point(fz_make_point(x, y), w->ctm));
+void include(Measure* m, float x, float y) {
+  m->box.point(fz_transform_point(fz_make_point(x, y), m->ctm));
 }
 
-void finish_measured(Walk* w, bool closed) {
-  if (w->sub < 0) return;
-  if (closed) w->box.segment(w->cur, w->start);
-  const bool covered = is_covered(w->box, w->stroke ? &state(w->p) : nullptr, w->ctm,
-                                  w->p->session->marks, w->p->session->mark_count);
-  w->p->keep[w->sub] = covered ? 0 : 1;
-  ++w->subpaths;
-  if (covered) ++w->removed;
+void finish_subpath(Measure* m) {
+  if (m->current < 0) return;
+  const bool covered =
+      is_covered(m->box, m->stroke, m->ctm, m->p->session->marks, m->p->session->mark_count);
+  m->p->keep[m->current] = covered ? 0 : 1;
+  ++m->subpaths;
+  if (covered) ++m->removed;
 }
 
-// Starts the next subpath at the current point. Replayed, one that began without a moveto
-// gets one, as it may now follow a removed subpath.
-void begin_subpath(fz_context* ctx, Walk* w) {
-  if (w->measuring) {
-    finish_measured(w, false);
-    if (w->sub + 1 >= w->p->keep_capacity) {
-      const int capacity = w->p->keep_capacity ? w->p->keep_capacity * 2 : 16;
-      w->p->keep = fz_realloc_array(ctx, w->p->keep, capacity, unsigned char);
-      w->p->keep_capacity = capacity;
-    }
+void begin_subpath(fz_context* ctx, Measure* m, int index) {
+  finish_subpath(m);
+  Culler* p = m->p;
+  if (index >= p->keep_capacity) {
+    const int capacity = p->keep_capacity ? p->keep_capacity * 2 : 16;
+    p->keep = fz_realloc_array(ctx, p->keep, capacity, unsigned char);
+    p->keep_capacity = capacity;
   }
-  ++w->sub;
-  w->open = true;
-  w->start = w->cur;
-  if (w->measuring) {
-    w->box = SubpathBox{};
-    include(w, w->cur.x, w->cur.y);
-  } else if (kept(w)) {
-    emit<&pdf_processor::op_m>(ctx, w->p, w->cur.x, w->cur.y);
-  }
+  m->current = index;
+  m->box = SubpathBox{};
 }
 
-void walk_moveto(fz_context* ctx, void* arg, float x, float y) {
-  Walk* w = static_cast<Walk*>(arg);
-  w->cur = fz_make_point(x, y);
-  begin_subpath(ctx, w);
-}
-void walk_lineto(fz_context* ctx, void* arg, float x, float y) {
-  Walk* w = static_cast<Walk*>(arg);
-  if (!w->open) begin_subpath(ctx, w);
-  const fz_point to = fz_make_point(x, y);
-  if (w->measuring) {
-    w->box.segment(w->cur, to);
-    include(w, x, y);
-  } else if (kept(w)) {
-    emit<&pdf_processor::op_l>(ctx, w->p, x, y);
+void measure_segment(fz_context* ctx, Measure* m, const Segment& s, const SegmentPlace& at,
+                     fz_point start) {
+  if (at.starts) begin_subpath(ctx, m, at.subpath);
+  if (at.needs_moveto) include(m, at.from.x, at.from.y);
+  const float* v = s.v;
+  switch (s.op) {
+    case 'm':
+      include(m, v[0], v[1]);
+      break;
+    case 'l':
+      m->box.segment(at.from, fz_make_point(v[0], v[1]));
+      include(m, v[0], v[1]);
+      break;
+    case 'h':
+      if (at.subpath >= 0) m->box.segment(at.from, start);
+      break;
+    case 'r':
+      include(m, v[0], v[1]);
+      include(m, v[0] + v[2], v[1]);
+      include(m, v[0] + v[2], v[1] + v[3]);
+      include(m, v[0], v[1] + v[3]);
+      break;
+    default:  // c, v, y: the curve lies inside the hull of its control points
+      m->box.curve();
+      include(m, v[0], v[1]);
+      include(m, v[2], v[3]);
+      if (s.op == 'c') include(m, v[4], v[5]);
+      break;
   }
-  w->cur = to;
 }
-void walk_curveto(fz_context* ctx, void* arg, float x1, float y1, float x2, float y2, float x3,
-                  float y3) {
-  Walk* w = static_cast<Walk*>(arg);
-  if (!w->open) begin_subpath(ctx, w);
-  if (w->measuring) {
-    // The curve lies inside the hull of its control points.
-    w->box.curve();
-    include(w, x1, y1);
-    include(w, x2, y2);
-    include(w, x3, y3);
-  } else if (kept(w)) {
-    emit<&pdf_processor::op_c>(ctx, w->p, x1, y1, x2, y2, x3, y3);
-  }
-  w->cur = fz_make_point(x3, y3);
-}
-void walk_closepath(fz_context* ctx, void* arg) {
-  Walk* w = static_cast<Walk*>(arg);
-  if (!w->open) return;
-  if (w->measuring)
-    w->box.segment(w->cur, w->start);
-  else if (kept(w))
-    emit<&pdf_processor::op_h>(ctx, w->p);
-  w->cur = w->start;
-}
-void walk_rectto(fz_context* ctx, void* arg, float x0, float y0, float x1, float y1) {
-  Walk* w = static_cast<Walk*>(arg);
-  w->cur = fz_make_point(x0, y0);
-  if (w->measuring) {
-    begin_subpath(ctx, w);
-    include(w, x1, y0);
-    include(w, x1, y1);
-    include(w, x0, y1);
-  } else {
-    ++w->sub;
-    w->start = w->cur;
-    if (kept(w)) emit<&pdf_processor::op_re>(ctx, w->p, x0, y0, x1 - x0, y1 - y0);
-  }
-  w->open = false;
-}
-
-const fz_path_walker kWalker = {walk_moveto, walk_lineto, walk_curveto, walk_closepath,
-                                nullptr,     nullptr,     nullptr,      walk_rectto};
 
 // Marks which subpaths survive; false when there were subpaths and all of them are covered.
 bool measure_path(fz_context* ctx, Culler* p, bool stroke, bool closes_last) {
-  Walk w;
-  w.p = p;
-  w.measuring = true;
-  w.ctm = fz_concat(state(p).ctm, p->base);
-  w.stroke = stroke;
-  fz_walk_path(ctx, p->path, &kWalker, &w);
-  finish_measured(&w, closes_last && w.open);
-  return w.subpaths == 0 || w.removed < w.subpaths;
+  Measure m;
+  m.p = p;
+  m.ctm = fz_concat(state(p).ctm, p->base);
+  m.stroke = stroke ? &state(p) : nullptr;
+  SubpathCursor cursor;
+  for (int i = 0; i < p->path.count; ++i) {
+    const fz_point start = cursor.start();
+    const SegmentPlace at = cursor.place(p->path.segments[i]);
+    measure_segment(ctx, &m, p->path.segments[i], at, start);
+  }
+  if (closes_last && cursor.open()) m.box.segment(cursor.current(), cursor.start());
+  finish_subpath(&m);
+  return m.subpaths == 0 || m.removed < m.subpaths;
 }
 
+void emit_segment(fz_context* ctx, Culler* p, const Segment& s) {
+  const float* v = s.v;
+  switch (s.op) {
+    case 'm':
+      emit<&pdf_processor::op_m>(ctx, p, v[0], v[1]);
+      break;
+    case 'l':
+      emit<&pdf_processor::op_l>(ctx, p, v[0], v[1]);
+      break;
+    case 'c':
+      emit<&pdf_processor::op_c>(ctx, p, v[0], v[1], v[2], v[3], v[4], v[5]);
+      break;
+    case 'v':
+      emit<&pdf_processor::op_v>(ctx, p, v[0], v[1], v[2], v[3]);
+      break;
+    case 'y':
+      emit<&pdf_processor::op_y>(ctx, p, v[0], v[1], v[2], v[3]);
+      break;
+    case 'h':
+      emit<&pdf_processor::op_h>(ctx, p);
+      break;
+    case 'r':
+      emit<&pdf_processor::op_re>(ctx, p, v[0], v[1], v[2], v[3]);
+      break;
+  }
+}
+
+// Writes the path again as it came, without the removed subpaths. A subpath that began
+// without a moveto gets one where the subpath before it was removed.
 void replay_path(fz_context* ctx, Culler* p, bool all) {
-  if (!p->path) return;
-  Walk w;
-  w.p = p;
-  w.all = all;
-  fz_walk_path(ctx, p->path, &kWalker, &w);
+  SubpathCursor cursor;
+  for (int i = 0; i < p->path.count; ++i) {
+    const Segment& s = p->path.segments[i];
+    const SegmentPlace at = cursor.place(s);
+    if (!all && at.subpath >= 0 && !p->keep[at.subpath]) continue;
+    if (!all && at.needs_moveto && at.subpath > 0 && !p->keep[at.subpath - 1])
+      emit<&pdf_processor::op_m>(ctx, p, at.from.x, at.from.y);
+    emit_segment(ctx, p, s);
+  }
 }
 
-void drop_path(fz_context* ctx, Culler* p) {
-  fz_drop_path(ctx, p->path);
-  p->path = nullptr;
-}
+void drop_path(Culler* p) { p->path.count = 0; }
 
 // Clip paths and "n" are never culled: a clip removed would uncover what it hides.
 template <auto Op, bool Stroke, bool ClosesLast, bool Cullable = true>
@@ -251,13 +263,13 @@ void op_paint(fz_context* ctx, pdf_processor* proc) {
   Culler* p = as_culler(proc);
   const int clip = p->clip;
   p->clip = 0;
-  const bool cull = Cullable && !clip && p->path && p->session->mark_count > 0;
+  const bool cull = Cullable && !clip && p->path.count > 0 && p->session->mark_count > 0;
   if (cull && !measure_path(ctx, p, Stroke, ClosesLast)) {
-    drop_path(ctx, p);
+    drop_path(p);
     return;
   }
   replay_path(ctx, p, !cull);
-  drop_path(ctx, p);
+  drop_path(p);
   if (clip == 1) emit<&pdf_processor::op_W>(ctx, p);
   if (clip == 2) emit<&pdf_processor::op_Wstar>(ctx, p);
   emit<Op>(ctx, p);
@@ -343,7 +355,7 @@ void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, pdf_obj* caller_r
   fz_var(copy_resources);
   fz_var(ref);
   fz_try(ctx) {
-    copy = pdf_copy_dict(ctx, form);
+    copy = private_dict(ctx, p->session->doc, form);
     pdf_dict_del(ctx, copy, PDF_NAME(Matrix));
     pdf_obj* copy_xobjects = nullptr;
     copy_resources = new_private_resources(ctx, p->session->doc, resources, &copy_xobjects);
@@ -385,13 +397,13 @@ void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj*
 
 // ---- lifetime -------------------------------------------------------------------------------
 
-void close_culler(fz_context* ctx, pdf_processor* proc) {
-  drop_path(ctx, as_culler(proc));  // a path never painted paints nothing
+void close_culler(fz_context*, pdf_processor* proc) {
+  drop_path(as_culler(proc));  // a path never painted paints nothing
 }
 
 void drop_culler(fz_context* ctx, pdf_processor* proc) {
   Culler* p = as_culler(proc);
-  fz_drop_path(ctx, p->path);
+  free_recorded_path(ctx, &p->path);
   fz_free(ctx, p->states);
   fz_free(ctx, p->keep);
 }
@@ -408,13 +420,13 @@ void set_operators(pdf_processor* s) {
   s->op_q = op_q;
   s->op_Q = op_Q;
   s->op_cm = op_cm;
-  s->op_m = op_m;
-  s->op_l = op_l;
+  s->op_m = op_segment2<'m'>;
+  s->op_l = op_segment2<'l'>;
   s->op_c = op_c;
-  s->op_v = op_v;
-  s->op_y = op_y;
-  s->op_h = op_h;
-  s->op_re = op_re;
+  s->op_v = op_segment4<'v'>;
+  s->op_y = op_segment4<'y'>;
+  s->op_h = op_segment0<'h'>;
+  s->op_re = op_segment4<'r'>;
   s->op_S = op_paint<&P::op_S, true, false>;
   s->op_s = op_paint<&P::op_s, true, true>;
   s->op_F = op_paint<&P::op_F, false, false>;
@@ -467,9 +479,8 @@ pdf_obj* new_private_resources(fz_context* ctx, pdf_document* doc, pdf_obj* reso
   pdf_obj* copy = nullptr;
   fz_var(copy);
   fz_try(ctx) {
-    copy = pdf_is_dict(ctx, resources) ? pdf_copy_dict(ctx, resources) : pdf_new_dict(ctx, doc, 4);
-    pdf_obj* old = pdf_dict_get(ctx, copy, PDF_NAME(XObject));
-    pdf_obj* fresh = pdf_is_dict(ctx, old) ? pdf_copy_dict(ctx, old) : pdf_new_dict(ctx, doc, 4);
+    copy = private_dict(ctx, doc, resources);
+    pdf_obj* fresh = private_dict(ctx, doc, pdf_dict_get(ctx, copy, PDF_NAME(XObject)));
     pdf_dict_put_drop(ctx, copy, PDF_NAME(XObject), fresh);
     *xobjects = fresh;
   }

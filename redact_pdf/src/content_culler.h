@@ -24,8 +24,8 @@ struct CullSession {
 pdf_obj* cull_to_new_stream(fz_context* ctx, CullSession* session, pdf_obj* contents,
                             pdf_obj* resources, pdf_obj* xobjects);
 
-// A shallow copy of resources (an empty dictionary for NULL) whose /XObject dictionary is a
-// copy too, so that names can be added without touching what other pages or forms share.
+// A deep copy of resources (an empty dictionary for NULL) with an /XObject dictionary of its
+// own, so that names can be added without touching what other pages or forms share.
 // Returns a new reference; *xobjects is borrowed from it.
 pdf_obj* new_private_resources(fz_context* ctx, pdf_document* doc, pdf_obj* resources,
                                pdf_obj** xobjects);

@@ -11,8 +11,11 @@
 
 namespace redact {
 
+// A filter that holds operators back declares before_passing_on(ctx, filter), which then runs
+// before anything reaches its chain.
 template <auto Op, typename Filter, typename... Args>
 void emit(fz_context* ctx, Filter* p, Args... args) {
+  if constexpr (requires { before_passing_on(ctx, p); }) before_passing_on(ctx, p);
   pdf_processor* chain = p->chain;
   if (chain->*Op) (chain->*Op)(ctx, chain, args...);
 }

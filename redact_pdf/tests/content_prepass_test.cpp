@@ -30,6 +30,7 @@ constexpr fz_rect kMark = {100, 100, 200, 200};
 
 struct RedactRun {
   bool prepass = true;
+  bool redact = true;  // false: the copy holds only what the pre-pass made
   bool tidy = false;
 };
 
@@ -37,6 +38,7 @@ void redact_page(fz_context* ctx, pdf_document* doc, int index, const std::vecto
                  RedactRun run) {
   redact::mupdf::Page page(ctx, guarded(ctx, [&] { return pdf_load_page(ctx, doc, index); }));
   if (run.prepass) redact::prepare_page_for_redaction(ctx, doc, page.get(), marks);
+  if (!run.redact) return;
   fz_rect box;
   fz_matrix to_fitz;
   guarded(ctx, [&] { pdf_page_transform(ctx, page.get(), &box, &to_fitz); });
@@ -453,15 +455,30 @@ TEST_F(ContentPrepass, LeavesOtherPagesSharingStreamsAndFormsAsTheyWere) {
       pdf_dict_put_drop(ctx_, first, PDF_NAME(Resources), res);
       pdf_dict_put(ctx_, second, PDF_NAME(Resources), res);
       pdf_dict_put(ctx_, second, PDF_NAME(Contents), pdf_dict_get(ctx_, first, PDF_NAME(Contents)));
+      // The font moves to the last object number and its old one falls out, so saving the copy
+      // renumbers the references to it, also those inside the form both pages draw.
+      pdf_obj* font = pdf_add_object_drop(ctx_, doc.get(),
+                                          pdf_copy_dict(ctx_, pdf_dict_getp(ctx_, res, "Font/F1")));
+      pdf_dict_putp(ctx_, res, "Font/F1", font);
+      pdf_dict_putp(ctx_, pdf_dict_getp(ctx_, res, "XObject/Fm1"), "Resources/Font/F1", font);
+      pdf_drop_obj(ctx_, font);
     });
     save(ctx_, doc.get(), src, 0);  // merging would make the two pages one object
   }
-  redact_file(ctx_, src, dst, {{0, {kFormMark}}});
-  EXPECT_TRUE(qpdf_accepts(dst));
-  EXPECT_EQ(pdftotext(dst, 1), pdftotext(src, 1));
-  EXPECT_EQ(describe(painted(ctx_, dst, 1)), describe(painted(ctx_, src, 1)));
-  EXPECT_EQ(differences_outside(dir_, src, dst, 1, 792, {}), 0);
-  EXPECT_EQ(pdftotext(dst, 0).find("FOO"), std::string::npos);
+  // Without the redaction the form copies stay in the file next to the originals.
+  for (const bool redact : {true, false}) {
+    SCOPED_TRACE(redact ? "redacted" : "pre-pass only");
+    redact_file(ctx_, src, dst, {{0, {kFormMark}}}, {.redact = redact});
+    EXPECT_TRUE(qpdf_accepts(dst));
+    EXPECT_EQ(pdftotext(dst, 1), pdftotext(src, 1));
+    EXPECT_EQ(describe(painted(ctx_, dst, 1)), describe(painted(ctx_, src, 1)));
+    EXPECT_EQ(differences_outside(dir_, src, dst, 1, 792, {}), 0);
+    const std::string first = pdftotext(dst, 0);
+    EXPECT_NE(first.find("BAR"), std::string::npos) << first;
+    if (redact) {
+      EXPECT_EQ(first.find("FOO"), std::string::npos) << first;
+    }
+  }
 }
 
 TEST_F(ContentPrepass, InlineImagesPassThroughToMupdf) {
@@ -555,6 +572,49 @@ TEST_F(ContentPrepass, TidyingMovesStateOperatorsOutOfPathObjects) {
   EXPECT_TRUE(operators_inside_paths(content).empty()) << content;
   EXPECT_EQ(differences_outside(dir_, untidy, dst, 0, 792, {}), 0);
   EXPECT_EQ(painted(ctx_, dst, 0).size(), painted(ctx_, untidy, 0).size());
+}
+
+// Operators and operands in order, whitespace aside; no strings, inline images or dictionaries.
+std::string tokens(const std::string& content) {
+  static const std::regex token(R"([^\s\[\]<>()/]+|/[^\s\[\]<>()/]+)");
+  std::string out;
+  for (auto it = std::sregex_iterator(content.begin(), content.end(), token);
+       it != std::sregex_iterator(); ++it)
+    out += it->str() + " ";
+  return out;
+}
+
+TEST_F(ContentPrepass, PathsAwayFromTheMarksAreWrittenAsTheyCame) {
+  // A moveto before re, v and y curves, a zero-length line with round caps (a dot) and a line
+  // drawn on from a closed subpath: forms a path library would normalise.
+  const std::string paths =
+      "1 J 0 0 m 27 0 -27 -72 re S 10 10 m 20 30 40 40 v 50 50 60 60 y S 5 5 m 5 5 l S "
+      "100 100 m 200 100 l 150 150 l h 300 300 l S 10 10 20 20 re 30 30 l f* .5 0 0 2 10 20 cm "
+      "1 2 m 3.25 4.125 l S";
+  fixture::PdfBuilder b;
+  b.add_page().content = paths + "\n";
+  const std::string src = dir_.file("paths.pdf"), dst = dir_.file("paths-out.pdf");
+  b.save(src);
+  redact_file(ctx_, src, dst, {{0, {{500, 500, 600, 600}}}}, {.redact = false});
+  EXPECT_EQ(tokens(page_content(ctx_, dst, 0)), tokens(paths));
+  EXPECT_EQ(differences_outside(dir_, src, dst, 0, 792, {}), 0);
+}
+
+TEST_F(ContentPrepass, DrawingAfterALongRunOfRemovedLinesStaysInPlace) {
+  // CAD output places each short line with a relative cm; once the lines under the mark are
+  // gone, thousands of cm operators follow each other.
+  std::string content = "1 0 0 1 1000 1000 cm\n";
+  for (int i = 0; i < 3000; ++i) content += "1 0 0 1 .0123 .0077 cm 0 0 m .01 0 l S\n";
+  content += "1 0 0 1 200 300 cm 0 0 m 50 0 l S\n";
+  fixture::PdfBuilder b;
+  b.add_page(2000, 2000).content = content;
+  const std::string src = dir_.file("run.pdf"), dst = dir_.file("run-out.pdf");
+  b.save(src);
+  const fz_rect mark = {990, 990, 1100, 1100};
+  redact_file(ctx_, src, dst, {{0, {mark}}});
+  const auto got = strokes(painted(ctx_, dst, 0));
+  ASSERT_EQ(got.size(), 1u) << describe(got);
+  EXPECT_TRUE(near(got[0].bounds, {1236.9f, 1323.1f, 1286.9f, 1323.1f})) << describe(got);
 }
 
 }  // namespace
