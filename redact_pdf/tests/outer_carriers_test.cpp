@@ -34,6 +34,13 @@ struct Case {
 
 std::string str(const std::string& s) { return "(" + escape(s) + ")"; }
 
+fixture::Form form(const std::string& name, const std::string& content) {
+  fixture::Form f;
+  f.name = name;
+  f.content = content;
+  return f;
+}
+
 std::string plan() { return fixture::text(50, 500, 12, "Plan"); }
 
 std::string xmp(const std::string& word) {
@@ -136,9 +143,15 @@ TEST_F(OuterCarriers, MarkedContentPropertiesGoAndTheMarkedContentStays) {
              "/Span << /ActualText " + str(w) + " /Lang (en) >> BDC\n" + plan() + "EMC\n";
        },
        "/Lang"},
+      {"inline /ActualText on a page whose own text is masked",
+       [](auto&, auto& page, const std::string& w) {
+         page.content = plan() + fixture::text(50, 300, 12, w) + "/Span << /ActualText " + str(w) +
+                        " >> BDC\n" + fixture::text(50, 400, 12, "Notes") + "EMC\n";
+       },
+       "/Span"},
       {"inline /Alt in a form the page draws",
        [](auto&, auto& page, const std::string& w) {
-         page.forms = {{"Fm1", "/Figure << /Alt " + str(w) + " >> BDC\n" + plan() + "EMC\n"}};
+         page.forms = {form("Fm1", "/Figure << /Alt " + str(w) + " >> BDC\n" + plan() + "EMC\n")};
          page.content = "/Fm1 Do\n";
        },
        "/Figure"},
@@ -310,7 +323,7 @@ TEST_F(OuterCarriers, ResourcesNothingDrawsGoWhenTheyHoldATerm) {
   check_cases({
       {"a form the page lists but does not draw",
        [](auto&, auto& page, const std::string& w) {
-         page.forms = {{"Fm1", plan()}, {"Fm9", fixture::text(50, 400, 12, w)}};
+         page.forms = {form("Fm1", plan()), form("Fm9", fixture::text(50, 400, 12, w))};
          page.content = "/Fm1 Do\n";
        },
        "/Fm1"},
@@ -332,6 +345,51 @@ TEST_F(OuterCarriers, ResourcesNothingDrawsGoWhenTheyHoldATerm) {
        },
        "/Stamp"},
   });
+}
+
+// Usage is counted over every content drawn with the same resources: what one appearance does
+// not draw, another may, and a form without resources of its own draws with its caller's.
+TEST_F(OuterCarriers, AResourceThatOtherContentDrawsStays) {
+  auto stamp = [](const std::string& rect, int ap) {
+    return "<< /Type /Annot /Subtype /Stamp /Rect [" + rect +
+           "] /AP << /N {obj:" + std::to_string(ap) + "} >> >>";
+  };
+  auto form = [](const std::string& resources, const std::string& content) {
+    return fixture::stream("/Type /XObject /Subtype /Form /BBox [0 0 100 30] " + resources,
+                           content);
+  };
+  // Object 5 holds the term in its dictionary only: it draws no text.
+  const std::string drawn = fixture::stream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Name (" + kTerm + ")", "0 0 10 10 re f");
+  struct Scene {
+    const char* what;
+    std::vector<std::string> objects;
+  };
+  const std::vector<Scene> scenes = {
+      {"two appearances share resources",
+       {stamp("100 100 200 130", 3), stamp("300 100 400 130", 4),
+        form("/Resources {obj:6}", "0 0 5 5 re f"), form("/Resources {obj:6}", "/Fx Do"), drawn,
+        "<< /XObject << /Fx {obj:5} >> >>"}},
+      {"a form without resources draws with its caller's",
+       {stamp("100 100 200 130", 3), "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>",
+        form("/Resources {obj:6}", "/Fo Do"), form("", "/Fx Do"), drawn,
+        "<< /XObject << /Fo {obj:4} /Fx {obj:5} >> >>"}},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    fixture::PdfBuilder b;
+    auto& page = b.add_page(1000, 700);
+    page.content = plan();
+    b.objects = scene.objects;
+    page.extra = "/Annots [{obj:1} {obj:2}]";
+    b.save(dir.file("a.pdf"));
+    // The term stays where it is drawn; the check says so.
+    const auto r = redact(dir.file("a.pdf"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.leaked, std::vector<std::string>{kTerm});
+    EXPECT_TRUE(fixture::qpdf_check(r.dst));
+    EXPECT_TRUE(contains(qdf(r.dst), "/Fx"));
+  }
 }
 
 }  // namespace
