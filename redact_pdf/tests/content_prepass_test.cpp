@@ -521,6 +521,30 @@ TEST_F(ContentPrepass, WithoutMarksThePageLooksTheSame) {
   }
 }
 
+TEST_F(ContentPrepass, ContentOutsideTheRulesComesThroughAsAViewerShowsIt) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"q never restored", "q q 2 w 300 300 m 400 300 l S\n"},
+      {"path never painted", "300 300 m 400 400 l " + fixture::text(300, 500, 12, "AFTER")},
+      {"painting without a path", "S f n 300 300 m 400 300 l S\n"},
+      {"state inside a path object", "300 300 m 1 0 0 RG 3 w 400 300 l S\n"},
+      {"clip without a path", "q W n 300 300 m 400 300 l S Q\n"},
+      {"width changed inside a covered line", "120 150 m 180 150 l 6 w S 300 300 m 400 300 l S\n"},
+  };
+  fixture::PdfBuilder b;
+  for (const auto& c : cases) b.add_page().content = c.second;
+  const std::string src = dir_.file("odd.pdf"), dst = dir_.file("odd-out.pdf");
+  b.save(src);
+  std::map<int, std::vector<fz_rect>> marks;
+  for (size_t i = 0; i < cases.size(); ++i) marks[static_cast<int>(i)] = {kMark};
+  redact_file(ctx_, src, dst, marks);
+  EXPECT_TRUE(qpdf_accepts(dst));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    EXPECT_EQ(differences_outside(dir_, src, dst, static_cast<int>(i), 792, {kMark}), 0);
+    EXPECT_EQ(pdftotext(dst, static_cast<int>(i)), pdftotext(src, static_cast<int>(i)));
+  }
+}
+
 // ---- tidying ---------------------------------------------------------------------------------
 
 // Operators other than path construction found between the start of a path and its painting
