@@ -181,6 +181,19 @@ mupdf::Document open_source(fz_context* ctx, const std::string& src) {
   }
 }
 
+// A damaged cross-reference table is repaired when MuPDF first meets a broken object. A repair
+// in the middle of a page's redaction leaves MuPDF holding objects of the old table, and it
+// crashed in pdf_create_annot. Meeting every object once, before any page is loaded, makes the
+// repair happen here; an object that cannot be read stays missing, as it would anyway.
+void repair_before_pages(fz_context* ctx, pdf_document* doc) {
+  for (int num = 1; num < mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); }); ++num) {
+    try {
+      mupdf::guarded(ctx, [&] { pdf_drop_obj(ctx, pdf_load_object(ctx, doc, num)); });
+    } catch (const PdfError&) {
+    }
+  }
+}
+
 }  // namespace
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -200,6 +213,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
       throw PdfError("cannot open " + src + ": the document needs a password");
+    repair_before_pages(ctx, doc.get());
     Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     // An empty copy reported clean would pass for a masked drawing; often the page tree is
