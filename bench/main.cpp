@@ -127,13 +127,13 @@ class Bench {
     const struct {
       const char* name;
       int pages;
-      bench::SheetDensity density;
-    } synthetic[] = {{"heavy-sheet-a1.pdf", 1, bench::kHeavySheet},
-                     {"sheet-set-10p.pdf", 10, bench::kSetSheet},
-                     {"sheet-set-50p.pdf", 50, bench::kSetSheet}};
+      fixture::SheetDensity density;
+    } synthetic[] = {{"heavy-sheet-a1.pdf", 1, fixture::kHeavySheet},
+                     {"sheet-set-10p.pdf", 10, fixture::kSetSheet},
+                     {"sheet-set-50p.pdf", 50, fixture::kSetSheet}};
     for (const auto& s : synthetic) {
       const fs::path p = dir / s.name;
-      if (!fs::exists(p)) bench::write_sheets(ctx_, p.string(), s.pages, s.density);
+      if (!fs::exists(p)) fixture::write_sheets(ctx_, p.string(), s.pages, s.density);
       files.push_back(p);
     }
     std::error_code error;

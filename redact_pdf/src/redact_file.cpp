@@ -90,7 +90,7 @@ class Redactor {
 
   void redact_page(pdf_document* doc, int index, Result& result, std::vector<std::string>& strips) {
     mupdf::Page page(ctx_, mupdf::guarded(ctx_, [&] { return pdf_load_page(ctx_, doc, index); }));
-    const PageRecording recording = record_page(ctx_, page.get());
+    PageRecording recording = record_page(ctx_, page.get());
     const PageGeometry& g = recording.geometry;
     const StripMode& mode = strip_mode();
     const PageStrip strip = decide_strip(ctx_, mode, recording);
@@ -104,6 +104,7 @@ class Redactor {
       marks.mark(strip_box);
     }
     if (!terms_.empty()) mark_terms(recording, marks, result);
+    recording.list.reset();  // the page's largest buffer; applying the marks makes its own
     marks.apply();
     scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
 

@@ -14,6 +14,7 @@
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/text.h"
+#include "synthetic_sheets.h"
 #include "test_dir.h"
 
 namespace {
@@ -76,6 +77,14 @@ TEST(TermPrefilter, FoldsAsTheSearchDoes) {
   EXPECT_EQ(fold_for_search("\xef\xbc\xa1" "b"), U"AB");  // full-width A
   const std::u32string cyr = fold_for_search("проект");
   EXPECT_EQ(cyr, fold_for_search("ПРОЕКТ"));
+}
+
+TEST(TermPrefilter, MatchesEverySearchOnGeneratedSheets) {
+  fixture::TempDir dir;
+  Library library;
+  Context context(library);
+  fixture::write_sheets(context.get(), dir.file("set.pdf"), 2, fixture::kSetSheet);
+  EXPECT_GT(check_file(context, dir.file("set.pdf"), 2, 400), 1000);
 }
 
 TEST(TermPrefilter, MatchesEverySearchOnTheCorpus) {

@@ -1,11 +1,11 @@
 #pragma once
-// Drawing sheets made up for the benchmark: A1 landscape, dense line art and text in the
+// Drawing sheets made up for the benchmark and the tests: A1 landscape, dense line art and text in the
 // drawing area, a title block of boxes along the right edge, a few images. Deterministic.
 #include <mupdf/fitz.h>
 
 #include <string>
 
-namespace bench {
+namespace fixture {
 
 struct SheetDensity {
   int segments;  // straight line segments per page, title block included
@@ -19,4 +19,4 @@ inline constexpr SheetDensity kSetSheet{20000, 2000, 2};
 // Writes `pages` sheets to path, streams deflated as a CAD program would write them.
 void write_sheets(fz_context* ctx, const std::string& path, int pages, SheetDensity density);
 
-}  // namespace bench
+}  // namespace fixture

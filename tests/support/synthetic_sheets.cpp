@@ -10,7 +10,7 @@
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 
-namespace bench {
+namespace fixture {
 
 namespace {
 
@@ -206,4 +206,4 @@ void write_sheets(fz_context* ctx, const std::string& path, int pages, SheetDens
   std::remove(plain.c_str());
 }
 
-}  // namespace bench
+}  // namespace fixture
