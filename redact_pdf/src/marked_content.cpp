@@ -114,16 +114,12 @@ void write_back(fz_context* ctx, pdf_document* doc, const ContentHolder* holder,
 // most tagged content has inline dictionaries with /MCID only. What cannot be decoded here is
 // left to the interpreter, which reads damaged streams as far as it can.
 bool may_hold_inline_text(fz_context* ctx, pdf_obj* contents) {
-  if (is_array(ctx, contents)) {
-    for (int i = 0, n = length(ctx, contents); i < n; ++i)
-      if (may_hold_inline_text(ctx, at(ctx, contents, i))) return true;
-    return false;
-  }
   try {
-    const std::string bytes = stream_or_string_bytes(ctx, contents);
-    if (bytes.find("<<") == std::string::npos) return false;
-    for (const char* hint : {"ActualText", "Alt", "/E", "#"})
-      if (bytes.find(hint) != std::string::npos) return true;
+    for (const std::string& bytes : content_streams_bytes(ctx, contents)) {
+      if (bytes.find("<<") == std::string::npos) continue;
+      for (const char* hint : {"ActualText", "Alt", "/E", "#"})
+        if (bytes.find(hint) != std::string::npos) return true;
+    }
     return false;
   } catch (const PdfError&) {
     return true;

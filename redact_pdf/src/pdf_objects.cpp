@@ -77,6 +77,18 @@ std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj) {
   return std::string(reinterpret_cast<const char*>(data), len);
 }
 
+std::vector<std::string> content_streams_bytes(fz_context* ctx, pdf_obj* contents) {
+  std::vector<std::string> out;
+  if (!is_array(ctx, contents)) {
+    out.push_back(stream_or_string_bytes(ctx, contents));
+    return out;
+  }
+  for (int i = 0, n = length(ctx, contents); i < n; ++i)
+    if (pdf_obj* stream = at(ctx, contents, i); is_stream(ctx, stream))
+      out.push_back(stream_or_string_bytes(ctx, stream));
+  return out;
+}
+
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {
   guarded(ctx, [&] { pdf_dict_del(ctx, dict, key); });
 }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace redact::pdfobj {
 
@@ -29,6 +30,8 @@ int number(fz_context* ctx, pdf_obj* obj);
 std::string text(fz_context* ctx, pdf_obj* obj);
 // The decoded data of a stream, or the bytes of a string.
 std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj);
+// The decoded data of content: a stream, or each stream of an array of them.
+std::vector<std::string> content_streams_bytes(fz_context* ctx, pdf_obj* contents);
 
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key);
 void remove_key(fz_context* ctx, pdf_obj* dict, const char* key);

@@ -53,15 +53,6 @@ void add_names(std::string_view content, std::set<std::string>& names) {
   }
 }
 
-void add_content_names(fz_context* ctx, pdf_obj* contents, std::set<std::string>& names) {
-  if (is_array(ctx, contents)) {
-    for (int i = 0, n = length(ctx, contents); i < n; ++i)
-      add_content_names(ctx, at(ctx, contents, i), names);
-    return;
-  }
-  add_names(stream_or_string_bytes(ctx, contents), names);
-}
-
 struct Usage {
   std::map<pdf_obj*, std::set<std::string>> used;  // by resource category dictionary
   std::set<pdf_obj*> all_used;                     // drawn by content that could not be read
@@ -79,7 +70,8 @@ Usage resource_usage(fz_context* ctx, const DocumentContents& contents) {
     std::set<std::string> names;
     bool readable = true;
     try {
-      add_content_names(ctx, holder.contents, names);
+      for (const std::string& bytes : content_streams_bytes(ctx, holder.contents))
+        add_names(bytes, names);
     } catch (const PdfError&) {
       readable = false;
     }
