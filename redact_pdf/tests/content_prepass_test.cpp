@@ -247,6 +247,19 @@ class ContentPrepass : public ::testing::Test {
     for (const char* tool : {"pdftotext", "pdftoppm", "qpdf"})
       if (!fixture::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
   }
+
+  // Builds one page per content, redacts each under kMark and checks the copy with qpdf.
+  void redact_page_each(const std::vector<std::string>& contents, const std::string& src,
+                        const std::string& dst) {
+    fixture::PdfBuilder b;
+    for (const auto& c : contents) b.add_page().content = c;
+    b.save(src);
+    std::map<int, std::vector<fz_rect>> marks;
+    for (size_t i = 0; i < contents.size(); ++i) marks[static_cast<int>(i)] = {kMark};
+    redact_file(ctx_, src, dst, marks);
+    EXPECT_TRUE(qpdf_accepts(dst));
+  }
+
   redact::Library library_;
   redact::Context context_{library_};
   fz_context* ctx_ = context_.get();
@@ -292,14 +305,10 @@ TEST_F(ContentPrepass, RemovesLineArtOnlyWhereAMarkCoversItEntirely) {
        "q 120 120 50 50 re W n 0 0 1 rg 0 0 612 792 re f Q\n",
        {{'c', {120, 120, 170, 170}}, {'f', {0, 0, 612, 792}}}},
   };
-  fixture::PdfBuilder b;
-  for (const auto& c : cases) b.add_page().content = c.content;
+  std::vector<std::string> contents;
+  for (const auto& c : cases) contents.push_back(c.content);
   const std::string src = dir_.file("src.pdf"), dst = dir_.file("dst.pdf");
-  b.save(src);
-  std::map<int, std::vector<fz_rect>> marks;
-  for (size_t i = 0; i < cases.size(); ++i) marks[static_cast<int>(i)] = {kMark};
-  redact_file(ctx_, src, dst, marks);
-  EXPECT_TRUE(qpdf_accepts(dst));
+  redact_page_each(contents, src, dst);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::vector<Painted> got = painted_besides_boxes(ctx_, dst, static_cast<int>(i), {kMark});
@@ -530,14 +539,10 @@ TEST_F(ContentPrepass, ContentOutsideTheRulesComesThroughAsAViewerShowsIt) {
       {"clip without a path", "q W n 300 300 m 400 300 l S Q\n"},
       {"width changed inside a covered line", "120 150 m 180 150 l 6 w S 300 300 m 400 300 l S\n"},
   };
-  fixture::PdfBuilder b;
-  for (const auto& c : cases) b.add_page().content = c.second;
+  std::vector<std::string> contents;
+  for (const auto& c : cases) contents.push_back(c.second);
   const std::string src = dir_.file("odd.pdf"), dst = dir_.file("odd-out.pdf");
-  b.save(src);
-  std::map<int, std::vector<fz_rect>> marks;
-  for (size_t i = 0; i < cases.size(); ++i) marks[static_cast<int>(i)] = {kMark};
-  redact_file(ctx_, src, dst, marks);
-  EXPECT_TRUE(qpdf_accepts(dst));
+  redact_page_each(contents, src, dst);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].first);
     EXPECT_EQ(differences_outside(dir_, src, dst, static_cast<int>(i), 792, {kMark}), 0);
