@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time on its
 # seeds. Fails on any crash, leak, hang, out-of-memory or sanitizer report; what broke is kept
-# in build-fuzz/artifacts/. Seconds per target: INKVEIL_FUZZ_SECONDS (default 60).
+# in build-fuzz/artifacts/. Seconds per target: INKVEIL_FUZZ_SECONDS (default 60). The random
+# seed is fixed (INKVEIL_FUZZ_SEED, default 1; 0 picks one), so that a run explores the same
+# inputs as the last one as far as its time allows, and a red run can be repeated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${INKVEIL_FUZZ_SECONDS:-60}"
+seed="${INKVEIL_FUZZ_SEED:-1}"
 build=build-fuzz
 targets=(fuzz_redact_file fuzz_load_terms fuzz_load_config)
 
@@ -43,7 +46,7 @@ loop_leaks() { if [ "$1" = fuzz_redact_file ]; then echo 0; else echo 1; fi; }
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target"
-  ASAN_OPTIONS="halt_on_error=1:detect_leaks=$(loop_leaks "$target")" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=$(loop_leaks "$target")" "$build/fuzz/$target" -max_total_time="$seconds" -seed="$seed" -timeout=20 \
     -rss_limit_mb=4096 -max_len=65536 -detect_leaks="$(loop_leaks "$target")" \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$build/corpus/$target" "$(seed_dir "$target")" >"$build/logs/$target.log" 2>&1 &

@@ -80,14 +80,19 @@ void sync_file(const std::string& path) {
   close(fd);
 }
 
-// Damaged sources can make MuPDF write a file it cannot open again (an empty cross-reference
-// table): such a file must not take the output name, nor replace the copy already there.
+// Damaged sources can make MuPDF write a file it cannot read again (an empty cross-reference
+// table, a dictionary it cannot parse): such a file must not take the output name, nor replace
+// the copy already there.
 void require_readable(fz_context* ctx, const std::string& written, const std::string& dst) {
   std::string failure;
   try {
     mupdf::Document copy(
         ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, written.c_str()); }));
     mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, copy.get()); });
+    // Every object must parse: MuPDF can write a dictionary it cannot read again.
+    const int objects = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, copy.get()); });
+    for (int num = 1; num < objects; ++num)
+      mupdf::guarded(ctx, [&] { pdf_drop_obj(ctx, pdf_load_object(ctx, copy.get(), num)); });
     if (mupdf::guarded(ctx, [&] { return pdf_was_repaired(ctx, copy.get()); }))
       failure = "it needed repair";
   } catch (const PdfError& e) {
