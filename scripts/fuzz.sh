@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time on its
-# seeds. Fails on any crash, leak, hang, out-of-memory or sanitizer report; what broke is kept
-# in build-fuzz/artifacts/. Seconds per target: INKVEIL_FUZZ_SECONDS (default 60). The random
-# seed is fixed (INKVEIL_FUZZ_SEED, default 1; 0 picks one), so that a run explores the same
-# inputs as the last one as far as its time allows, and a red run can be repeated.
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each on its seeds. Fails on any
+# crash, leak, hang, out-of-memory or sanitizer report; what broke is kept in
+# build-fuzz/artifacts/. By default each target makes a fixed number of runs from a fixed
+# random seed, so that a run that passed once passes again on the same code (the test command
+# must not fail by chance); INKVEIL_FUZZ_SECONDS=N explores for N seconds a target instead.
+# The random seed is INKVEIL_FUZZ_SEED (default 1; 0 lets libFuzzer pick one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${INKVEIL_FUZZ_SECONDS:-60}"
+seconds="${INKVEIL_FUZZ_SECONDS:-}"
 seed="${INKVEIL_FUZZ_SEED:-1}"
 build=build-fuzz
 targets=(fuzz_redact_file fuzz_load_terms fuzz_load_config)
@@ -43,10 +44,22 @@ seed_dir() {
 full_asan="$ASAN_OPTIONS"
 loop_leaks() { if [ "$1" = fuzz_redact_file ]; then echo 0; else echo 1; fi; }
 
+# Runs per target in the default, repeatable mode: about a minute each on one core.
+fixed_runs() {
+  case "$1" in
+    fuzz_redact_file) echo 4000 ;;
+    fuzz_load_terms) echo 150000 ;;
+    fuzz_load_config) echo 60000 ;;
+  esac
+}
+budget() {
+  if [ -n "$seconds" ]; then echo "-max_total_time=$seconds -seed=$seed"; else echo "-runs=$(fixed_runs "$1") -seed=$seed"; fi
+}
+
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target"
-  ASAN_OPTIONS="halt_on_error=1:detect_leaks=$(loop_leaks "$target")" "$build/fuzz/$target" -max_total_time="$seconds" -seed="$seed" -timeout=20 \
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=$(loop_leaks "$target")" "$build/fuzz/$target" $(budget "$target") -timeout=20 \
     -rss_limit_mb=4096 -max_len=65536 -detect_leaks="$(loop_leaks "$target")" \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$build/corpus/$target" "$(seed_dir "$target")" >"$build/logs/$target.log" 2>&1 &
@@ -77,5 +90,5 @@ for i in "${!targets[@]}"; do
   fi
 done
 found=$(find "$build/artifacts" -type f | wc -l)
-echo "fuzzing: $total runs in total, $found failing inputs (${seconds}s per target)"
+echo "fuzzing: $total runs in total, $found failing inputs (${seconds:+${seconds}s per target}${seconds:-fixed runs}, seed $seed)"
 if [ "$failed" -ne 0 ] || [ "$found" -ne 0 ]; then exit 1; fi

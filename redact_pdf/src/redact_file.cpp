@@ -225,7 +225,14 @@ Result redact_file(const std::string& src, const JobOptions& options,
     save_copy(ctx, doc.get(), result.dst);
   }
   result.strip = strips.empty() ? "none" : join(strips, "; ");
-  result.leaked = leak_check(ctx, result.dst, terms);
+  try {
+    result.leaked = leak_check(ctx, result.dst, terms);
+  } catch (...) {
+    // A copy that could not be checked must not wait under the output name to be sent out.
+    std::error_code ignored;
+    std::filesystem::remove(result.dst, ignored);
+    throw;
+  }
   result.ok = result.leaked.empty();
   return result;
 }
