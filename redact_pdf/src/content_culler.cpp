@@ -35,6 +35,8 @@ struct Culler {
   int keep_capacity;
   double pending_cm[6];  // cm operators not yet passed on, multiplied together
   int has_pending_cm;
+  pdf_obj* replaced;  // names of xobjects no longer drawn under their own name (a set)
+  pdf_obj* drawn;     // names of xobjects still drawn under their own name (a set)
 };
 
 // A deep copy (an empty dictionary for anything else than a dictionary). Sharing direct
@@ -309,6 +311,8 @@ void fresh_name(fz_context* ctx, Culler* p, char* name, size_t size) {
   } while (pdf_dict_gets(ctx, p->xobjects, name));
 }
 
+void prune_unused_names(fz_context* ctx, Culler* p);
+
 // Runs contents through a culler into a new stream object; dict (NULL for a fresh one) becomes
 // its dictionary, without the old /Filter.
 pdf_obj* cull_stream(fz_context* ctx, CullSession* session, const Culler* parent, pdf_obj* form,
@@ -330,6 +334,7 @@ pdf_obj* cull_stream(fz_context* ctx, CullSession* session, const Culler* parent
     pdf_process_contents(ctx, &culler->super, session->doc, resources, contents, nullptr);
     pdf_close_processor(ctx, &culler->super);
     pdf_close_processor(ctx, out);
+    prune_unused_names(ctx, culler);
     stream = pdf_add_stream(ctx, session->doc, buffer, dict, 0);
   }
   fz_always(ctx) {
@@ -382,17 +387,39 @@ void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, pdf_obj* caller_r
   fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
+// Names this stream no longer uses come out of its private /XObject dictionary, so that a
+// saved copy does not keep the forms they point to alive next to their replacements.
+void note_name(fz_context* ctx, Culler* p, pdf_obj** set, const char* name) {
+  if (!*set) *set = pdf_new_dict(ctx, p->session->doc, 8);
+  pdf_dict_puts(ctx, *set, name, PDF_TRUE);
+}
+
+void prune_unused_names(fz_context* ctx, Culler* p) {
+  for (int i = p->replaced ? pdf_dict_len(ctx, p->replaced) - 1 : -1; i >= 0; --i) {
+    pdf_obj* key = pdf_dict_get_key(ctx, p->replaced, i);
+    if (!p->drawn || !pdf_dict_get(ctx, p->drawn, key)) pdf_dict_del(ctx, p->xobjects, key);
+  }
+}
+
 void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj* form,
                 pdf_obj* resources) {
   Culler* p = as_culler(proc);
-  // A form that draws itself would make MuPDF's redaction recurse until its stack overflows;
-  // it paints nothing a viewer shows, so the repeated Do is dropped.
-  if (is_drawing(ctx, p, form)) return;
-  if (p->nesting >= kMaxFormNesting) {
+  if (p->nesting >= kMaxFormNesting && !is_drawing(ctx, p, form)) {
+    note_name(ctx, p, &p->drawn, name);
     emit<&pdf_processor::op_Do_form>(ctx, p, name, form, resources);
     return;
   }
+  note_name(ctx, p, &p->replaced, name);
+  // A form that draws itself would make MuPDF's redaction recurse until its stack overflows;
+  // it paints nothing a viewer shows, so the repeated Do is dropped.
+  if (is_drawing(ctx, p, form)) return;
   draw_form_copy(ctx, p, form, resources);
+}
+
+void op_Do_image(fz_context* ctx, pdf_processor* proc, const char* name, fz_image* image) {
+  Culler* p = as_culler(proc);
+  note_name(ctx, p, &p->drawn, name);
+  emit<&pdf_processor::op_Do_image>(ctx, p, name, image);
 }
 
 // ---- lifetime -------------------------------------------------------------------------------
@@ -406,6 +433,8 @@ void drop_culler(fz_context* ctx, pdf_processor* proc) {
   free_recorded_path(ctx, &p->path);
   fz_free(ctx, p->states);
   fz_free(ctx, p->keep);
+  pdf_drop_obj(ctx, p->replaced);
+  pdf_drop_obj(ctx, p->drawn);
 }
 
 void set_operators(pdf_processor* s) {
@@ -441,6 +470,7 @@ void set_operators(pdf_processor* s) {
   s->op_Wstar = op_Wstar;
   s->op_BT = op_BT;
   s->op_Do_form = op_Do_form;
+  s->op_Do_image = op_Do_image;
 }
 
 Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, pdf_obj* xobjects,

@@ -646,4 +646,28 @@ TEST_F(ContentPrepass, DrawingAfterALongRunOfRemovedLinesStaysInPlace) {
   EXPECT_TRUE(near(got[0].bounds, {1236.9f, 1323.1f, 1286.9f, 1323.1f})) << describe(got);
 }
 
+int form_objects(fz_context* ctx, const std::string& path) {
+  redact::mupdf::Document doc = open(ctx, path);
+  return guarded(ctx, [&] {
+    int forms = 0;
+    for (int i = 1; i < pdf_xref_len(ctx, doc.get()); ++i) {
+      pdf_obj* obj = pdf_new_indirect(ctx, doc.get(), i, 0);
+      if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Form))) ++forms;
+      pdf_drop_obj(ctx, obj);
+    }
+    return forms;
+  });
+}
+
+TEST_F(ContentPrepass, TidyingLeavesOneCopyOfEachForm) {
+  const std::string src = dir_.file("forms.pdf"), dst = dir_.file("forms-out.pdf");
+  const std::string untidy = dir_.file("forms-untidy.pdf");
+  form_fixture(true).save(src);
+  redact_file(ctx_, src, untidy, {{0, {kFormMark}}});
+  redact_file(ctx_, src, dst, {{0, {kFormMark}}}, {.tidy = true});
+  EXPECT_EQ(form_objects(ctx_, dst), 2);
+  EXPECT_EQ(form_objects(ctx_, untidy), 2);
+  EXPECT_EQ(differences_outside(dir_, untidy, dst, 0, 792, {}), 0);
+}
+
 }  // namespace
