@@ -426,23 +426,37 @@ TEST_F(ContentPrepass, FormThatDrawsItselfIsDrawnOnce) {
 // ---- text ------------------------------------------------------------------------------------
 
 TEST_F(ContentPrepass, TextAfterARemovedTextObjectStaysInPlace) {
-  fixture::PdfBuilder b;
-  b.add_page().content = fixture::text(150, 150, 12, "GONE") + fixture::text(300, 250, 12, "KEEP") +
-                         "BT /F1 12 Tf 60 0 Td 100 30 Td (ALSO) Tj ET\n";
-  const std::string src = dir_.file("text.pdf"), dst = dir_.file("text-out.pdf");
-  b.save(src);
-  const fz_rect mark = {140, 140, 200, 170};
-  redact_file(ctx_, src, dst, {{0, {mark}}});
-  EXPECT_TRUE(qpdf_accepts(dst));
-  const auto before = word_positions(src, 0), after = word_positions(dst, 0);
-  EXPECT_EQ(after.count("GONE"), 0u);
-  for (const char* word : {"KEEP", "ALSO"}) {
-    SCOPED_TRACE(word);
-    ASSERT_EQ(after.count(word), 1u);
-    EXPECT_NEAR(after.at(word).x, before.at(word).x, 0.5);
-    EXPECT_NEAR(after.at(word).y, before.at(word).y, 0.5);
+  const std::string text = fixture::text(150, 150, 12, "GONE") +
+                           fixture::text(300, 250, 12, "KEEP") +
+                           "BT /F1 12 Tf 60 0 Td 100 30 Td (ALSO) Tj ET\n";
+  for (const bool in_form : {false, true}) {
+    SCOPED_TRACE(in_form ? "inside a form" : "page content");
+    fixture::PdfBuilder b;
+    fixture::Page& page = b.add_page();
+    if (in_form) {
+      page.content = "/Fm1 Do\n";
+      fixture::Form form;
+      form.name = "Fm1";
+      form.content = text;
+      page.forms = {form};
+    } else {
+      page.content = text;
+    }
+    const std::string src = dir_.file("text.pdf"), dst = dir_.file("text-out.pdf");
+    b.save(src);
+    const fz_rect mark = {140, 140, 200, 170};
+    redact_file(ctx_, src, dst, {{0, {mark}}});
+    EXPECT_TRUE(qpdf_accepts(dst));
+    const auto before = word_positions(src, 0), after = word_positions(dst, 0);
+    EXPECT_EQ(after.count("GONE"), 0u);
+    for (const char* word : {"KEEP", "ALSO"}) {
+      SCOPED_TRACE(word);
+      ASSERT_EQ(after.count(word), 1u);
+      EXPECT_NEAR(after.at(word).x, before.at(word).x, 0.5);
+      EXPECT_NEAR(after.at(word).y, before.at(word).y, 0.5);
+    }
+    EXPECT_EQ(differences_outside(dir_, src, dst, 0, 792, {mark}), 0);
   }
-  EXPECT_EQ(differences_outside(dir_, src, dst, 0, 792, {mark}), 0);
 }
 
 // ---- what the marks do not reach ---------------------------------------------------------------
