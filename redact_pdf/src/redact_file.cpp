@@ -174,7 +174,8 @@ mupdf::Document open_source(fz_context* ctx, const std::string& src) {
   if (std::filesystem::file_size(src, ec) == 0 && !ec)
     throw PdfError("cannot open " + src + ": the file is empty");
   try {
-    return mupdf::Document(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
+    return mupdf::Document(
+        ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
   } catch (const PdfError& e) {
     const std::string message = e.what();
     if (message.find(src) != std::string::npos) throw;
@@ -186,13 +187,29 @@ mupdf::Document open_source(fz_context* ctx, const std::string& src) {
 // in the middle of a page's redaction leaves MuPDF holding objects of the old table, and it
 // crashed in pdf_create_annot. Meeting every object once, before any page is loaded, makes the
 // repair happen here; an object that cannot be read stays missing, as it would anyway.
-void repair_before_pages(fz_context* ctx, pdf_document* doc) {
-  for (int num = 1; num < mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); }); ++num) {
+// A repair that meets a stray huge object number makes a table of millions of entries, which
+// the garbage-collected save compares pair by pair without end. No real file holds more
+// objects than it has bytes.
+void refuse_absurd_table(fz_context* ctx, pdf_document* doc, const std::string& src) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(src, ec);
+  const int objects = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
+  if (!ec && static_cast<std::uintmax_t>(objects) > bytes)
+    throw PdfError("cannot redact " + src +
+                   ": the cross-reference table is damaged beyond repair (" +
+                   std::to_string(objects) + " objects in " + std::to_string(bytes) + " bytes)");
+}
+
+void repair_before_pages(fz_context* ctx, pdf_document* doc, const std::string& src) {
+  refuse_absurd_table(ctx, doc, src);
+  const auto length = [&] { return mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); }); };
+  for (int num = 1; num < length(); ++num) {
     try {
       mupdf::guarded(ctx, [&] { pdf_drop_obj(ctx, pdf_load_object(ctx, doc, num)); });
     } catch (const PdfError&) {
     }
   }
+  refuse_absurd_table(ctx, doc, src);  // the repair may have come only now
 }
 
 }  // namespace
@@ -214,7 +231,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
       throw PdfError("cannot open " + src + ": the document needs a password");
-    repair_before_pages(ctx, doc.get());
+    repair_before_pages(ctx, doc.get(), src);
     Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     // An empty copy reported clean would pass for a masked drawing; often the page tree is
