@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "term_match.h"
+
 namespace redact {
 
 class CarrierTerms {
  public:
   explicit CarrierTerms(const std::vector<std::string>& terms);
   CarrierTerms(std::vector<std::string> lowered, std::vector<bool> is_short);
-  bool empty() const { return lowered_.empty(); }
+  bool empty() const { return terms_.empty(); }
   // True when the text holds any term.
   bool held_by(const std::string& text) const;
   // True when one of the texts read holds a term, or when they cannot be read (PdfError):
@@ -20,8 +22,7 @@ class CarrierTerms {
   void find_in(const std::string& text, std::vector<bool>& found) const;
 
  private:
-  std::vector<std::string> lowered_;
-  std::vector<bool> short_;
+  std::vector<MatchTerm> terms_;
 };
 
 }  // namespace redact

@@ -4,60 +4,67 @@
 
 #include "document_carriers.h"
 #include "file_scan.h"
-#include "page_recording.h"
+#include "label_readback.h"
+#include "page_geometry.h"
+#include "page_reading.h"
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/text.h"
-#include "term_rules.h"
 
 namespace redact {
 
 namespace {
 
-// The text as a dehyphenating reader sees it: a hyphen at a line end joins the two lines.
-std::string join_hyphenated_lines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
+// The text folded as it stands, then again with a hyphen at a line end joining the two lines,
+// as a dehyphenating reader sees it.
+std::u32string fold_both_ways(const std::string& text) {
+  FoldedText folded;
+  folded.append_utf8(text);
+  if (text.find("-\n") != std::string::npos) {
+    folded.append_break();
+    std::string joined;
+    joined.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+        continue;
+      }
+      joined += text[i];
     }
-    out += text[i];
+    folded.append_utf8(joined);
   }
-  return out;
+  return folded.text();
+}
+
+bool found_in(const std::u32string& text, const TermPrefilter& prefilter, const MatchTerm& term) {
+  return prefilter.may_occur(term) && occurs(text, term);
 }
 
 }  // namespace
 
-PageTextIndex::PageTextIndex(const std::string& plain_text) {
-  std::string lowered = text::lower(plain_text);
-  std::string joined = join_hyphenated_lines(lowered);
-  for (const std::string* t : {&lowered, &joined}) {
-    for (std::string_view piece : text::split_whitespace(*t)) {
-      const std::string_view token = text::strip_punctuation(piece);
-      if (!token.empty()) tokens_.emplace(token);
-    }
-  }
-  texts_.push_back(std::move(lowered));
-  if (joined != texts_.front()) texts_.push_back(std::move(joined));
+PageTextIndex::PageTextIndex(const std::string& plain_text)
+    : text_(fold_both_ways(plain_text)), prefilter_(text_) {}
+
+bool PageTextIndex::contains(const MatchTerm& term) const {
+  return found_in(text_, prefilter_, term);
 }
 
 bool PageTextIndex::contains(const std::string& lowered_term, bool short_term) const {
-  if (short_term) return tokens_.count(lowered_term) > 0;
-  return std::any_of(texts_.begin(), texts_.end(), [&](const std::string& t) {
-    return t.find(lowered_term) != std::string::npos;
-  });
+  MatchTerm term = match_term(lowered_term);
+  term.whole_word = short_term;
+  return contains(term);
 }
 
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
-                                    const std::vector<std::string>& terms) {
+                                    const std::vector<std::string>& terms,
+                                    const std::vector<WrittenLabel>& labels) {
+  const std::vector<MatchTerm> match = match_terms(terms);
   std::vector<std::string> lowered;
   std::vector<bool> is_short;
-  for (const auto& term : terms) {
-    lowered.push_back(text::lower(term));
-    is_short.push_back(is_short_term(term));
+  for (size_t t = 0; t < terms.size(); ++t) {
+    lowered.push_back(text::lower(terms[t]));
+    is_short.push_back(match[t].whole_word);
   }
   std::vector<bool> leaked(terms.size(), false);
 
@@ -65,24 +72,21 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
   for (int i = 0; i < pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
-    const fz_rect bounds = mupdf::guarded(ctx, [&] { return pdf_bound_page(ctx, page.get()); });
-    mupdf::StextPage stext(ctx, mupdf::guarded(ctx, [&] { return fz_new_stext_page(ctx, bounds); }));
-    fz_stext_options options{};
-    mupdf::Device dev(ctx, mupdf::guarded(ctx, [&] {
-                        return fz_new_stext_device(ctx, stext.get(), &options);
-                      }));
-    run_contents_all_layers(ctx, page.get(), dev.get(), fz_identity);
-    const PageTextIndex index(plain_text(ctx, stext.get()));
-    for (size_t t = 0; t < terms.size(); ++t) {
-      if (!leaked[t] && index.contains(lowered[t], is_short[t])) leaked[t] = true;
-    }
+    const PageGeometry geometry = page_geometry(ctx, page.get());
+    const mupdf::StextPage stext = read_page_stext(ctx, page.get());
+    const PageReading reading(stext.get(), label_glyphs(stext.get(), geometry, labels, i));
+    const TermPrefilter prefilter(reading.folded().text());
+    for (size_t t = 0; t < terms.size(); ++t)
+      if (!leaked[t] && found_in(reading.folded().text(), prefilter, match[t])) leaked[t] = true;
   }
   find_carrier_leaks(ctx, doc.get(), lowered, is_short, leaked);
   // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows it.
   if (std::find(leaked.begin(), leaked.end(), false) != leaked.end()) {
-    const PageTextIndex file_index(collect_file_text(ctx, doc.get()));
+    std::string file_text = collect_file_text(ctx, doc.get());
+    remove_label_strings(file_text, labels);
+    const PageTextIndex file_index(file_text);
     for (size_t t = 0; t < terms.size(); ++t)
-      if (!leaked[t] && file_index.contains(lowered[t], is_short[t])) leaked[t] = true;
+      if (!leaked[t] && file_index.contains(match[t])) leaked[t] = true;
   }
   std::vector<std::string> result;
   for (size_t t = 0; t < terms.size(); ++t)

@@ -1,27 +1,33 @@
 #pragma once
 #include <mupdf/fitz.h>
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "strip_label.h"
+#include "term_match.h"
+#include "term_prefilter.h"
+
 namespace redact {
 
-// What the read-back of one page offers to the terms: its lower-cased text and token set.
+// A text read as the page text is (folded, line-end hyphens also joined), for the terms.
 class PageTextIndex {
  public:
   explicit PageTextIndex(const std::string& plain_text);
-  // Short terms (at most 4 characters) must equal a token; longer ones occur anywhere.
+  bool contains(const MatchTerm& term) const;
+  // The same for a term given lower-cased, short (whole word) or not.
   bool contains(const std::string& lowered_term, bool short_term) const;
 
  private:
-  std::vector<std::string> texts_;  // as extracted, and with line-end hyphens joined
-  std::set<std::string, std::less<>> tokens_;
+  std::u32string text_;
+  TermPrefilter prefilter_;
 };
 
-// Opens the copy and returns the terms found in it, each once, sorted by code point.
+// Opens the copy and returns the terms found in it, each once, sorted by code point. The
+// labels the engine wrote are not read as the copy's text.
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
-                                    const std::vector<std::string>& terms);
+                                    const std::vector<std::string>& terms,
+                                    const std::vector<WrittenLabel>& labels = {});
 
 }  // namespace redact

@@ -1,33 +1,39 @@
 #pragma once
-// A page's structured text: words with boxes in page space, and term search.
+// A page's text, read the way every reader reads it, and the search of terms in it.
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <string>
 #include <vector>
 
-#include "page_recording.h"
+#include "page_geometry.h"
+#include "page_reading.h"
 #include "redact_pdf/mupdf/owned.h"
+#include "term_match.h"
+#include "term_prefilter.h"
 
 namespace redact {
 
-struct Word {
-  std::string text;
-  fz_rect box;  // page space
-};
+// The page's structured text, in visible space. The contents are run directly, not from a
+// recording: a recording leaves out text that a clip hides, yet that text is in the file and
+// every extractor reads it. Hidden layers are read too.
+mupdf::StextPage read_page_stext(fz_context* ctx, pdf_page* page);
 
 class PageText {
  public:
-  PageText(fz_context* ctx, const PageRecording& page);
-  // Words in extraction order (block by block, line by line), not sorted.
-  std::vector<Word> words() const;
-  // Case-insensitive search; one rectangle per line of each occurrence, in page space.
-  std::vector<fz_rect> search(const std::string& needle) const;
+  PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry);
+  // False only when the term cannot occur on the page.
+  bool may_occur(const MatchTerm& term) const { return prefilter_.may_occur(term); }
+  // One rectangle in page space per line of each occurrence; an occurrence found in both
+  // readings counts once.
+  std::vector<fz_rect> search(const MatchTerm& term) const;
   fz_stext_page* get() const { return stext_.get(); }
 
  private:
-  fz_context* ctx_;
   const PageGeometry& geometry_;
   mupdf::StextPage stext_;
+  PageReading reading_;
+  TermPrefilter prefilter_;
 };
 
 // The page's plain text, as MuPDF writes it: each line and a line break, one more per block.

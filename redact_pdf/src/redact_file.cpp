@@ -17,8 +17,7 @@
 #include "save_copy.h"
 #include "strip_label.h"
 #include "strip_mode.h"
-#include "term_prefilter.h"
-#include "term_rules.h"
+#include "term_match.h"
 
 namespace redact {
 
@@ -81,11 +80,7 @@ class Redactor {
         mode_(options.strip),
         label_(options.label.value_or(kDefaultLabel)),
         terms_(terms) {
-    for (const auto& t : terms_) {
-      lowered_.push_back(text::lower(t));
-      folded_.push_back(fold_for_search(t));
-      short_.push_back(is_short_term(t));
-    }
+    match_ = match_terms(terms_);
   }
 
   void redact_page(pdf_document* doc, int index, Result& result, std::vector<std::string>& strips) {
@@ -103,21 +98,27 @@ class Redactor {
           fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
       marks.mark(strip_box);
     }
-    if (!terms_.empty()) mark_terms(recording, marks, result);
-    recording.list.reset();  // the page's largest buffer; applying the marks makes its own
+    recording.list.reset();  // the page's largest buffer, needed only to find the strip
+    if (!terms_.empty()) mark_terms(page.get(), g, marks, result);
     marks.apply();
     scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
 
     if (strip.has_edge && !label_.empty()) {
       try {
         const int turn = (90 + g.rotation) % 360;
-        write_label(ctx_, doc, page.get(), g, strip_box, label_font_size(g.W - strip.edge), turn,
-                    label_);
+        WrittenLabel written;
+        written.page = index;
+        if (write_label(ctx_, doc, page.get(), g, strip_box, label_font_size(g.W - strip.edge),
+                        turn, label_, &written))
+          labels_.push_back(std::move(written));
       } catch (...) {
         // A page whose label cannot be written simply has none.
       }
     }
   }
+
+ // What the labels wrote, for the check of the copy.
+  const std::vector<WrittenLabel>& labels() const { return labels_; }
 
  private:
   // A bad mode fails at the first page, so a document without pages never reads it.
@@ -129,19 +130,11 @@ class Redactor {
     return parsed_mode_;
   }
 
-  void mark_terms(const PageRecording& recording, PageMarks& marks, Result& result) {
-    const PageText text(ctx_, recording);
-    const TermPrefilter prefilter(text.get());
-    std::vector<Word> words;
-    bool have_words = false;
+  void mark_terms(pdf_page* page, const PageGeometry& g, PageMarks& marks, Result& result) {
+    const PageText text(ctx_, page, g);
     for (size_t i = 0; i < terms_.size(); ++i) {
-      if (!prefilter.may_occur(folded_[i])) continue;
-      std::vector<fz_rect> hits = text.search(terms_[i]);
-      if (hits.empty()) continue;
-      if (short_[i]) {
-        if (!have_words) words = text.words(), have_words = true;  // once per page, if needed
-        hits = keep_whole_word_hits(hits, words, lowered_[i]);
-      }
+      if (!text.may_occur(match_[i])) continue;
+      const std::vector<fz_rect> hits = text.search(match_[i]);
       if (hits.empty()) continue;
       add_hits(result.hits, terms_[i], static_cast<int>(hits.size()));
       for (const fz_rect& r : hits)
@@ -156,9 +149,8 @@ class Redactor {
   StripMode parsed_mode_;
   std::string label_;
   const std::vector<std::string>& terms_;
-  std::vector<std::string> lowered_;
-  std::vector<std::u32string> folded_;
-  std::vector<bool> short_;
+  std::vector<MatchTerm> match_;
+  std::vector<WrittenLabel> labels_;
 };
 
 std::string join(const std::vector<std::string>& parts, const char* sep) {
@@ -227,6 +219,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     throw PdfError("cannot open " + src + ": it is a folder, not a PDF file");
 
   std::vector<std::string> strips;
+  std::vector<WrittenLabel> labels;
   {
     mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
@@ -240,10 +233,11 @@ Result redact_file(const std::string& src, const JobOptions& options,
     for (int i = 0; i < pages; ++i) redactor.redact_page(doc.get(), i, result, strips);
     scrub_document_carriers(ctx, doc.get(), terms);
     save_copy(ctx, doc.get(), result.dst);
+    labels = redactor.labels();
   }
   result.strip = strips.empty() ? "none" : join(strips, "; ");
   try {
-    result.leaked = leak_check(ctx, result.dst, terms);
+    result.leaked = leak_check(ctx, result.dst, terms, labels);
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;

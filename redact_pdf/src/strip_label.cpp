@@ -98,6 +98,16 @@ std::string pdf_string(const std::u32string& line) {
   return out + ")";
 }
 
+// The line as a text reader gets it from the font's encoding.
+std::u32string read_back(const std::u32string& line) {
+  std::u32string out;
+  for (char32_t c : line) {
+    const int b = fz_windows_1252_from_unicode(static_cast<int>(c));
+    out += b < 0 ? U'?' : static_cast<char32_t>(fz_unicode_from_windows_1252[b]);
+  }
+  return out;
+}
+
 std::string number(double v) { return fixed_number(std::fabs(v) < 1e-9 ? 0.0 : v, 4); }
 
 std::string unused_font_name(fz_context* ctx, pdf_obj* fonts) {
@@ -115,7 +125,8 @@ float label_font_size(double strip_width) {
 }
 
 bool write_label(fz_context* ctx, pdf_document* doc, pdf_page* page, const PageGeometry& geometry,
-                 fz_rect box, float size, int turn, const std::string& text) {
+                 fz_rect box, float size, int turn, const std::string& text,
+                 WrittenLabel* written) {
   // A private font: MuPDF 1.21's shared base-14 cache is filled without a lock.
   int font_len = 0;
   const unsigned char* font_data =
@@ -188,6 +199,13 @@ bool write_label(fz_context* ctx, pdf_document* doc, pdf_page* page, const PageG
 
   // The old content is wrapped in q ... Q so that a state it leaves set cannot move the label.
   append_content_streams(ctx, doc, page, "q\n", "Q\n" + content);
+  if (written) {
+    written->box = box;
+    for (const std::u32string& line : layout.lines) {
+      written->lines.push_back(read_back(line));
+      written->strings.push_back(pdf_string(line));
+    }
+  }
   return true;
 }
 

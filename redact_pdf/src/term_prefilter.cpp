@@ -1,60 +1,58 @@
 #include "term_prefilter.h"
 
+#include <algorithm>
+
 namespace redact {
 
 namespace {
 
-// The search's own character folding.
-char32_t canon(int c) {
-  if (c == 0xA0 || c == 0x2028 || c == 0x2029 || c == '\r' || c == '\n' || c == '\t') return ' ';
-  if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
-  return static_cast<char32_t>(fz_toupper(c));
+unsigned long long mix(unsigned long long x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  return x;
 }
 
-void append_folded(std::u32string& out, int c) {
-  const char32_t f = canon(c);
-  if (f == U' ' && (out.empty() || out.back() == U' ')) return;
-  out.push_back(f);
-}
-
-unsigned long long trigram(char32_t a, char32_t b, char32_t c) {
-  return (static_cast<unsigned long long>(a) << 42) ^ (static_cast<unsigned long long>(b) << 21) ^ c;
+unsigned long long single(char32_t a) { return mix(a); }
+unsigned long long triple(char32_t a, char32_t b, char32_t c) {
+  return mix((static_cast<unsigned long long>(a) << 42) ^ (static_cast<unsigned long long>(b) << 21) ^ c ^
+             (1ULL << 63));
 }
 
 }  // namespace
 
-std::u32string fold_for_search(const std::string& utf8) {
-  std::u32string out;
-  const char* p = utf8.c_str();
-  while (*p) {
-    int c = 0;
-    p += fz_chartorune(&c, p);
-    append_folded(out, c);
+TermPrefilter::TermPrefilter(const std::u32string& text) {
+  // About eight bits a character keeps the set sparse enough to turn away most absent terms.
+  size_t bits = 1 << 12;
+  while (bits < text.size() * 8 && bits < (size_t{1} << 27)) bits <<= 1;
+  bits_.assign(bits / 64, 0);
+  mask_ = bits - 1;
+  auto set = [&](unsigned long long key) {
+    const unsigned long long b = key & mask_;
+    bits_[b / 64] |= 1ULL << (b % 64);
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    set(single(text[i]));
+    if (i + 2 < text.size()) set(triple(text[i], text[i + 1], text[i + 2]));
   }
-  while (!out.empty() && out.back() == U' ') out.pop_back();
-  return out;
 }
 
-TermPrefilter::TermPrefilter(fz_stext_page* page) {
-  std::u32string text = U" ";
-  for (fz_stext_block* block = page->first_block; block; block = block->next) {
-    if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
-    for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
-      for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) append_folded(text, ch->c);
-      append_folded(text, '\n');  // line and block ends count as whitespace
-    }
-  }
-  for (char32_t c : text) chars_.insert(c);
-  for (size_t i = 0; i + 2 < text.size(); ++i) trigrams_.insert(trigram(text[i], text[i + 1], text[i + 2]));
+bool TermPrefilter::has(unsigned long long key) const {
+  const unsigned long long b = key & mask_;
+  return (bits_[b / 64] >> (b % 64)) & 1;
 }
 
 bool TermPrefilter::may_occur(const std::u32string& needle) const {
-  if (needle.empty()) return true;
   for (char32_t c : needle)
-    if (!chars_.count(c)) return false;
+    if (!has(single(c))) return false;
   for (size_t i = 0; i + 2 < needle.size(); ++i)
-    if (!trigrams_.count(trigram(needle[i], needle[i + 1], needle[i + 2]))) return false;
+    if (!has(triple(needle[i], needle[i + 1], needle[i + 2]))) return false;
   return true;
+}
+
+bool TermPrefilter::may_occur(const MatchTerm& term) const {
+  return std::any_of(term.forms.begin(), term.forms.end(),
+                     [&](const std::u32string& f) { return may_occur(f); });
 }
 
 }  // namespace redact

@@ -1,28 +1,25 @@
 #pragma once
-// Which terms can occur on a page at all, found in one pass over its text, so that the text
-// search runs only for those. The test is a necessary condition of MuPDF's own matching (the
-// same folding of case, full-width forms and whitespace), so searching only the candidates
-// gives exactly the hits that searching every term gives.
-#include <mupdf/fitz.h>
-
+// Which terms can occur in a folded text at all, from one pass over it, so that the exact
+// search runs only for those. Every character and every three in a row of the text is hashed
+// into a bit set: a term with a character or triple the text lacks cannot occur in it. The
+// test never turns away a term that occurs.
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "term_match.h"
 
 namespace redact {
 
-// A text folded as the search folds it, whitespace runs collapsed to one blank.
-std::u32string fold_for_search(const std::string& utf8);
-
 class TermPrefilter {
  public:
-  explicit TermPrefilter(fz_stext_page* page);
-  // False only when the needle (folded) cannot match anywhere on the page.
+  explicit TermPrefilter(const std::u32string& folded);
   bool may_occur(const std::u32string& folded_needle) const;
+  bool may_occur(const MatchTerm& term) const;
 
  private:
-  std::unordered_set<char32_t> chars_;
-  std::unordered_set<unsigned long long> trigrams_;
+  bool has(unsigned long long key) const;
+  std::vector<unsigned long long> bits_;
+  unsigned long long mask_ = 0;
 };
 
 }  // namespace redact

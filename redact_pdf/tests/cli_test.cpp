@@ -29,6 +29,10 @@ class CliRun {
     for (const char* name : {"plan.pdf", "Привет мир.pdf", "-שלום עולם.pdf", "second.pdf"}) {
       pdf.save(dir_.file(name));
     }
+    fixture::PdfBuilder commented;
+    // A comment is no page text, and a page without marks keeps it: a leak the check reports.
+    commented.add_page().content = fixture::text(72, 700, 12, "site plan") + "% ZORBAX, Acme\n";
+    commented.save(dir_.file("commented.pdf"));
     fixture::write_file(dir_.file("notpdf.pdf"), "this is not a PDF\n");
     fixture::write_file(dir_.file("latin1.txt"), "ACME\nCaf\xE9\n");
     std::filesystem::create_directories(dir_.path() / "appdata");
@@ -91,9 +95,14 @@ TEST_F(CliTest, ReportLinesAndExitStatus) {
        "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1, Site 7x1, sitex2\n   VERIFY PASS\n",
        0,
        ""},
-      {"a leak through the label",
+      {"the label's own words never leak",
        {"--terms-file", "", "--terms", "dential;ACME;Confi", "--strip", "0.9", "plan.pdf"},
-       "plan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: ACMEx1\n   VERIFY FAIL(Confi,dential)\n",
+       "plan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: ACMEx1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"a leak, terms in code-point order",
+       {"--terms-file", "", "--terms", "zorbax;Acme", "--strip", "none", "commented.pdf"},
+       "commented_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY FAIL(Acme,zorbax)\n",
        2,
        ""},
       {"an empty label leaks nothing",

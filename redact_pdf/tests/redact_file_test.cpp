@@ -80,21 +80,20 @@ TEST_F(RedactFile, LongerTermsMatchInsideWordsAndCountsAddUpOverPages) {
   EXPECT_EQ(copy_text(r).find("lient"), std::string::npos);
 }
 
-TEST_F(RedactFile, HitsStandInOrderOfFirstHitAndLeaksInCodePointOrder) {
-  // Terms found in the label leak: the label is written after the marks are applied.
-  const auto r = run(sheet(text(100, 600, 12, "beta alpha")), {"alpha", "beta", "Dential", "CONF"});
+TEST_F(RedactFile, HitsStandInOrderOfFirstHit) {
+  const auto r = run(sheet(text(100, 600, 12, "beta alpha")), {"alpha", "beta"});
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"alpha", 1}, {"beta", 1}}));
-  EXPECT_EQ(r.leaked, (std::vector<std::string>{"Dential"}));
-  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.ok);
 }
 
 TEST_F(RedactFile, LeakedTermsAreSortedByCodePoint) {
+  // A content comment is no page text, and a page without marks keeps it: the check reports it.
+  sheet(text(100, 600, 12, "plan") + "% zeta Alpha\n").save(dir.file("a.pdf"));
   redact::JobOptions o;
-  o.strip = "0.5";
-  o.label = "zeta Alpha";
-  sheet("").save(dir.file("a.pdf"));
+  o.strip = "none";
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"zeta", "Alpha"}, context);
   EXPECT_EQ(r.leaked, (std::vector<std::string>{"Alpha", "zeta"}));
+  EXPECT_FALSE(r.ok);
 }
 
 TEST_F(RedactFile, StripModesAndDescriptions) {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "page_recording.h"
+#include "page_geometry.h"
 #include "page_text.h"
 #include "pdf_builder.h"
 #include "redact_pdf/library.h"
@@ -24,15 +24,17 @@ using namespace redact;
 
 // Candidate needles from the page's own words: each word, its case variants, inner pieces,
 // and runs of two and three words (which may cross lines), plus needles found nowhere.
-std::vector<std::string> needles_for(const std::vector<Word>& words, size_t limit) {
+std::vector<std::string> needles_for(const std::string& plain, size_t limit) {
+  std::vector<std::string> words;
+  for (std::string_view w : text::split_whitespace(plain)) words.emplace_back(w);
   std::vector<std::string> out{"zzqx nowhere", "Q", "\xc3\x9f"};
   for (size_t i = 0; i < words.size() && i < limit; ++i) {
-    const std::string& w = words[i].text;
+    const std::string& w = words[i];
     out.push_back(w);
     out.push_back(text::lower(w));
     if (text::length(w) > 3) out.push_back(w.substr(1, w.size() - 2));
-    if (i + 1 < words.size()) out.push_back(w + " " + words[i + 1].text);
-    if (i + 2 < words.size()) out.push_back(w + "  " + words[i + 1].text + " " + words[i + 2].text);
+    if (i + 1 < words.size()) out.push_back(w + " " + words[i + 1]);
+    if (i + 2 < words.size()) out.push_back(w + "  " + words[i + 1] + " " + words[i + 2]);
   }
   return out;
 }
@@ -41,21 +43,24 @@ int check_file(Context& context, const std::string& path, int max_pages, size_t 
   fz_context* ctx = context.get();
   mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
   const int pages = std::min(max_pages, mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); }));
-  int checked = 0;
+  int checked = 0, found = 0;
   for (int i = 0; i < pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
-    const PageRecording rec = record_page(ctx, page.get());
-    const PageText text(ctx, rec);
-    const TermPrefilter filter(text.get());
-    for (const std::string& needle : needles_for(text.words(), words_per_page)) {
+    const PageGeometry geometry = page_geometry(ctx, page.get());
+    const PageText text(ctx, page.get(), geometry);
+    for (const std::string& needle : needles_for(plain_text(ctx, text.get()), words_per_page)) {
       if (!text::is_valid_utf8(needle)) continue;  // pieces cut inside a character
-      const bool found = !text.search(needle).empty();
-      if (found) {
-        EXPECT_TRUE(filter.may_occur(fold_for_search(needle))) << path << " p" << i << ": " << needle;
+      const MatchTerm term = match_term(needle);
+      if (!text.search(term).empty()) {
+        EXPECT_TRUE(text.may_occur(term)) << path << " p" << i << ": " << needle;
+        ++found;
       }
       ++checked;
     }
   }
+  // Needles taken from the pages' text are mostly found, or the test proves nothing.
+  const int from_pages = checked - 3 * pages;
+  if (from_pages > 0) EXPECT_GT(found, from_pages / 4) << path;
   return checked;
 }
 
@@ -72,11 +77,16 @@ TEST(TermPrefilter, NeverTurnsAwayANeedleTheSearchFinds) {
   EXPECT_GT(check_file(context, dir.file("a.pdf"), 1, 100), 20);
 }
 
-TEST(TermPrefilter, FoldsAsTheSearchDoes) {
-  EXPECT_EQ(fold_for_search("Acme  \t Ltd"), U"ACME LTD");
-  EXPECT_EQ(fold_for_search("\xef\xbc\xa1" "b"), U"AB");  // full-width A
-  const std::u32string cyr = fold_for_search("проект");
-  EXPECT_EQ(cyr, fold_for_search("ПРОЕКТ"));
+TEST(TermPrefilter, EveryPieceOfATextMayOccurAndAbsentOnesMostlyNot) {
+  const std::u32string text = fold_text("Client ACME Ltd, Site #4 (north) Straße проект 2024-17");
+  const TermPrefilter filter(text);
+  for (size_t i = 0; i < text.size(); ++i)
+    for (size_t n = 1; i + n <= text.size(); ++n)
+      EXPECT_TRUE(filter.may_occur(text.substr(i, n)));
+  int turned_away = 0;
+  for (const char* absent : {"zorbax", "kegonsa", "qqq", "xyzzy", "blackwood", "москва"})
+    turned_away += !filter.may_occur(fold_text(absent));
+  EXPECT_GE(turned_away, 5);
 }
 
 TEST(TermPrefilter, MatchesEverySearchOnGeneratedSheets) {

@@ -1,0 +1,106 @@
+#include "page_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "redact_pdf/text.h"
+
+namespace redact {
+
+namespace {
+
+// Share of the font size by which glyphs on one line may sit off its baseline, and the gap
+// between glyphs that reads as a word space (MuPDF's own text uses 0.15 for forward gaps).
+constexpr float kBaselineTolerance = 0.4f;
+constexpr float kWordGap = 0.15f;
+constexpr float kSamePlace = 0.05f;
+
+struct Placed {
+  int glyph;       // index into glyphs_
+  int stext_line;  // which of MuPDF's lines it came from
+  int direction;   // the line's direction, in whole degrees
+  float along, across, advance, size;
+};
+
+bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
+
+}  // namespace
+
+PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
+  std::vector<Placed> placed;
+  int stext_line = -1;
+  const fz_stext_line* last_line = nullptr;
+  for_each_glyph(page, [&](int index, const fz_stext_line& line, const fz_stext_char& ch) {
+    if (&line != last_line) ++stext_line, last_line = &line;
+    if (skip.count(index) || ch.c < 0) return;
+    const float dx = line.dir.x, dy = line.dir.y;
+    const float along = ch.origin.x * dx + ch.origin.y * dy;
+    const float across = ch.origin.y * dx - ch.origin.x * dy;
+    const float advance = std::hypot(ch.quad.ur.x - ch.quad.ul.x, ch.quad.ur.y - ch.quad.ul.y);
+    const int direction = static_cast<int>(std::lround(std::atan2(dy, dx) * 180 / M_PI)) % 360;
+    placed.push_back({static_cast<int>(glyphs_.size()), stext_line, direction, along, across,
+                      advance, std::max(ch.size, 1.0f)});
+    glyphs_.push_back({static_cast<char32_t>(ch.c), ch.quad, -1});
+  });
+
+  // Drawing order: MuPDF's lines one after the other; a hyphenating reader joins a line that
+  // ends in a hyphen to the next.
+  auto read_drawing_order = [&](bool join_hyphens) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Placed& p = placed[i];
+      const bool line_ends = i + 1 == placed.size() || placed[i + 1].stext_line != p.stext_line;
+      const Glyph& g = glyphs_[p.glyph];
+      if (line_ends && join_hyphens && is_hyphen(g.c)) continue;
+      folded_.append(g.c, p.glyph);
+      if (line_ends) folded_.append_blank();
+    }
+    folded_.append_break();
+  };
+  read_drawing_order(false);
+  const bool any_hyphen_at_end = [&] {
+    for (size_t i = 0; i < placed.size(); ++i)
+      if ((i + 1 == placed.size() || placed[i + 1].stext_line != placed[i].stext_line) &&
+          is_hyphen(glyphs_[placed[i].glyph].c))
+        return true;
+    return false;
+  }();
+  if (any_hyphen_at_end) read_drawing_order(true);
+
+  // Position order: glyphs of one direction whose baselines lie together make a line, read
+  // along its direction.
+  std::vector<Placed> by_line = placed;
+  std::sort(by_line.begin(), by_line.end(), [](const Placed& a, const Placed& b) {
+    if (a.direction != b.direction) return a.direction < b.direction;
+    return a.across < b.across;
+  });
+  int line_number = 0;
+  for (size_t start = 0; start < by_line.size();) {
+    size_t end = start + 1;
+    const float tolerance = kBaselineTolerance * by_line[start].size;
+    while (end < by_line.size() && by_line[end].direction == by_line[start].direction &&
+           by_line[end].across - by_line[start].across <= tolerance)
+      ++end;
+    std::stable_sort(by_line.begin() + start, by_line.begin() + end,
+                     [](const Placed& a, const Placed& b) { return a.along < b.along; });
+    const Placed* previous = nullptr;
+    for (size_t i = start; i < end; ++i) {
+      const Placed& p = by_line[i];
+      Glyph& g = glyphs_[p.glyph];
+      g.visual_line = line_number;
+      if (previous) {
+        const char32_t before = glyphs_[previous->glyph].c;
+        // The same glyph drawn twice in one place (a bold effect) is read once.
+        if (before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size) continue;
+        const float gap = p.along - (previous->along + previous->advance);
+        if (gap > kWordGap * p.size) folded_.append_blank();
+      }
+      folded_.append(g.c, p.glyph);
+      previous = &p;
+    }
+    folded_.append_break();
+    ++line_number;
+    start = end;
+  }
+}
+
+}  // namespace redact
