@@ -1,5 +1,6 @@
 #include "pdf_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -24,6 +25,27 @@ std::string stream_object(const std::string& dict_extra, const std::string& data
 }
 
 std::string ref(int id) { return std::to_string(id) + " 0 R"; }
+
+// Each two-byte code is the character of that number.
+std::string identity_to_unicode() {
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Identity-UCS def "
+      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+  std::vector<int> highs;
+  for (int hi = 0; hi < 256; ++hi)
+    if (hi < 0xD8 || hi > 0xDF) highs.push_back(hi);
+  for (size_t i = 0; i < highs.size(); i += 100) {
+    const size_t n = std::min<size_t>(100, highs.size() - i);
+    cmap += std::to_string(n) + " beginbfrange\n";
+    for (size_t k = i; k < i + n; ++k) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "<%02X00> <%02XFF> <%02X00>\n", highs[k], highs[k], highs[k]);
+      cmap += buf;
+    }
+    cmap += "endbfrange\n";
+  }
+  return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end";
+}
 
 // Replaces the placeholders of PdfBuilder::objects.
 std::string resolve(std::string raw, const std::vector<int>& extra_ids,
@@ -66,6 +88,27 @@ std::string escape(const std::string& s) {
 std::string text(double x, double y, double size, const std::string& s) {
   return "BT /F1 " + num(size) + " Tf " + num(x) + " " + num(y) + " Td (" + escape(s) + ") Tj ET\n";
 }
+std::string utf16_hex(const std::string& utf8) {
+  std::string out = "<";
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char b = utf8[i];
+    unsigned c = b;
+    int extra = 0;
+    if (b >= 0xF0) c = b & 0x07, extra = 3;
+    else if (b >= 0xE0) c = b & 0x0F, extra = 2;
+    else if (b >= 0xC0) c = b & 0x1F, extra = 1;
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    i += 1 + extra;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", c & 0xFFFF);
+    out += buf;
+  }
+  return out + ">";
+}
+std::string utext(double x, double y, double size, const std::string& utf8) {
+  return "BT /F2 " + num(size) + " Tf " + num(x) + " " + num(y) + " Td " + utf16_hex(utf8) +
+         " Tj ET\n";
+}
 std::string line(double x0, double y0, double x1, double y1, double width) {
   return num(width) + " w " + num(x0) + " " + num(y0) + " m " + num(x1) + " " + num(y1) + " l S\n";
 }
@@ -98,6 +141,25 @@ std::string PdfBuilder::bytes() const {
   const int pages = add("");
   const int font =
       add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  // /F2: any character of the basic plane, two bytes each (UTF-16BE), for text in any script.
+  // Only files that draw with it hold it, so that other fixtures stay as small as they were.
+  bool uses_unicode_font = false;
+  for (const Page& p : pages_) {
+    uses_unicode_font |= p.content.find("/F2 ") != std::string::npos;
+    for (const Form& f : p.forms) uses_unicode_font |= f.content.find("/F2 ") != std::string::npos;
+  }
+  int unicode_font = 0;
+  if (uses_unicode_font) {
+    const int unicode_map = add(stream_object("", identity_to_unicode()));
+    unicode_font = add(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-H /ToUnicode " +
+        ref(unicode_map) +
+        " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 600 "
+        "/FontDescriptor << /Type /FontDescriptor /FontName /Helvetica /Flags 32 "
+        "/FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 "
+        "/StemV 80 >> >>] >>");
+  }
   const int img =
       add(stream_object("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
                         "/BitsPerComponent 8",
@@ -114,7 +176,9 @@ std::string PdfBuilder::bytes() const {
       for (const auto& n : names) x += "/" + n + " " + std::to_string(form_ids.at(n)) + " 0 R ";
       return x + ">>";
     };
-    const std::string font_res = "/Font << /F1 " + std::to_string(font) + " 0 R >>";
+    const std::string font_res = "/Font << /F1 " + ref(font) +
+                                 (unicode_font ? " /F2 " + ref(unicode_font) : std::string()) +
+                                 " >>";
     for (const Form& f : p.forms) {
       objects[form_ids[f.name] - 1] = stream_object(
           "/Type /XObject /Subtype /Form /BBox [" + f.bbox + "] /Matrix [" + f.matrix +

@@ -43,6 +43,9 @@ class PdfBuilder {
 
 // Content helpers; coordinates are PDF user space.
 std::string text(double x, double y, double size, const std::string& s);
+// Text in /F2, a font that takes any character of the basic plane (one glyph width 0.6 em).
+std::string utext(double x, double y, double size, const std::string& utf8);
+std::string utf16_hex(const std::string& utf8);
 std::string line(double x0, double y0, double x1, double y1, double width = 1);
 std::string rect_stroke(double x, double y, double w, double h, double width = 1);
 std::string rect_fill(double x, double y, double w, double h);

@@ -1,0 +1,145 @@
+// A term is found wherever a reader sees it: glyphs drawn in any order, right-to-left words
+// stored either way, words bounded by any punctuation, invisible characters inside a word,
+// other letter cases, text a clip hides. What is found is masked, and the copy is clean to
+// poppler's reader too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "leak_check.h"
+#include "pdf_builder.h"
+#include "redact_pdf/redact.h"
+#include "second_reader.h"
+#include "term_match.h"
+#include "test_dir.h"
+#include "text_folding.h"
+
+namespace {
+
+using fixture::text;
+using fixture::utext;
+
+// Each glyph of /F2 is 0.6 em wide: the glyphs of `word` placed at their places, drawn from
+// the last to the first.
+std::string drawn_backwards(double x, double y, double size, const std::u32string& word) {
+  std::string out;
+  for (size_t i = word.size(); i-- > 0;) {
+    std::string utf8;
+    const char32_t c = word[i];
+    if (c < 0x80) utf8 += char(c);
+    else if (c < 0x800) utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
+    else utf8 += char(0xE0 | (c >> 12)), utf8 += char(0x80 | ((c >> 6) & 0x3F)), utf8 += char(0x80 | (c & 0x3F));
+    out += utext(x + 0.6 * size * double(i), y, size, utf8);
+  }
+  return out;
+}
+
+// What poppler reads, folded as the engine folds, holds the term in any of its forms.
+bool reader_sees(const std::string& pdf, const std::string& term) {
+  const std::u32string seen = redact::fold_text(fixture::pdftotext(pdf));
+  const redact::MatchTerm m = redact::match_term(term);
+  std::vector<std::u32string> forms = m.forms;
+  for (const auto& f : m.forms) forms.emplace_back(f.rbegin(), f.rend());
+  return std::any_of(forms.begin(), forms.end(),
+                     [&](const std::u32string& f) { return seen.find(f) != std::u32string::npos; });
+}
+
+struct Case {
+  const char* name;
+  std::string content;
+  std::string term;
+  int hits;
+  std::string stays;  // a word next to it that is no term and must stay readable
+};
+
+class TermReading : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TermReading, FoundMaskedAndGoneForAnotherReader) {
+  const Case& c = GetParam();
+  fixture::TempDir dir;
+  fixture::PdfBuilder b;
+  b.add_page(600, 400).content = c.content + text(50, 60, 12, c.stays);
+  b.save(dir.file("a.pdf"));
+  ASSERT_TRUE(reader_sees(dir.file("a.pdf"), c.term)) << "the fixture must show the term";
+
+  redact::Library library;
+  redact::Context context(library);
+  redact::JobOptions o;
+  o.strip = "none";
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {c.term}, context);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{c.term, c.hits}}));
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  EXPECT_FALSE(reader_sees(r.dst, c.term)) << fixture::pdftotext(r.dst);
+  EXPECT_NE(fixture::pdftotext(r.dst).find(c.stays), std::string::npos);
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+}
+
+const Case kCases[] = {
+    {"glyphs_drawn_last_first", drawn_backwards(50, 300, 12, U"Kegonsa"), "Kegonsa", 1, "Keep"},
+    {"short_term_drawn_last_first", drawn_backwards(50, 300, 12, U"Ace"), "Ace", 1, "Keep"},
+    {"hebrew_stored_in_visual_order", utext(50, 300, 12, "\u05dd\u05d5\u05dc\u05e9"), "\u05e9\u05dc\u05d5\u05dd", 1,
+     "Keep"},
+    {"hebrew_drawn_right_to_left",
+     // logical order in the file, each glyph placed leftwards of the one before
+     utext(86, 300, 12, "\u05e9") + utext(78.8, 300, 12, "\u05dc") + utext(71.6, 300, 12, "\u05d5") +
+         utext(64.4, 300, 12, "\u05dd"),
+     "\u05e9\u05dc\u05d5\u05dd", 1, "Keep"},
+    {"zero_width_space_inside", utext(50, 300, 12, "Black\u200bwood"), "Blackwood", 1, "Keep"},
+    {"zero_width_joiner_inside", utext(50, 300, 12, "Black\u200dwood"), "Blackwood", 1, "Keep"},
+    {"soft_hyphen_inside", utext(50, 300, 12, "Black\u00adwood"), "Blackwood", 1, "Keep"},
+    {"dotted_capital_i", utext(50, 300, 12, "\u0130STANBUL"), "Istanbul", 1, "Keep"},
+    {"sharp_s_written_out", text(50, 300, 12, "STRASSE"), "Stra\u00dfe", 1, "Keep"},
+    {"final_and_medial_sigma", utext(50, 300, 12, "\u039f\u0394\u039f\u03a3 \u03bf\u03b4\u03bf\u03c2"),
+     "\u03bf\u03b4\u03bf\u03c3", 2, "Keep"},
+    {"full_width_letters", utext(50, 300, 12, "\uff21\uff23\uff2d\uff25"), "ACME", 1, "Keep"},
+    {"decomposed_accent", utext(50, 300, 12, "Re\u0301sume\u0301"), "R\u00e9sum\u00e9", 1, "Keep"},
+    {"text_a_clip_hides", "q 0 0 5 5 re W n " + text(50, 300, 12, "Blackwood") + "Q\n", "Blackwood", 1,
+     "Keep"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tricks, TermReading, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Any character that is not a letter, digit or combining mark ends a word.
+TEST(ShortTermBoundaries, PunctuationOfAnyKindBoundsAWordAndLettersDoNot) {
+  fixture::TempDir dir;
+  fixture::PdfBuilder b;
+  const char* bounded[] = {"Ace!", "\"Ace\"", "\u00abAce\u00bb", "Ace's", "Ace-Co", "Ace/Co", "Ace?",
+                           "(Ace)", "Ace\u2019s"};
+  const char* unbounded[] = {"Acetone", "Aces", "FACE", "Ace\u0301", "Ace1"};
+  std::string content;
+  double y = 380;
+  for (const char* w : bounded) content += utext(50, y -= 18, 12, w);
+  for (const char* w : unbounded) content += utext(300, y -= 18, 12, w);
+  b.add_page(600, 600).content = content;
+  b.save(dir.file("a.pdf"));
+
+  redact::Library library;
+  redact::Context context(library);
+  redact::JobOptions o;
+  o.strip = "none";
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"Ace"}, context);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Ace", std::size(bounded)}}));
+  EXPECT_TRUE(r.ok);
+  const std::string copy = fixture::pdftotext(r.dst);
+  for (const char* w : {"Acetone", "Aces", "FACE", "Ace1"})
+    EXPECT_NE(copy.find(w), std::string::npos) << w;
+  for (const char* w : {"Co"}) EXPECT_NE(copy.find(w), std::string::npos) << w;
+}
+
+// The check reads by the same rules: a term left in a copy in any of these forms is a leak.
+TEST(CheckReading, EveryTrickOfTheSearchIsALeakWhenLeftInACopy) {
+  for (const Case& c : kCases) {
+    fixture::TempDir dir;
+    fixture::PdfBuilder b;
+    b.add_page(600, 400).content = c.content;
+    b.save(dir.file("copy.pdf"));
+    redact::Library library;
+    redact::Context context(library);
+    EXPECT_EQ(redact::leak_check(context.get(), dir.file("copy.pdf"), {c.term}),
+              std::vector<std::string>{c.term})
+        << c.name;
+  }
+}
+
+}  // namespace
