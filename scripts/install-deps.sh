@@ -14,7 +14,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   fonts-dejavu-core \
-  poppler-utils qpdf python3 openssl ca-certificates \
+  poppler-utils qpdf python3 python3-pikepdf openssl ca-certificates \
   clang-14 libclang-rt-14-dev >/dev/null
 # A locale with a decimal comma, for the tests that numbers never follow the user's format.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

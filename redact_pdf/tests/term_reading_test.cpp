@@ -4,8 +4,6 @@
 // poppler's reader too.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "leak_check.h"
 #include "pdf_builder.h"
 #include "redact_pdf/redact.h"
@@ -34,14 +32,17 @@ std::string drawn_backwards(double x, double y, double size, const std::u32strin
   return out;
 }
 
-// What poppler reads, folded as the engine folds, holds the term in any of its forms.
+// A text, folded as the engine folds, holds the term in any of its forms, either way round
+// (a short term as a whole word).
+bool holds(const std::string& text, const std::string& term) {
+  redact::MatchTerm m = redact::match_term(term);
+  for (size_t i = 0, n = m.forms.size(); i < n; ++i)
+    m.forms.emplace_back(m.forms[i].rbegin(), m.forms[i].rend());
+  return redact::occurs(redact::fold_text(text), m);
+}
+
 bool reader_sees(const std::string& pdf, const std::string& term) {
-  const std::u32string seen = redact::fold_text(fixture::pdftotext(pdf));
-  const redact::MatchTerm m = redact::match_term(term);
-  std::vector<std::u32string> forms = m.forms;
-  for (const auto& f : m.forms) forms.emplace_back(f.rbegin(), f.rend());
-  return std::any_of(forms.begin(), forms.end(),
-                     [&](const std::u32string& f) { return seen.find(f) != std::u32string::npos; });
+  return holds(fixture::pdftotext(pdf), term);
 }
 
 struct Case {
@@ -70,6 +71,7 @@ TEST_P(TermReading, FoundMaskedAndGoneForAnotherReader) {
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{c.term, c.hits}}));
   EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
   EXPECT_FALSE(reader_sees(r.dst, c.term)) << fixture::pdftotext(r.dst);
+  EXPECT_FALSE(holds(fixture::pikepdf_texts(r.dst), c.term));
   EXPECT_NE(fixture::pdftotext(r.dst).find(c.stays), std::string::npos);
   EXPECT_TRUE(fixture::qpdf_check(r.dst));
 }

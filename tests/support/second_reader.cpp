@@ -24,6 +24,15 @@ int pdfimages_count(const std::string& pdf) {
   return n;
 }
 
+std::string pikepdf_texts(const std::string& pdf) {
+  int status = 0;
+  // Debian's interpreter, where Debian's pikepdf is installed.
+  const std::string out = run_command(
+      "/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_DUMP) + " " + shell_quote(pdf) + " 2>&1", &status);
+  if (status != 0) throw std::runtime_error("pikepdf could not read " + pdf + ": " + out);
+  return out;
+}
+
 bool qpdf_check(const std::string& pdf, std::string* report) {
   int status = 0;
   const std::string out = run_command("qpdf --check " + shell_quote(pdf) + " 2>&1", &status);

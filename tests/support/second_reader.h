@@ -9,6 +9,10 @@ namespace fixture {
 std::string pdftotext(const std::string& pdf, int page = 0);
 // Number of images pdfimages -list reports (all pages).
 int pdfimages_count(const std::string& pdf);
+// Every text a byte-level reader (pikepdf) pulls out of the file: the strings of every object
+// and of the trailer, decoded by PDF's rules and as bytes, names, and each stream's data as
+// Latin-1 and UTF-16BE. One text a line.
+std::string pikepdf_texts(const std::string& pdf);
 // True when qpdf --check finds no error.
 bool qpdf_check(const std::string& pdf, std::string* report = nullptr);
 
