@@ -66,36 +66,53 @@ PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
   }();
   if (any_hyphen_at_end) read_drawing_order(true);
 
-  // Position order: glyphs of one direction whose baselines lie together make a line, read
-  // along its direction.
-  std::vector<Placed> by_line = placed;
-  std::sort(by_line.begin(), by_line.end(), [](const Placed& a, const Placed& b) {
-    if (a.direction != b.direction) return a.direction < b.direction;
-    return a.across < b.across;
+  // Position order. A run is a stretch of one of MuPDF's lines that moves forward; runs of one
+  // direction whose baselines lie together make a line, read along its direction. Whole runs
+  // are placed, not single glyphs, so that two words drawn over each other stay two words.
+  struct Run {
+    size_t first, last;  // into placed, inclusive
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const bool continues = !runs.empty() && placed[i].stext_line == placed[i - 1].stext_line &&
+                           placed[i].along >= placed[i - 1].along - kSamePlace * placed[i].size;
+    if (continues) runs.back().last = i;
+    else runs.push_back({i, i});
+  }
+  std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+    const Placed &pa = placed[a.first], &pb = placed[b.first];
+    if (pa.direction != pb.direction) return pa.direction < pb.direction;
+    return pa.across < pb.across;
   });
   int line_number = 0;
-  for (size_t start = 0; start < by_line.size();) {
+  for (size_t start = 0; start < runs.size();) {
+    const Placed& head = placed[runs[start].first];
+    const float tolerance = kBaselineTolerance * head.size;
     size_t end = start + 1;
-    const float tolerance = kBaselineTolerance * by_line[start].size;
-    while (end < by_line.size() && by_line[end].direction == by_line[start].direction &&
-           by_line[end].across - by_line[start].across <= tolerance)
+    while (end < runs.size() && placed[runs[end].first].direction == head.direction &&
+           placed[runs[end].first].across - head.across <= tolerance)
       ++end;
-    std::stable_sort(by_line.begin() + start, by_line.begin() + end,
-                     [](const Placed& a, const Placed& b) { return a.along < b.along; });
+    std::stable_sort(runs.begin() + start, runs.begin() + end, [&](const Run& a, const Run& b) {
+      return placed[a.first].along < placed[b.first].along;
+    });
     const Placed* previous = nullptr;
-    for (size_t i = start; i < end; ++i) {
-      const Placed& p = by_line[i];
-      Glyph& g = glyphs_[p.glyph];
-      g.visual_line = line_number;
-      if (previous) {
-        const char32_t before = glyphs_[previous->glyph].c;
-        // The same glyph drawn twice in one place (a bold effect) is read once.
-        if (before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size) continue;
-        const float gap = p.along - (previous->along + previous->advance);
-        if (gap > kWordGap * p.size) folded_.append_blank();
+    for (size_t r = start; r < end; ++r) {
+      for (size_t i = runs[r].first; i <= runs[r].last; ++i) {
+        const Placed& p = placed[i];
+        Glyph& g = glyphs_[p.glyph];
+        g.visual_line = line_number;
+        if (previous && i == runs[r].first) {
+          const char32_t before = glyphs_[previous->glyph].c;
+          // The same glyph drawn twice in one place (a bold effect) is read once.
+          if (before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size) continue;
+          // Between runs: a gap, or runs drawn over each other, part words.
+          const float gap = p.along - (previous->along + previous->advance);
+          if (gap > kWordGap * p.size || p.along < previous->along + previous->advance / 2)
+            folded_.append_blank();
+        }
+        folded_.append(g.c, p.glyph);
+        previous = &p;
       }
-      folded_.append(g.c, p.glyph);
-      previous = &p;
     }
     folded_.append_break();
     ++line_number;
