@@ -4,6 +4,7 @@
 
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
+#include "pdf_vocabulary.h"
 #include "text_folding.h"
 
 namespace redact {
@@ -141,7 +142,8 @@ size_t skip_inline_image(std::string_view d, size_t i) {
 // written behind the name mark: a longer term inside one is found, a short term never equals
 // one (resource names such as F1 or P1 are not words anybody reads).
 void append_name(fz_context* ctx, pdf_obj* obj, std::string& out) {
-  if (obj < PDF_LIMIT || !pdf_is_name(ctx, obj)) return;
+  if (obj < PDF_LIMIT || !pdf_is_name(ctx, obj) || is_pdf_vocabulary_name(pdf_to_name(ctx, obj)))
+    return;
   append_utf8(out, kNameMark);
   out += pdf_to_name(ctx, obj);
   out += '\n';

@@ -60,7 +60,11 @@ TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
   fixture::PdfBuilder b;
   auto& p = b.add_page(600, 600);
   p.content = fixture::text(50, 500, 12, "Hello") + fixture::line(10, 10, 1234, 20);
-  EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12"}),
+  // PDF's own words that MuPDF's table of names lacks are no leak either.
+  b.catalog_extra = "/PageLayout /SinglePage /PageMode /UseThumbs "
+                    "/ViewerPreferences << /Direction /L2R /Duplex /DuplexFlipLongEdge >>";
+  EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12",
+                       "Single", "Thumbs", "Duplex", "LongEdge"}),
             std::vector<std::string>{});
 }
 
