@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr double kFallbackEdge = 0.86;
 constexpr float kTermMargin = 2;
+constexpr int kRereadRounds = 3;
 constexpr const char* kDefaultLabel = "CONFIDENTIAL";
 
 struct PageStrip {
@@ -101,6 +103,7 @@ class Redactor {
     recording.list.reset();  // the page's largest buffer, needed only to find the strip
     if (!terms_.empty()) mark_terms(page.get(), g, marks, result);
     marks.apply();
+    mark_what_the_marks_laid_bare(page.get(), g, marks, result);
     scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
 
     if (strip.has_edge && !label_.empty()) {
@@ -130,9 +133,13 @@ class Redactor {
     return parsed_mode_;
   }
 
-  void mark_terms(pdf_page* page, const PageGeometry& g, PageMarks& marks, Result& result) {
+  // Marks every term (or only the short ones) on the page; returns how many marks it made.
+  size_t mark_terms(pdf_page* page, const PageGeometry& g, PageMarks& marks, Result& result,
+                    bool short_only = false) {
+    const size_t before = marks.size();
     const PageText text(ctx_, page, g);
     for (size_t i = 0; i < terms_.size(); ++i) {
+      if (short_only && !match_[i].whole_word) continue;
       if (!text.may_occur(match_[i])) continue;
       const std::vector<fz_rect> hits = text.search(match_[i]);
       if (hits.empty()) continue;
@@ -140,6 +147,19 @@ class Redactor {
       for (const fz_rect& r : hits)
         marks.mark(fz_make_rect(r.x0 - kTermMargin, r.y0 - kTermMargin, r.x1 + kTermMargin,
                                 r.y1 + kTermMargin));
+    }
+    return marks.size() - before;
+  }
+
+  // A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the
+  // strip takes "x25"). The page is read again after the marks, until nothing new is found.
+  void mark_what_the_marks_laid_bare(pdf_page* page, const PageGeometry& g, PageMarks& marks,
+                                     Result& result) {
+    const bool any_short =
+        std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
+    for (int round = 0; any_short && !marks.empty() && round < kRereadRounds; ++round) {
+      if (mark_terms(page, g, marks, result, true) == 0) return;
+      marks.apply();
     }
   }
 

@@ -16,10 +16,12 @@ class PageMarks {
   // Marks a rectangle of page space for redaction with black fill.
   void mark(fz_rect page_rect);
   bool empty() const { return pdf_marks_.empty(); }
+  size_t size() const { return pdf_marks_.size(); }
   // The marks in PDF user space, as annotation rectangles are stored.
   const std::vector<fz_rect>& pdf_rects() const { return pdf_marks_; }
   // Removes text under the marks, images touching them and line art they cover entirely,
-  // and paints the marks black. A page without marks stays unchanged.
+  // and paints the marks black. A page without marks stays unchanged. Marks made after an
+  // apply are applied by the next one.
   void apply();
 
  private:

@@ -145,3 +145,24 @@ TEST(CheckReading, EveryTrickOfTheSearchIsALeakWhenLeftInACopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mark that takes part of a word leaves the rest standing as a word of its own.
+TEST(ShortTermBoundaries, AWordTheStripCutsIsReadAgainAfterTheMarks) {
+  fixture::TempDir dir;
+  fixture::PdfBuilder b;
+  // "M8x25" at 12 pt in Helvetica: "M8" ends near x = 300 + 16.7, where the strip begins.
+  b.add_page(600, 400).content = text(300, 200, 12, "M8x25") + text(50, 100, 12, "Keep");
+  b.save(dir.file("a.pdf"));
+  redact::Library library;
+  redact::Context context(library);
+  redact::JobOptions o;
+  o.strip = "0.53";  // x = 318
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"M8"}, context);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"M8", 1}}));
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  EXPECT_FALSE(holds(fixture::pdftotext(r.dst), "M8")) << fixture::pdftotext(r.dst);
+}
+
+}  // namespace
