@@ -63,8 +63,9 @@ TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
   // PDF's own words that MuPDF's table of names lacks are no leak either.
   b.catalog_extra = "/PageLayout /SinglePage /PageMode /UseThumbs "
                     "/ViewerPreferences << /Direction /L2R /Duplex /DuplexFlipLongEdge >>";
+  b.objects = {"<< /Type /FontDescriptor /FontName /Helvetica /FontWeight 400 /FontFamily (x) >>"};
   EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12",
-                       "Single", "Thumbs", "Duplex", "LongEdge"}),
+                       "Single", "Thumbs", "Duplex", "LongEdge", "Weight", "Family"}),
             std::vector<std::string>{});
 }
 
