@@ -13,8 +13,10 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <thread>
@@ -33,11 +35,45 @@ using namespace std::chrono_literals;
 
 const std::string NEWER = R"({"version":"2.3","url":"https://example.org/inkveil-2.3"})";
 
+// The names of the process's threads as the system shows them; a thread that ends while they
+// are read is left out.
+std::vector<std::string> thread_names() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names.push_back(name);
+  }
+  return names;
+}
+
+// Qt runs a network manager's connections on a thread of its own, which the manager's destructor
+// stops but does not join, so that thread may still be on its way out when a test ends. One that
+// spoke TLS frees OpenSSL's per-thread state only then: should the process exit first, OpenSSL's
+// exit handler drops that cleanup and LeakSanitizer reports the state as lost. Waits until those
+// threads are gone; false when one is still there after a generous while.
+bool network_threads_ended() {
+  const auto network_thread = [](const std::string& name) {
+    return name.rfind("QNetworkAccess", 0) == 0;  // "QNetworkAccessManager thread", cut short
+  };
+  for (int i = 0; i < 2400; ++i) {
+    const auto names = thread_names();
+    if (std::none_of(names.begin(), names.end(), network_thread)) return true;
+    std::this_thread::sleep_for(25ms);
+  }
+  return false;
+}
+
 // The check runs Qt event loops; tests share one application object at a time.
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
+
+  void TearDown() override {
+    EXPECT_TRUE(network_threads_ended()) << "a network thread of Qt outlived the test";
   }
 
   // Runs the update thread's body here and returns what it offered.
