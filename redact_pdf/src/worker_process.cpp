@@ -1,17 +1,15 @@
 #include "redact_pdf/worker_process.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
-#include "child_process.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/redact.h"
 #include "save_copy.h"
+#include "worker_platform.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -34,23 +32,20 @@ std::chrono::seconds time_limit_from_environment() {
 // this worker left is removed.
 struct OutputBefore {
   std::set<std::string> temporaries;
-  bool copy_exists = false;
-  struct stat copy {};
+  std::optional<FileIdentity> copy;
 };
 
 OutputBefore look_at_output(const std::string& dst) {
   OutputBefore before;
   for (auto& name : temporaries_of(dst)) before.temporaries.insert(std::move(name));
-  before.copy_exists = stat(dst.c_str(), &before.copy) == 0;
+  before.copy = file_identity(dst);
   return before;
 }
 
-// A copy renamed into place has a new inode; the one there before keeps its own.
+// A copy renamed into place is another file; the one there before stays the same file.
 bool copy_replaced(const std::string& dst, const OutputBefore& before) {
-  struct stat now {};
-  if (stat(dst.c_str(), &now) != 0) return false;
-  return !before.copy_exists || now.st_dev != before.copy.st_dev ||
-         now.st_ino != before.copy.st_ino;
+  const std::optional<FileIdentity> now = file_identity(dst);
+  return now && now != before.copy;
 }
 
 // A worker that was killed or crashed may have left its temporary file, or a copy it renamed

@@ -1,11 +1,11 @@
 #include <iostream>
 #include <iterator>
 
-#include "child_process.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
+#include "worker_platform.h"
 #include "worker_protocol.h"
 
 namespace redact {

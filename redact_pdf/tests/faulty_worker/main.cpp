@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "child_process.h"
+#include "worker_platform.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
 #include "worker_protocol.h"

@@ -15,8 +15,8 @@
 #include <optional>
 #include <thread>
 
-#include "child_process.h"
 #include "redact_pdf/errors.h"
+#include "worker_platform.h"
 
 extern char** environ;
 
@@ -191,6 +191,13 @@ std::string running_program_folder() {
 bool is_runnable_file(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
 }
 
 long own_process_id() { return static_cast<long>(getpid()); }

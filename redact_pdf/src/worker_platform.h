@@ -1,7 +1,10 @@
 #pragma once
-// Starting, feeding, timing and reaping a child process: the one platform-specific part of the
-// worker processes (child_process_posix.cpp).
+// What the worker processes need of the operating system: starting, feeding, timing and
+// reaping a child process, and telling one file from another. The one platform-specific part
+// of them (worker_platform_posix.cpp).
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace redact {
@@ -27,6 +30,14 @@ bool is_runnable_file(const std::string& path);
 
 // This process's own id, as the child sees its parent.
 long own_process_id();
+
+// Which file a path names at this moment; nothing when it names none. A file renamed over
+// another is a different file, even under the same name.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(const std::string& path);
 
 // In a child: ends this process when its parent ends, so that no worker outlives its batch.
 // False when the parent `parent_id` has already gone.
