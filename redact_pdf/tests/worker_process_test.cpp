@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -114,6 +115,24 @@ TEST(WorkerProcess, MissingWorkerProgramIsAClearError) {
   unsetenv(redact::WORKER_PROGRAM_VARIABLE);
 }
 
+TEST(WorkerProcess, TimeLimitFromTheEnvironmentIsAWholeNumberOfSeconds) {
+  const struct {
+    const char* value;
+    std::optional<long> seconds;  // nothing: refused
+  } cases[] = {{"", 600}, {"7", 7}, {"0", {}}, {"-3", {}}, {"2.5", {}}, {"ten", {}}, {"5s", {}}};
+  for (const auto& c : cases) {
+    setenv(redact::FILE_TIME_LIMIT_VARIABLE, c.value, 1);
+    try {
+      const redact::WorkerProgram worker = redact::find_worker_program();
+      EXPECT_EQ(std::optional<long>(worker.time_limit.count()), c.seconds) << c.value;
+      EXPECT_EQ(redact::find_worker_program(std::chrono::seconds(3)).time_limit.count(), 3);
+    } catch (const redact::Error& e) {
+      EXPECT_FALSE(c.seconds) << c.value << ": " << e.what();
+    }
+  }
+  unsetenv(redact::FILE_TIME_LIMIT_VARIABLE);
+}
+
 struct Outcome {
   std::string out, err;
   int status = -1;
@@ -208,6 +227,19 @@ TEST_F(CliWorkerTest, ACrashLeavesTheCopiesAlreadyThereAlone) {
   EXPECT_EQ(r.status, 2) << r.out << r.err;
   EXPECT_EQ(fixture::read_file(dir.file("bad_CONFIDENTIAL.pdf")), "an earlier copy");
   EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{".bad_CONFIDENTIAL.pdf.Ab12Cd"});
+}
+
+TEST_F(CliWorkerTest, TimeLimitOptionTakesWholeSecondsOnly) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  for (const char* bad : {"0", "-1", "x", "1.5", ""}) {
+    const Outcome r = run_cli(dir.path(), "", {"--time-limit", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_FALSE(fs::exists(dir.path() / "a_CONFIDENTIAL.pdf")) << bad;
+  }
+  const Outcome r = run_cli(dir.path(), "", {"--time-limit", "60"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(CliWorkerTest, WithoutItsWorkerProgramTheRunEndsAtOnce) {
