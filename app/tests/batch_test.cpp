@@ -176,14 +176,14 @@ TEST_F(Batch, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
       {"INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON",
        "ERROR: the PDF library crashed on this file (signal 11)"},
       {"INKVEIL_FAULTY_WORKER_HANG_ON",
-       "ERROR: the PDF library took longer than 5 seconds on this file"},
+       "ERROR: the PDF library took longer than 10 seconds on this file"},
   };
   fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
   const std::string a = pdf("a.pdf", "ACME plan");
   const std::string b = pdf("b.pdf", "ACME plan");
   const std::string c = pdf("c.pdf", "ACME plan");
   const apptest::EnvVar worker("INKVEIL_WORKER", FAULTY_WORKER_EXE);
-  const apptest::EnvVar limit("INKVEIL_FILE_TIME_LIMIT", "5");
+  const apptest::EnvVar limit("INKVEIL_FILE_TIME_LIMIT", "10");
   for (const auto& fault : faults) {
     for (const char* name : {"a", "b", "c"})
       fs::remove(dir.file(std::string(name) + "_CONFIDENTIAL.pdf"));

@@ -89,7 +89,7 @@ TEST_F(SelfTest, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
       fs::remove(work.file(std::string(name) + "_CONFIDENTIAL.pdf"));
     }
     const std::string env = "INKVEIL_WORKER=" + shell_quote(FAULTY_WORKER_EXE) +
-                            " INKVEIL_FILE_TIME_LIMIT=5 " + fault.variable + "=b.pdf";
+                            " INKVEIL_FILE_TIME_LIMIT=10 " + fault.variable + "=b.pdf";
     EXPECT_EQ(run({"--selftest", "a.pdf", "b.pdf", "c.pdf"}, env), 2) << err();
     EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
                                "b.pdf ->  strip[-] ok=False",

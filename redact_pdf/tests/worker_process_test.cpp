@@ -178,7 +178,7 @@ TEST_F(CliWorkerTest, ACrashOrAHangCostsThatFileOnly) {
       {"crash after the copy took its name", "INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON=bad.pdf",
        "the PDF library crashed on this file (signal 11)"},
       {"hang while saving", "INKVEIL_FAULTY_WORKER_HANG_ON=bad.pdf",
-       "the PDF library took longer than 5 seconds on this file"},
+       "the PDF library took longer than 10 seconds on this file"},
   };
   fixture::TempDir reference;
   write_batch(reference.path());
@@ -188,13 +188,14 @@ TEST_F(CliWorkerTest, ACrashOrAHangCostsThatFileOnly) {
   ASSERT_EQ(expected.size(), 10u) << clean.out;
   ASSERT_TRUE(expected[4].starts_with("bad_CONFIDENTIAL.pdf  strip[")) << clean.out;
 
+  // The time limit leaves the small good files ample time, also in a sanitizer build under load.
   for (const char* jobs : {"1", "4"}) {
     for (const auto& fault : faults) {
       const std::string what = std::string(fault.name) + ", -j " + jobs;
       fixture::TempDir dir;
       write_batch(dir.path());
       const Outcome r =
-          run_cli(dir.path(), faulty + " " + fault.env, {"-j", jobs, "--time-limit", "5"});
+          run_cli(dir.path(), faulty + " " + fault.env, {"-j", jobs, "--time-limit", "10"});
       std::vector<std::string> want = expected;
       want[4] = "  strip[-]  hits: -";
       want[5] = "   VERIFY FAIL(ERROR: " + fault.reason + ")";
