@@ -50,19 +50,21 @@ class RunningChild {
  public:
   explicit RunningChild(pid_t pid) : pid_(pid) {}
   ~RunningChild() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      wait_blocking();
-    }
+    kill_now();
+    wait_blocking();
   }
   RunningChild(const RunningChild&) = delete;
   RunningChild& operator=(const RunningChild&) = delete;
 
-  void kill_now() { kill(pid_, SIGKILL); }
+  // Never with a pid of 0 or -1, which would name a whole group or every process.
+  void kill_now() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+  }
 
   // The wait status, or nothing while the child runs.
   std::optional<int> poll_status() {
     int status = 0;
+    if (pid_ <= 0) return status;
     pid_t got;
     do got = waitpid(pid_, &status, WNOHANG);
     while (got < 0 && errno == EINTR);
@@ -73,6 +75,7 @@ class RunningChild {
 
   int wait_blocking() {
     int status = 0;
+    if (pid_ <= 0) return status;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
