@@ -3,10 +3,15 @@
 #include "redact_pdf/worker_process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +43,11 @@ std::vector<std::string> hidden_files(const fs::path& dir) {
     if (name.starts_with(".")) names.push_back(name);
   }
   return names;
+}
+
+std::string read_if_any(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -241,6 +251,38 @@ TEST_F(CliWorkerTest, TimeLimitOptionTakesWholeSecondsOnly) {
   }
   const Outcome r = run_cli(dir.path(), "", {"--time-limit", "60"});
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A process that ends during a batch, as a closed window or a killed command does, takes its
+// worker with it: no worker goes on writing a copy nobody waits for.
+TEST_F(CliWorkerTest, AWorkerDoesNotOutliveItsBatch) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  const std::string pid_file = dir.file("worker.pid");
+  const std::string started = fixture::run_command(
+      "cd " + fixture::shell_quote(dir.path().string()) +
+      " && env INKVEIL_WORKER=" + fixture::shell_quote(FAULTY_WORKER_EXE) +
+      " INKVEIL_FAULTY_WORKER_HANG_ON=a.pdf INKVEIL_FAULTY_WORKER_PID_FILE=" +
+      fixture::shell_quote(pid_file) + " " + fixture::shell_quote(REDACT_PDF_EXE) +
+      " --terms ACME a.pdf >/dev/null 2>&1 & echo $!");
+  const pid_t batch = std::atoi(started.c_str());
+  ASSERT_GT(batch, 0) << started;
+  const auto wait_for = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) usleep(10000);
+    return done();
+  };
+  ASSERT_TRUE(wait_for([&] { return read_if_any(pid_file).ends_with("\n"); }));
+  const pid_t worker = std::atoi(read_if_any(pid_file).c_str());
+  ASSERT_GT(worker, 0);
+  kill(batch, SIGKILL);
+  // Ended, or only a zombie left for whoever adopted it.
+  const auto gone = [worker] {
+    const std::string stat = read_if_any("/proc/" + std::to_string(worker) + "/stat");
+    const size_t paren = stat.rfind(')');
+    return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+  };
+  EXPECT_TRUE(wait_for(gone)) << "worker " << worker << " still runs";
+  if (!gone()) kill(worker, SIGKILL);
 }
 
 TEST_F(CliWorkerTest, WithoutItsWorkerProgramTheRunEndsAtOnce) {

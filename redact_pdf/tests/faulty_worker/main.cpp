@@ -1,5 +1,6 @@
 // A worker for the tests only: it crashes or hangs on the files the environment names, in the
-// middle of writing their copies, and does the real work on every other file.
+// middle of writing their copies, and does the real work on every other file. A hanging one
+// writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "worker_platform.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
+#include "worker_platform.h"
 #include "worker_protocol.h"
 
 namespace {
@@ -54,6 +55,8 @@ int main() {
   }
   if (named_by("INKVEIL_FAULTY_WORKER_HANG_ON", job.src)) {
     start_writing_copy(dst);
+    if (const char* pid_file = std::getenv("INKVEIL_FAULTY_WORKER_PID_FILE"))
+      std::ofstream(pid_file) << getpid() << '\n';
     for (;;) pause();
   }
   if (named_by("INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON", job.src)) {
