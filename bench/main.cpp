@@ -1,5 +1,6 @@
 // inkveil_bench: the engine against the floor of MuPDF work, per input file, and the command
-// line's speed-up with several jobs. Prints a Markdown table.
+// line's speed-up with several jobs, and what a worker process per file costs. Prints
+// Markdown tables.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
 #include "synthetic_sheets.h"
+#include "worker_cost.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +36,8 @@ struct Settings {
   fs::path corpus = fs::path(INKVEIL_CORPUS_DIR) / "drawings";
   bool jobs = true;
   int job_files = 16;
+  bool workers = true;
+  int worker_files = 50;
   std::string only;  // run only inputs whose name contains this
 };
 
@@ -118,6 +122,9 @@ class Bench {
     for (const auto& input : inputs()) measure_input(input);
     summary();
     if (settings_.jobs) jobs_speedup();
+    if (settings_.workers)
+      bench::worker_cost(library_, settings_.work / "workers", settings_.worker_files,
+                         settings_.repeats);
   }
 
  private:
@@ -314,12 +321,17 @@ Settings parse(int argc, char** argv) {
       s.jobs = false;
     else if (a == "--job-files")
       s.job_files = std::max(1, std::stoi(value()));
+    else if (a == "--no-workers")
+      s.workers = false;
+    else if (a == "--worker-files")
+      s.worker_files = std::max(1, std::stoi(value()));
     else if (a == "--only")
       s.only = value();
     else
-      throw std::runtime_error("unknown argument " + a +
-                               " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
-                               "--no-jobs, --job-files N, --only TEXT)");
+      throw std::runtime_error(
+          "unknown argument " + a +
+          " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
+          "--no-jobs, --job-files N, --no-workers, --worker-files N, --only TEXT)");
   }
   return s;
 }

@@ -4,6 +4,7 @@
 #include "inkveil/settings.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/terms.h"
+#include "redact_pdf/worker_process.h"
 
 namespace inkveil {
 
@@ -27,27 +28,17 @@ redact::JobOptions Args(const std::string& strip) {
   return options;
 }
 
-redact::Result error_record(const std::string& src, const std::string& message) {
-  redact::Result record;
-  record.src = src;
-  record.strip = "-";
-  record.leaked = {"ERROR: " + message};
-  record.ok = false;
-  return record;
-}
-
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,
                                        const ProgressCallback& progress_cb) {
-  redact::Library& library = engine();
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
   term_options.strip = strip;
   term_options.terms_file = STOPLIST_PATH();
   const std::vector<std::string> terms = redact::load_terms(term_options);
-  // This thread's own MuPDF context, for the whole batch.
-  redact::Context context(library);
+  // Each file in a process of its own: a crash or a hang of the PDF library costs that file.
+  const redact::WorkerProgram worker = redact::find_worker_program();
 
   const int total = static_cast<int>(files.size());
   std::vector<redact::Result> results;
@@ -56,7 +47,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
     if (progress_cb) progress_cb(i, total);
     const std::string& src = files[static_cast<size_t>(i)];
     try {
-      results.push_back(redact::redact_file(src, Args(strip), terms, context));
+      results.push_back(redact::redact_file_in_worker(src, Args(strip), terms, worker));
     } catch (const std::exception& e) {
       results.push_back(error_record(src, e.what()));
     }

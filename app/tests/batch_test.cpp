@@ -7,6 +7,7 @@
 #include "env_guard.h"
 #include "inkveil/settings.h"
 #include "pdf_builder.h"
+#include "second_reader.h"
 #include "test_dir.h"
 
 namespace {
@@ -162,6 +163,54 @@ TEST_F(Batch, FailingProgressCallbackFailsTheBatch) {
                                    }),
                std::runtime_error);
   EXPECT_NO_THROW(inkveil::run_engine({a}, "auto", nullptr));
+}
+
+// A worker that crashes or hangs on b.pdf while it writes the copy: the error record names
+// why, the other files are redacted as usual, and nothing of b.pdf's copy stays behind.
+TEST_F(Batch, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
+  const struct {
+    const char* variable;
+    const char* reason;
+  } faults[] = {
+      {"INKVEIL_FAULTY_WORKER_CRASH_ON", "ERROR: the PDF library crashed on this file (signal 11)"},
+      {"INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON",
+       "ERROR: the PDF library crashed on this file (signal 11)"},
+      {"INKVEIL_FAULTY_WORKER_HANG_ON",
+       "ERROR: the PDF library took longer than 10 seconds on this file"},
+  };
+  fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
+  const std::string a = pdf("a.pdf", "ACME plan");
+  const std::string b = pdf("b.pdf", "ACME plan");
+  const std::string c = pdf("c.pdf", "ACME plan");
+  const apptest::EnvVar worker("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+  const apptest::EnvVar limit("INKVEIL_FILE_TIME_LIMIT", "10");
+  for (const auto& fault : faults) {
+    for (const char* name : {"a", "b", "c"})
+      fs::remove(dir.file(std::string(name) + "_CONFIDENTIAL.pdf"));
+    const apptest::EnvVar on(fault.variable, "b.pdf");
+    const auto results = run({a, b, c});
+    ASSERT_EQ(results.size(), 3u) << fault.variable;
+    EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << fault.variable;
+    expect_error_record(results[1], b);
+    EXPECT_EQ(results[1].leaked, std::vector<std::string>{fault.reason}) << fault.variable;
+    EXPECT_FALSE(fs::exists(dir.file("b_CONFIDENTIAL.pdf"))) << fault.variable;
+    for (const size_t i : {0u, 2u}) {
+      EXPECT_TRUE(results[i].ok) << fault.variable;
+      EXPECT_EQ(results[i].hits, (decltype(results[i].hits){{"ACME", 1}})) << fault.variable;
+      EXPECT_TRUE(fixture::qpdf_check(results[i].dst)) << fault.variable;
+      EXPECT_EQ(fixture::pdftotext(results[i].dst).find("ACME"), std::string::npos);
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+TEST_F(Batch, WithoutItsWorkerProgramTheBatchFailsBeforeAnyFile) {
+  const std::string a = pdf("a.pdf");
+  const apptest::EnvVar worker("INKVEIL_WORKER", "/nonexistent/worker");
+  EXPECT_THROW(run({a}), redact::Error);
+  EXPECT_TRUE(progress.empty());
+  EXPECT_FALSE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
 }
 
 TEST(Diagnostic, LastLineNamesKindAndMessage) {

@@ -78,6 +78,29 @@ TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
   EXPECT_EQ(report(), lines({HEADER, "not.pdf ->  strip[-] ok=False"}));
 }
 
+TEST_F(SelfTest, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
+  const struct {
+    const char* variable;
+  } faults[] = {{"INKVEIL_FAULTY_WORKER_CRASH_ON"}, {"INKVEIL_FAULTY_WORKER_HANG_ON"}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.variable);
+    for (const char* name : {"a", "b", "c"}) {
+      clean_pdf(std::string(name) + ".pdf");
+      fs::remove(work.file(std::string(name) + "_CONFIDENTIAL.pdf"));
+    }
+    const std::string env = "INKVEIL_WORKER=" + shell_quote(FAULTY_WORKER_EXE) +
+                            " INKVEIL_FILE_TIME_LIMIT=10 " + fault.variable + "=b.pdf";
+    EXPECT_EQ(run({"--selftest", "a.pdf", "b.pdf", "c.pdf"}, env), 2) << err();
+    EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                               "b.pdf ->  strip[-] ok=False",
+                               "c.pdf -> c_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+    EXPECT_EQ(err(), "");
+    EXPECT_FALSE(fs::exists(work.file("b_CONFIDENTIAL.pdf")));
+    for (const auto& entry : fs::directory_iterator(work.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
 TEST_F(SelfTest, FlagAloneWritesTheHeaderAndProvidesTheStoplist) {
   EXPECT_EQ(run({"--selftest"}), 0) << err();
   EXPECT_EQ(report(), lines({HEADER}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "redact_pdf/version.h"
+#include "redact_pdf/worker_process.h"
 
 namespace {
 
@@ -72,8 +73,15 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   CLI::Option* jobs_option = app.add_option("-j,--jobs", command.jobs, "files redacted at once")
                                  ->check(CLI::Range(1, 1024))
                                  ->capture_default_str();
+  int time_limit = static_cast<int>(redact::DEFAULT_FILE_TIME_LIMIT.count());
+  CLI::Option* time_limit_option =
+      app.add_option("--time-limit", time_limit,
+                     "seconds one file may take before it is given up as a hang")
+          ->check(CLI::Range(1, 1000000))
+          ->capture_default_str();
   const std::vector<CLI::Option*> value_options = {strip_option,      label_option,  terms_option,
-                                                   terms_file_option, suffix_option, jobs_option};
+                                                   terms_file_option, suffix_option, jobs_option,
+                                                   time_limit_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
@@ -109,5 +117,6 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   command.options.suffix = suffix;
   if (terms_option->count() > 0) command.options.terms = terms;
   if (terms_file_option->count() > 0) command.options.terms_file = terms_file;
+  if (time_limit_option->count() > 0) command.time_limit = time_limit;
   return command;
 }

@@ -9,7 +9,8 @@
 struct CommandLine {
   redact::JobOptions options;
   std::vector<std::string> files;
-  int jobs = 1;  // files redacted at once
+  int jobs = 1;                   // files redacted at once
+  std::optional<int> time_limit;  // seconds one file may take; absent = the default
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

@@ -1,20 +1,16 @@
 // redact_pdf: masks the PDF files named on the command line and checks each copy.
-#include <cxxabi.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 
 #include "command_line.h"
 #include "redact_pdf/errors.h"
-#include "redact_pdf/library.h"
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/terms.h"
+#include "redact_pdf/worker_process.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,13 +25,6 @@ void use_utf8_output() {
 #endif
 }
 
-std::string type_name(const std::exception& e) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? name.get() : typeid(e).name();
-}
-
 int fail(const std::string& kind, const char* message) {
   std::cout.flush();
   std::cerr << kind << ": " << message << '\n';
@@ -47,7 +36,9 @@ int run(const CommandLine& command) {
   const auto terms = redact::load_terms(command.options);
   if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
 
-  redact::Library library;
+  std::optional<std::chrono::seconds> time_limit;
+  if (command.time_limit) time_limit = std::chrono::seconds(*command.time_limit);
+  const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
   bool good = true;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     if (!result) {
@@ -59,7 +50,7 @@ int run(const CommandLine& command) {
               << redact::report::verify_line(*result) << '\n';
     if (!result->ok) good = false;
   };
-  redact::redact_files(command.files, command.options, terms, library, command.jobs, report);
+  redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
   std::cout.flush();
   return good ? 0 : 2;
 }
@@ -73,10 +64,8 @@ int main(int argc, char** argv) {
   if (!command) return exit_status;
   try {
     return run(*command);
-  } catch (const redact::Error& e) {
-    return fail(e.kind(), e.what());
   } catch (const std::exception& e) {
-    return fail(type_name(e), e.what());
+    return fail(redact::failure_kind(e), e.what());
   } catch (...) {
     return fail("Error", "unknown failure");
   }

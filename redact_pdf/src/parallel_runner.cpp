@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "redact_pdf/redact.h"
+#include "redact_pdf/worker_process.h"
 
 namespace redact {
 
@@ -30,16 +30,16 @@ std::string file_key(const std::string& path) {
 }
 
 std::optional<Result> redact_if_present(const std::string& src, const JobOptions& options,
-                                        const std::vector<std::string>& terms, Context& context) {
+                                        const std::vector<std::string>& terms,
+                                        const WorkerProgram& worker) {
   if (!entry_exists(src)) return std::nullopt;
-  return redact_file(src, options, terms, context);
+  return redact_file_in_worker(src, options, terms, worker);
 }
 
 void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
-                       const std::vector<std::string>& terms, const Library& library,
+                       const std::vector<std::string>& terms, const WorkerProgram& worker,
                        const FileReport& report) {
-  Context context(library);
-  for (const auto& src : files) report(src, redact_if_present(src, options, terms, context));
+  for (const auto& src : files) report(src, redact_if_present(src, options, terms, worker));
 }
 
 struct Slot {
@@ -58,8 +58,8 @@ struct Slot {
 class Runner {
  public:
   Runner(const std::vector<std::string>& files, const JobOptions& options,
-         const std::vector<std::string>& terms)
-      : files_(files), options_(options), terms_(terms), slots_(files.size()) {
+         const std::vector<std::string>& terms, const WorkerProgram& worker)
+      : files_(files), options_(options), terms_(terms), worker_(worker), slots_(files.size()) {
     for (size_t i = 0; i < files.size(); ++i) {
       slots_[i].src_key = file_key(files[i]);
       slots_[i].dst_key = file_key(output_path(files[i], options.suffix));
@@ -67,9 +67,7 @@ class Runner {
   }
 
   // Runs the files on the workers and reports them in order; rethrows the first failure.
-  void run(const Library& library, size_t workers, const FileReport& report) {
-    std::vector<std::unique_ptr<Context>> contexts;
-    for (size_t w = 0; w < workers; ++w) contexts.push_back(std::make_unique<Context>(library));
+  void run(size_t workers, const FileReport& report) {
     std::vector<std::thread> threads;
     // Joins on every way out, also when a report throws, so no worker outlives the run.
     struct Joiner {
@@ -80,7 +78,7 @@ class Runner {
         for (auto& t : threads) t.join();
       }
     } joiner{*this, threads};
-    for (auto& context : contexts) threads.emplace_back([this, &context] { work(*context); });
+    for (size_t w = 0; w < workers; ++w) threads.emplace_back([this] { work(); });
 
     for (size_t i = 0; i < files_.size(); ++i) {
       std::unique_lock lock(mutex_);
@@ -124,7 +122,7 @@ class Runner {
     return false;
   }
 
-  void work(Context& context) {
+  void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (stopped_ || !work_left()) return;
@@ -139,7 +137,7 @@ class Runner {
       std::optional<Result> result;
       std::exception_ptr error;
       try {
-        result = redact_if_present(files_[i], options_, terms_, context);
+        result = redact_if_present(files_[i], options_, terms_, worker_);
       } catch (...) {
         error = std::current_exception();
       }
@@ -155,6 +153,7 @@ class Runner {
   const std::vector<std::string>& files_;
   const JobOptions& options_;
   const std::vector<std::string>& terms_;
+  const WorkerProgram& worker_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;
@@ -165,14 +164,14 @@ class Runner {
 }  // namespace
 
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
-                  const std::vector<std::string>& terms, const Library& library, int jobs,
+                  const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
                   const FileReport& report) {
   const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
   if (workers <= 1) {
-    redact_one_by_one(files, options, terms, library, report);
+    redact_one_by_one(files, options, terms, worker, report);
     return;
   }
-  Runner(files, options, terms).run(library, workers, report);
+  Runner(files, options, terms, worker).run(workers, report);
 }
 
 }  // namespace redact

@@ -47,18 +47,11 @@ bool is_temporary_name_of(const std::string& name, const std::string& prefix) {
 // Such files of this output name are removed once they are old enough that no save can still
 // be writing them; anything else in the folder is left alone.
 void remove_stale_temporaries(const std::string& dst) {
-  const std::filesystem::path p(dst);
-  const std::filesystem::path folder = p.parent_path().empty() ? "." : p.parent_path();
-  const std::string prefix = "." + p.filename().string() + ".";
   const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (!is_temporary_name_of(it->path().filename().string(), prefix)) continue;
+  for (const std::string& name : temporaries_of(dst)) {
     std::error_code probe;
-    if (!it->is_regular_file(probe) || it->is_symlink(probe)) continue;
-    const auto written = std::filesystem::last_write_time(it->path(), probe);
-    if (!probe && written < stale_before) std::filesystem::remove(it->path(), probe);
+    const auto written = std::filesystem::last_write_time(name, probe);
+    if (!probe && written < stale_before) std::filesystem::remove(name, probe);
   }
 }
 
@@ -103,6 +96,22 @@ void require_readable(fz_context* ctx, const std::string& written, const std::st
 }
 
 }  // namespace
+
+std::vector<std::string> temporaries_of(const std::string& dst) {
+  const std::filesystem::path p(dst);
+  const std::filesystem::path folder = p.parent_path().empty() ? "." : p.parent_path();
+  const std::string prefix = "." + p.filename().string() + ".";
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!is_temporary_name_of(it->path().filename().string(), prefix)) continue;
+    std::error_code probe;
+    if (!it->is_regular_file(probe) || it->is_symlink(probe)) continue;
+    found.push_back(it->path().string());
+  }
+  return found;
+}
 
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;

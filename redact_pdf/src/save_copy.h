@@ -2,6 +2,7 @@
 #include <mupdf/pdf.h>
 
 #include <string>
+#include <vector>
 
 namespace redact {
 
@@ -9,6 +10,9 @@ namespace redact {
 // beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
 // Temporary files of dst that a killed process left over an hour ago are removed first.
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
+
+// The regular files beside dst whose names save_copy makes for its temporary copies of dst.
+std::vector<std::string> temporaries_of(const std::string& dst);
 
 // True when both paths name the same existing file.
 bool same_file(const std::string& a, const std::string& b);

@@ -120,6 +120,32 @@ class BatchRunTest : public QObject {
     delete w;
   }
 
+  void a_crashing_file_gets_its_error_row_and_the_batch_finishes() {
+    write_drawing(dir.file("crash.pdf"), {"ACME"});
+    qputenv("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+    qputenv("INKVEIL_FAULTY_WORKER_CRASH_ON", "crash.pdf");
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf"), dir.file("crash.pdf"), dir.file("b.pdf")});
+    w->on_run();
+    const bool idle = wait_idle(w);
+    qunsetenv("INKVEIL_WORKER");
+    qunsetenv("INKVEIL_FAULTY_WORKER_CRASH_ON");
+    QVERIFY(idle);
+    QCOMPARE(w->results().size(), std::size_t{3});
+    QCOMPARE(w->results()[1].leaked,
+             std::vector<std::string>{"ERROR: the PDF library crashed on this file (signal 11)"});
+    QCOMPARE(cell(w, 1, 0), QStringLiteral("crash.pdf"));
+    QCOMPARE(cell(w, 1, 1), QStringLiteral("-"));
+    QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));
+    QCOMPARE(cell(w, 1, 3), QStringLiteral("LEAK!"));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    QCOMPARE(cell(w, 2, 3), QStringLiteral("CLEAN"));
+    QVERIFY(!std::filesystem::exists(dir.file("crash_CONFIDENTIAL.pdf")));
+    QVERIFY(w->widgets().status->text().startsWith(qs("Done: 3 file(s), 1 problem(s).")));
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
   void run_while_busy_does_nothing() {
     Boxes boxes;
     auto* w = open_window({dir.file("a.pdf")});

@@ -25,7 +25,7 @@ class SettingsTypeError : public redact::Error {
 // Throws SettingsTypeError when the settings hold a suffix that is not text.
 redact::JobOptions Args(const std::string& strip);
 
-redact::Result error_record(const std::string& src, const std::string& message);
+using redact::error_record;
 
 using ProgressCallback = std::function<void(int done, int total)>;
 

@@ -1,7 +1,9 @@
 #pragma once
 // Failure kinds of the engine. Callers print kind() and what(); the engine itself prints nothing.
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace redact {
 
@@ -38,5 +40,19 @@ class OutputError : public Error {
   using Error::Error;
   const char* kind() const noexcept override { return "OutputError"; }
 };
+
+// A failure that a worker process met, carried over with the kind it had there.
+class WorkerFailure : public Error {
+ public:
+  WorkerFailure(std::string kind, const std::string& message)
+      : Error(message), kind_(std::move(kind)) {}
+  const char* kind() const noexcept override { return kind_.c_str(); }
+
+ private:
+  std::string kind_;
+};
+
+// The kind printed for a failure: kind() of an Error, else the exception's type name.
+std::string failure_kind(const std::exception& e);
 
 }  // namespace redact

@@ -18,3 +18,11 @@ struct Result {
 };
 
 }  // namespace redact
+
+namespace redact {
+
+// The record of a file whose redaction failed: no output, strip "-", no hits, one leaked entry
+// "ERROR: " and the message, not ok.
+Result error_record(const std::string& src, const std::string& message);
+
+}  // namespace redact

@@ -1,0 +1,47 @@
+#pragma once
+// Each file of a batch is redacted in a worker process of its own, so that a crash or a hang of
+// the PDF library on one untrusted file costs that file only, never the batch.
+#include <chrono>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "redact_pdf/job_options.h"
+#include "redact_pdf/result.h"
+
+namespace redact {
+
+// Long enough for huge real drawings; a file that takes longer is taken for a hang.
+inline constexpr std::chrono::seconds DEFAULT_FILE_TIME_LIMIT{600};
+
+// Names the worker program instead of the one beside the running program (tests).
+inline constexpr const char* WORKER_PROGRAM_VARIABLE = "INKVEIL_WORKER";
+// Seconds one file may take, when no time limit is given.
+inline constexpr const char* FILE_TIME_LIMIT_VARIABLE = "INKVEIL_FILE_TIME_LIMIT";
+
+// The name of the worker program, installed beside every program that runs batches.
+inline constexpr const char* WORKER_PROGRAM_NAME = "redact_pdf_worker";
+
+struct WorkerProgram {
+  std::string path;
+  std::chrono::seconds time_limit = DEFAULT_FILE_TIME_LIMIT;
+};
+
+// The worker program beside the running program (or the one the environment names) and the
+// time limit: the one given, else the environment's, else the default. Throws Error when the
+// worker program is missing or the environment's time limit is not a whole number of seconds.
+WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit = std::nullopt);
+
+// As redact_file, in a worker process; the worker's failure is rethrown with its kind and
+// message. A worker that crashes or passes the time limit gives the file's error record instead;
+// what it left half-written beside the output, or under the output name unchecked, is removed.
+// Throws Error when the worker program cannot be started.
+Result redact_file_in_worker(const std::string& src, const JobOptions& options,
+                             const std::vector<std::string>& terms, const WorkerProgram& worker);
+
+// The worker process's side: reads one job from `in`, redacts it in this process and writes the
+// result or the failure to `out`. Returns the worker's exit status.
+int serve_worker_job(std::istream& in, std::ostream& out);
+
+}  // namespace redact

@@ -1,0 +1,46 @@
+#pragma once
+// What the worker processes need of the operating system: starting, feeding, timing and
+// reaping a child process, and telling one file from another. The one platform-specific part
+// of them (worker_platform_posix.cpp).
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace redact {
+
+struct ChildEnd {
+  enum class How { Exited, Signalled, TimedOut };
+  How how = How::Exited;
+  int code = 0;        // the exit status, or the signal's number
+  std::string output;  // everything the child wrote to its standard output
+};
+
+// Runs `program` with `input` on its standard input and collects its standard output; its
+// standard error is ours. A child still running after `limit` is killed. Throws Error when the
+// program cannot be started.
+ChildEnd run_child(const std::string& program, const std::string& input,
+                   std::chrono::milliseconds limit);
+
+// The folder of the running program.
+std::string running_program_folder();
+
+// True for a regular file that this process may run.
+bool is_runnable_file(const std::string& path);
+
+// This process's own id, as the child sees its parent.
+long own_process_id();
+
+// Which file a path names at this moment; nothing when it names none. A file renamed over
+// another is a different file, even under the same name.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(const std::string& path);
+
+// In a child: ends this process when its parent ends, so that no worker outlives its batch.
+// False when the parent `parent_id` has already gone.
+bool end_with_parent(long parent_id);
+
+}  // namespace redact

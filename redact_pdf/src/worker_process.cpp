@@ -1,0 +1,105 @@
+#include "redact_pdf/worker_process.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "redact_pdf/errors.h"
+#include "redact_pdf/redact.h"
+#include "save_copy.h"
+#include "worker_platform.h"
+#include "worker_protocol.h"
+
+namespace redact {
+
+namespace {
+
+std::chrono::seconds time_limit_from_environment() {
+  const char* value = std::getenv(FILE_TIME_LIMIT_VARIABLE);
+  if (!value || !*value) return DEFAULT_FILE_TIME_LIMIT;
+  const std::string_view text(value);
+  long long seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || seconds < 1)
+    throw Error(std::string(FILE_TIME_LIMIT_VARIABLE) +
+                " is not a whole number of seconds: " + value);
+  return std::chrono::seconds(seconds);
+}
+
+// What lies at and beside the output before the worker starts, so that afterwards only what
+// this worker left is removed.
+struct OutputBefore {
+  std::set<std::string> temporaries;
+  std::optional<FileIdentity> copy;
+};
+
+OutputBefore look_at_output(const std::string& dst) {
+  OutputBefore before;
+  for (auto& name : temporaries_of(dst)) before.temporaries.insert(std::move(name));
+  before.copy = file_identity(dst);
+  return before;
+}
+
+// A copy renamed into place is another file; the one there before stays the same file.
+bool copy_replaced(const std::string& dst, const OutputBefore& before) {
+  const std::optional<FileIdentity> now = file_identity(dst);
+  return now && now != before.copy;
+}
+
+// A worker that was killed or crashed may have left its temporary file, or a copy it renamed
+// into place but never checked; neither may stay to be taken for a finished copy.
+void remove_what_the_worker_left(const std::string& src, const std::string& dst,
+                                 const OutputBefore& before) {
+  for (const std::string& name : temporaries_of(dst))
+    if (!before.temporaries.contains(name)) std::remove(name.c_str());
+  if (copy_replaced(dst, before) && !same_file(src, dst)) std::remove(dst.c_str());
+}
+
+std::string abnormal_end_message(const ChildEnd& end, const WorkerProgram& worker) {
+  switch (end.how) {
+    case ChildEnd::How::TimedOut:
+      return "the PDF library took longer than " + std::to_string(worker.time_limit.count()) +
+             " seconds on this file";
+    case ChildEnd::How::Signalled:
+      return "the PDF library crashed on this file (signal " + std::to_string(end.code) + ")";
+    case ChildEnd::How::Exited:
+      break;
+  }
+  return "the PDF library crashed on this file (exit status " + std::to_string(end.code) + ")";
+}
+
+}  // namespace
+
+WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit) {
+  WorkerProgram worker;
+  const char* named = std::getenv(WORKER_PROGRAM_VARIABLE);
+  worker.path =
+      named && *named
+          ? std::string(named)
+          : (std::filesystem::path(running_program_folder()) / WORKER_PROGRAM_NAME).string();
+  if (!is_runnable_file(worker.path))
+    throw Error("the worker program " + worker.path +
+                " is missing; it belongs beside the program that runs the batch");
+  worker.time_limit = time_limit ? *time_limit : time_limit_from_environment();
+  return worker;
+}
+
+Result redact_file_in_worker(const std::string& src, const JobOptions& options,
+                             const std::vector<std::string>& terms, const WorkerProgram& worker) {
+  const std::string dst = output_path(src, options.suffix);
+  const OutputBefore before = look_at_output(dst);
+  const std::string job = job_text({src, options, terms, own_process_id()});
+  const ChildEnd end = run_child(worker.path, job, worker.time_limit);
+  if (end.how == ChildEnd::How::Exited && end.code == 0) {
+    if (auto reply = read_reply(end.output)) {
+      if (!reply->result) throw WorkerFailure(reply->kind, reply->message);
+      return std::move(*reply->result);
+    }
+  }
+  remove_what_the_worker_left(src, dst, before);
+  return error_record(src, abnormal_end_message(end, worker));
+}
+
+}  // namespace redact

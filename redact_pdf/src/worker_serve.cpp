@@ -1,0 +1,31 @@
+#include <iostream>
+#include <iterator>
+
+#include "redact_pdf/errors.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/redact.h"
+#include "redact_pdf/worker_process.h"
+#include "worker_platform.h"
+#include "worker_protocol.h"
+
+namespace redact {
+
+int serve_worker_job(std::istream& in, std::ostream& out) {
+  std::string reply;
+  try {
+    const WorkerJob job = read_job(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (!end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
+    Library library;
+    Context context(library);
+    reply = result_reply_text(redact_file(job.src, job.options, job.terms, context));
+  } catch (const std::exception& e) {
+    reply = failure_reply_text(failure_kind(e), e.what());
+  } catch (...) {
+    reply = failure_reply_text("Error", "unknown failure");
+  }
+  out << reply;
+  out.flush();
+  return out ? 0 : 1;
+}
+
+}  // namespace redact

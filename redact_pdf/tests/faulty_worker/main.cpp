@@ -1,0 +1,69 @@
+// A worker for the tests only: it crashes or hangs on the files the environment names, in the
+// middle of writing their copies, and does the real work on every other file. A hanging one
+// writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "redact_pdf/redact.h"
+#include "redact_pdf/worker_process.h"
+#include "worker_platform.h"
+#include "worker_protocol.h"
+
+namespace {
+
+bool named_by(const char* variable, const std::string& src) {
+  const char* name = std::getenv(variable);
+  return name && *name && std::filesystem::path(src).filename() == name;
+}
+
+// A temporary file beside the output, as a save that is cut short leaves it.
+void start_writing_copy(const std::string& dst) {
+  const std::filesystem::path p(dst);
+  std::string name = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return;
+  const char partial[] = "%PDF-1.7\n% cut short\n";
+  [[maybe_unused]] const auto written = write(fd, partial, sizeof partial - 1);
+  close(fd);
+}
+
+[[noreturn]] void crash() {
+  signal(SIGSEGV, SIG_DFL);  // past any handler a sanitizer installed
+  raise(SIGSEGV);
+  std::abort();
+}
+
+}  // namespace
+
+int main() {
+  const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+  const redact::WorkerJob job = redact::read_job(text);
+  const std::string dst = redact::output_path(job.src, job.options.suffix);
+  if (!redact::end_with_parent(job.parent_id)) return 1;
+  if (named_by("INKVEIL_FAULTY_WORKER_CRASH_ON", job.src)) {
+    start_writing_copy(dst);
+    crash();
+  }
+  if (named_by("INKVEIL_FAULTY_WORKER_HANG_ON", job.src)) {
+    start_writing_copy(dst);
+    if (const char* pid_file = std::getenv("INKVEIL_FAULTY_WORKER_PID_FILE"))
+      std::ofstream(pid_file) << getpid() << '\n';
+    for (;;) pause();
+  }
+  if (named_by("INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON", job.src)) {
+    // A copy renamed into place whose check never finished.
+    std::ofstream(dst, std::ios::binary) << "%PDF-1.7\n% never checked\n";
+    crash();
+  }
+  std::istringstream again(text);
+  return redact::serve_worker_job(again, std::cout);
+}

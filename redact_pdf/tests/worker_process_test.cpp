@@ -1,0 +1,299 @@
+// Each file of a batch in a worker process: the same results as in this process, and a crash or
+// a hang costs that file only.
+#include "redact_pdf/worker_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf_builder.h"
+#include "redact_pdf/errors.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/redact.h"
+#include "second_reader.h"
+#include "test_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_drawing(const std::string& path, const std::string& words) {
+  fixture::PdfBuilder pdf;
+  fixture::Page& page = pdf.add_page(842, 595);
+  page.content = fixture::text(72, 500, 12, words) + fixture::text(72, 450, 12, "ACME again") +
+                 fixture::rect_stroke(760, 20, 60, 555);
+  pdf.save(path);
+}
+
+// The names in a folder that start with a dot: temporary copies left behind.
+std::vector<std::string> hidden_files(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  return names;
+}
+
+std::string read_if_any(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST(WorkerProcess, ResultsAndFailuresAreThoseOfTheRunInThisProcess) {
+  const std::vector<std::string> terms = {"Site 7", "ACME", "Northfield", "wing"};
+  const struct {
+    const char* name;
+    std::string file;
+    std::string words;
+    redact::JobOptions options;
+  } cases[] = {
+      {"hits of several terms", "plan.pdf", "Northfield: ACME plan of the north wing, Site 7", {}},
+      {"a name that is not UTF-8", "pl\xe9n \xff.pdf", "ACME", {}},
+      {"a name in another script", "Привет мир.pdf", "nothing here", {}},
+      {"strip, suffix and label given",
+       "sheet.pdf",
+       "Site 7",
+       {"0.90", "_mask", std::string(""), std::nullopt, std::nullopt}},
+      {"a strip mode that is no number", "bad mode.pdf", "ACME", {"wide", "_C", {}, {}, {}}},
+      {"no PDF at all", "notpdf.pdf", "", {}},
+      {"no such file", "gone.pdf", "", {}},
+  };
+  const redact::WorkerProgram worker = redact::find_worker_program();
+  redact::Library library;
+  redact::Context context(library);
+  for (const auto& c : cases) {
+    fixture::TempDir dir;
+    const std::string src = dir.file(c.file);
+    if (c.file == "notpdf.pdf") fixture::write_file(src, "this is not a PDF\n");
+    if (!c.words.empty()) write_drawing(src, c.words);
+
+    std::optional<redact::Result> here, there;
+    std::string here_failure, there_failure;
+    try {
+      here = redact::redact_file(src, c.options, terms, context);
+    } catch (const std::exception& e) {
+      here_failure = redact::failure_kind(e) + ": " + e.what();
+    }
+    const std::string dst = redact::output_path(src, c.options.suffix);
+    std::error_code ignored;
+    fs::remove(dst, ignored);
+    try {
+      there = redact::redact_file_in_worker(src, c.options, terms, worker);
+    } catch (const redact::Error& e) {
+      there_failure = std::string(e.kind()) + ": " + e.what();
+    }
+    EXPECT_EQ(there, here) << c.name;
+    EXPECT_EQ(there_failure, here_failure) << c.name;
+    EXPECT_EQ(fs::exists(dst), here.has_value()) << c.name;
+    if (here) {
+      EXPECT_TRUE(fixture::qpdf_check(dst)) << c.name;
+    }
+    EXPECT_TRUE(hidden_files(dir.path()).empty()) << c.name;
+  }
+}
+
+TEST(WorkerProcess, MissingWorkerProgramIsAClearError) {
+  setenv(redact::WORKER_PROGRAM_VARIABLE, "/nonexistent/redact_pdf_worker", 1);
+  try {
+    redact::find_worker_program();
+    ADD_FAILURE() << "no error";
+  } catch (const redact::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/redact_pdf_worker"), std::string::npos)
+        << e.what();
+  }
+  unsetenv(redact::WORKER_PROGRAM_VARIABLE);
+}
+
+TEST(WorkerProcess, TimeLimitFromTheEnvironmentIsAWholeNumberOfSeconds) {
+  const struct {
+    const char* value;
+    std::optional<long> seconds;  // nothing: refused
+  } cases[] = {{"", 600}, {"7", 7}, {"0", {}}, {"-3", {}}, {"2.5", {}}, {"ten", {}}, {"5s", {}}};
+  for (const auto& c : cases) {
+    setenv(redact::FILE_TIME_LIMIT_VARIABLE, c.value, 1);
+    try {
+      const redact::WorkerProgram worker = redact::find_worker_program();
+      EXPECT_EQ(std::optional<long>(worker.time_limit.count()), c.seconds) << c.value;
+      EXPECT_EQ(redact::find_worker_program(std::chrono::seconds(3)).time_limit.count(), 3);
+    } catch (const redact::Error& e) {
+      EXPECT_FALSE(c.seconds) << c.value << ": " << e.what();
+    }
+  }
+  unsetenv(redact::FILE_TIME_LIMIT_VARIABLE);
+}
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;
+};
+
+// The command line over a.pdf, b.pdf, bad.pdf, c.pdf, d.pdf, with the faulty worker when
+// `env` names what it does to bad.pdf.
+Outcome run_cli(const fs::path& dir, const std::string& env, const std::vector<std::string>& args) {
+  std::string command = "cd " + fixture::shell_quote(dir.string()) + " && env " + env + " " +
+                        fixture::shell_quote(REDACT_PDF_EXE) + " --terms-file '' --terms 'ACME'";
+  for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
+  command += " a.pdf b.pdf bad.pdf c.pdf d.pdf 2>" + fixture::shell_quote((dir / "err").string());
+  Outcome r;
+  r.out = fixture::run_command(command, &r.status);
+  r.err = fixture::read_file((dir / "err").string());
+  fs::remove(dir / "err");
+  return r;
+}
+
+void write_batch(const fs::path& dir) {
+  for (const char* name : {"a", "b", "bad", "c", "d"})
+    write_drawing((dir / (std::string(name) + ".pdf")).string(), std::string("ACME sheet ") + name);
+}
+
+class CliWorkerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(REDACT_PDF_EXE).empty()) GTEST_SKIP() << "redact_pdf is not built";
+    if (!fixture::have_program("pdftotext") || !fixture::have_program("qpdf"))
+      GTEST_SKIP() << "pdftotext or qpdf missing";
+  }
+};
+
+TEST_F(CliWorkerTest, ACrashOrAHangCostsThatFileOnly) {
+  const std::string faulty = std::string("INKVEIL_WORKER=") + FAULTY_WORKER_EXE;
+  const struct {
+    const char* name;
+    std::string env;
+    std::string reason;
+  } faults[] = {
+      {"crash while saving", "INKVEIL_FAULTY_WORKER_CRASH_ON=bad.pdf",
+       "the PDF library crashed on this file (signal 11)"},
+      {"crash after the copy took its name", "INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON=bad.pdf",
+       "the PDF library crashed on this file (signal 11)"},
+      {"hang while saving", "INKVEIL_FAULTY_WORKER_HANG_ON=bad.pdf",
+       "the PDF library took longer than 10 seconds on this file"},
+  };
+  fixture::TempDir reference;
+  write_batch(reference.path());
+  const Outcome clean = run_cli(reference.path(), "", {});
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  std::vector<std::string> expected = lines_of(clean.out);
+  ASSERT_EQ(expected.size(), 10u) << clean.out;
+  ASSERT_TRUE(expected[4].starts_with("bad_CONFIDENTIAL.pdf  strip[")) << clean.out;
+
+  // The time limit leaves the small good files ample time, also in a sanitizer build under load.
+  for (const char* jobs : {"1", "4"}) {
+    for (const auto& fault : faults) {
+      const std::string what = std::string(fault.name) + ", -j " + jobs;
+      fixture::TempDir dir;
+      write_batch(dir.path());
+      const Outcome r =
+          run_cli(dir.path(), faulty + " " + fault.env, {"-j", jobs, "--time-limit", "10"});
+      std::vector<std::string> want = expected;
+      want[4] = "  strip[-]  hits: -";
+      want[5] = "   VERIFY FAIL(ERROR: " + fault.reason + ")";
+      EXPECT_EQ(lines_of(r.out), want) << what;
+      EXPECT_EQ(r.status, 2) << what;
+      EXPECT_EQ(r.err, "") << what;
+      EXPECT_FALSE(fs::exists(dir.path() / "bad_CONFIDENTIAL.pdf")) << what;
+      EXPECT_TRUE(hidden_files(dir.path()).empty()) << what;
+      for (const char* name : {"a", "b", "c", "d"}) {
+        const std::string copy = dir.file(std::string(name) + "_CONFIDENTIAL.pdf");
+        EXPECT_TRUE(fixture::qpdf_check(copy)) << what << ": " << name;
+        EXPECT_EQ(fixture::pdftotext(copy),
+                  fixture::pdftotext(reference.file(std::string(name) + "_CONFIDENTIAL.pdf")))
+            << what << ": " << name;
+      }
+    }
+  }
+}
+
+TEST_F(CliWorkerTest, ACrashLeavesTheCopiesAlreadyThereAlone) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  // A copy of bad.pdf from an earlier run, and a temporary file another save is writing.
+  fixture::write_file(dir.file("bad_CONFIDENTIAL.pdf"), "an earlier copy");
+  fixture::write_file(dir.file(".bad_CONFIDENTIAL.pdf.Ab12Cd"), "another save");
+  const Outcome r = run_cli(dir.path(),
+                            std::string("INKVEIL_WORKER=") + FAULTY_WORKER_EXE +
+                                " INKVEIL_FAULTY_WORKER_CRASH_ON=bad.pdf",
+                            {});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_EQ(fixture::read_file(dir.file("bad_CONFIDENTIAL.pdf")), "an earlier copy");
+  EXPECT_EQ(hidden_files(dir.path()), std::vector<std::string>{".bad_CONFIDENTIAL.pdf.Ab12Cd"});
+}
+
+TEST_F(CliWorkerTest, TimeLimitOptionTakesWholeSecondsOnly) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  for (const char* bad : {"0", "-1", "x", "1.5", ""}) {
+    const Outcome r = run_cli(dir.path(), "", {"--time-limit", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_FALSE(fs::exists(dir.path() / "a_CONFIDENTIAL.pdf")) << bad;
+  }
+  const Outcome r = run_cli(dir.path(), "", {"--time-limit", "60"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A process that ends during a batch, as a closed window or a killed command does, takes its
+// worker with it: no worker goes on writing a copy nobody waits for.
+TEST_F(CliWorkerTest, AWorkerDoesNotOutliveItsBatch) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  const std::string pid_file = dir.file("worker.pid");
+  const std::string started = fixture::run_command(
+      "cd " + fixture::shell_quote(dir.path().string()) +
+      " && env INKVEIL_WORKER=" + fixture::shell_quote(FAULTY_WORKER_EXE) +
+      " INKVEIL_FAULTY_WORKER_HANG_ON=a.pdf INKVEIL_FAULTY_WORKER_PID_FILE=" +
+      fixture::shell_quote(pid_file) + " " + fixture::shell_quote(REDACT_PDF_EXE) +
+      " --terms ACME a.pdf >/dev/null 2>&1 & echo $!");
+  const pid_t batch = std::atoi(started.c_str());
+  ASSERT_GT(batch, 0) << started;
+  const auto wait_for = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) usleep(10000);
+    return done();
+  };
+  ASSERT_TRUE(wait_for([&] { return read_if_any(pid_file).ends_with("\n"); }));
+  const pid_t worker = std::atoi(read_if_any(pid_file).c_str());
+  ASSERT_GT(worker, 0);
+  kill(batch, SIGKILL);
+  // Ended, or only a zombie left for whoever adopted it.
+  const auto gone = [worker] {
+    const std::string stat = read_if_any("/proc/" + std::to_string(worker) + "/stat");
+    const size_t paren = stat.rfind(')');
+    return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+  };
+  EXPECT_TRUE(wait_for(gone)) << "worker " << worker << " still runs";
+  if (!gone()) kill(worker, SIGKILL);
+}
+
+TEST_F(CliWorkerTest, WithoutItsWorkerProgramTheRunEndsAtOnce) {
+  fixture::TempDir dir;
+  write_batch(dir.path());
+  const Outcome r = run_cli(dir.path(), "INKVEIL_WORKER=/nonexistent/worker", {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("Error: the worker program /nonexistent/worker is missing"))
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "a_CONFIDENTIAL.pdf"));
+}
+
+}  // namespace
