@@ -31,7 +31,9 @@ std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
 }
 
 std::string strip_line(const Result& result) {
-  const std::string base = std::filesystem::path(result.dst).filename().string();
+  // A file that failed has no copy: its line names the source, so the user can tell which.
+  const std::string& named = result.dst.empty() ? result.src : result.dst;
+  const std::string base = std::filesystem::path(named).filename().string();
   return base + "  strip[" + result.strip + "]  hits: " + hits_text(result.hits);
 }
 

@@ -36,6 +36,11 @@ TEST(ReportLines, StripLineShowsTheOutputBaseName) {
   r.strip = "none";
   r.hits.clear();
   EXPECT_EQ(strip_line(r), "Привет_CONFIDENTIAL.pdf  strip[none]  hits: -");
+  // A file that failed has no copy: its source is named.
+  r.src = "plans/bad.pdf";
+  r.dst.clear();
+  r.strip = "-";
+  EXPECT_EQ(strip_line(r), "bad.pdf  strip[-]  hits: -");
 }
 
 TEST(ReportLines, VerifyLine) {

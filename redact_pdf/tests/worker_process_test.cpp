@@ -207,7 +207,7 @@ TEST_F(CliWorkerTest, ACrashOrAHangCostsThatFileOnly) {
       const Outcome r =
           run_cli(dir.path(), faulty + " " + fault.env, {"-j", jobs, "--time-limit", "10"});
       std::vector<std::string> want = expected;
-      want[4] = "  strip[-]  hits: -";
+      want[4] = "bad.pdf  strip[-]  hits: -";
       want[5] = "   VERIFY FAIL(ERROR: " + fault.reason + ")";
       EXPECT_EQ(lines_of(r.out), want) << what;
       EXPECT_EQ(r.status, 2) << what;
