@@ -1,0 +1,166 @@
+// Text that only a byte reader shows: the trailer's identifier, the text tags of a colour
+// profile, and strings in encodings other than Latin-1. Each case places one word in one place:
+// a term, which the check must report in a plain copy and the redaction must remove (or, where
+// nothing can remove it, report), and a harmless word, which must stay. qpdf's decoded dump is
+// the second reader.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "icc_profile.h"
+#include "leak_check.h"
+#include "pdf_builder.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+#include "redact_pdf/redact.h"
+#include "save_copy.h"
+#include "second_reader.h"
+#include "test_dir.h"
+
+namespace {
+
+const std::string kHarmless = "Levels";
+
+struct Case {
+  const char* place;
+  std::string term;
+  std::function<void(fixture::PdfBuilder&, fixture::Page&, const std::string& word)> build;
+  bool removable = true;        // false: nothing can take it out, so the check reports it
+  bool gone_on_saving = false;  // every copy drops it, a plain one too
+};
+
+// The word in PDFDocEncoding: the test's words use only ASCII and "Œ".
+std::string pdfdoc(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8.compare(i, 2, "\xc5\x92") == 0) {
+      out += '\x96';
+      ++i;
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
+
+fixture::IccTexts icc(const std::string& ascii, const std::string& unicode,
+                      const std::string& manufacturer = "",
+                      const std::string& copyright = "No copyright") {
+  fixture::IccTexts t;
+  t.description_ascii = ascii;
+  t.description_unicode = unicode;
+  t.manufacturer = manufacturer;
+  t.copyright = copyright;
+  return t;
+}
+
+// An RGB profile with these texts, which the page paints with.
+void profile(fixture::PdfBuilder& b, fixture::Page& page, const fixture::IccTexts& texts) {
+  b.objects.push_back(fixture::stream("/N 3", fixture::icc_profile(texts)));
+  page.resources_extra = "/ColorSpace << /CS0 [/ICCBased {obj:1}] >>";
+  page.content += "/CS0 cs 0.2 0.4 0.6 sc 10 10 50 50 re f\n";
+}
+
+class HiddenText : public ::testing::Test {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+
+  std::string write(const Case& c, const std::string& word, const std::string& name) {
+    fixture::PdfBuilder b;
+    auto& page = b.add_page(1000, 700);
+    page.content = fixture::text(50, 500, 12, "Plan");
+    c.build(b, page, word);
+    b.save(dir.file(name));
+    return dir.file(name);
+  }
+  std::string plain_copy(const std::string& src) {
+    fz_context* ctx = context.get();
+    redact::mupdf::Document doc(
+        ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
+    redact::save_copy(ctx, doc.get(), src + ".plain.pdf");
+    return src + ".plain.pdf";
+  }
+  redact::Result redact(const std::string& src, const std::string& term) {
+    redact::JobOptions o;
+    o.strip = "none";
+    return redact::redact_file(src, o, {term}, context);
+  }
+
+  void check_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.place);
+      const std::string src = write(c, c.term, "term.pdf");
+      const std::string holder = c.gone_on_saving ? src : plain_copy(src);
+      EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(holder), c.term));
+      EXPECT_EQ(redact::leak_check(context.get(), holder, {c.term}),
+                std::vector<std::string>{c.term});
+
+      const auto r = redact(src, c.term);
+      std::string report;
+      EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+      const std::string dump = fixture::qpdf_decoded_dump(r.dst);
+      if (c.removable) {
+        EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.leaked);
+        EXPECT_FALSE(fixture::dump_holds(dump, c.term));
+      } else {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.leaked, std::vector<std::string>{c.term});
+        EXPECT_TRUE(fixture::dump_holds(dump, c.term));
+      }
+      EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
+
+      const auto harmless = redact(write(c, kHarmless, "harmless.pdf"), c.term);
+      EXPECT_TRUE(harmless.ok);
+      EXPECT_TRUE(fixture::qpdf_check(harmless.dst));
+      if (!c.gone_on_saving) {
+        EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(harmless.dst), kHarmless));
+      }
+    }
+  }
+};
+
+TEST_F(HiddenText, TheTrailersIdentifierIsNewInEveryCopy) {
+  check_cases({
+      {"both halves of /ID", "Quillfeather",
+       [](auto& b, auto&, const std::string& w) {
+         b.trailer_extra = "/ID [(" + w + ") (" + w + ")]";
+       },
+       true, true},
+  });
+}
+
+TEST_F(HiddenText, AColourProfilesTextsAreOverwrittenInPlace) {
+  check_cases({
+      {"ICC description, ASCII", "Quillfeather",
+       [](auto& b, auto& p, const std::string& w) { profile(b, p, icc("sRGB " + w, "sRGB")); }},
+      {"ICC description, UTF-16BE", "Œuvre",
+       [](auto& b, auto& p, const std::string& w) { profile(b, p, icc("sRGB", w + " display")); }},
+      {"ICC multi-localized text, UTF-16BE", "Œuvre",
+       [](auto& b, auto& p, const std::string& w) { profile(b, p, icc("sRGB", "", w)); }},
+      {"ICC copyright, a short term", "QX7",
+       [](auto& b, auto& p, const std::string& w) {
+         profile(b, p, icc("sRGB", "", "", "(c) " + w + " works"));
+       }},
+  });
+}
+
+TEST_F(HiddenText, StringsAreReadInTheirOwnEncoding) {
+  check_cases({
+      {"PDFDocEncoding in the information dictionary", "Œuvre",
+       [](auto& b, auto&, const std::string& w) { b.info = "/Title (" + pdfdoc(w) + " plans)"; }},
+      {"UTF-8 after its mark in the information dictionary", "Œuvre",
+       [](auto& b, auto&, const std::string& w) { b.info = "/Subject (\xef\xbb\xbf" + w + ")"; }},
+      {"PDFDocEncoding under a key no reader knows", "Œuvre",
+       [](auto& b, auto&, const std::string& w) { b.catalog_extra = "/Zed (" + pdfdoc(w) + ")"; },
+       false},
+      {"UTF-8 after its mark under a key no reader knows, a short term", "QX7",
+       [](auto& b, auto&, const std::string& w) {
+         b.catalog_extra = "/Zed (\xef\xbb\xbf" + w + ")";
+       },
+       false},
+  });
+}
+
+}  // namespace
