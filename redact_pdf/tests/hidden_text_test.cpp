@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "icc_profile.h"
+#include "jpeg_image.h"
 #include "leak_check.h"
 #include "pdf_builder.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -27,6 +28,8 @@ struct Case {
   std::function<void(fixture::PdfBuilder&, fixture::Page&, const std::string& word)> build;
   bool removable = true;        // false: nothing can take it out, so the check reports it
   bool gone_on_saving = false;  // every copy drops it, a plain one too
+  bool seen_by_qpdf = true;     // false: qpdf does not undo Flate before a DCT codec
+  std::function<void(const std::string& copy)> still_draws = nullptr;  // checks the redacted copy
 };
 
 // The word in PDFDocEncoding: the test's words use only ASCII and "Œ".
@@ -61,6 +64,30 @@ void profile(fixture::PdfBuilder& b, fixture::Page& page, const fixture::IccText
   page.content += "/CS0 cs 0.2 0.4 0.6 sc 10 10 50 50 re f\n";
 }
 
+// A stamp whose appearance draws a JPEG image, stored with these filters.
+void stamp_with_image(fixture::PdfBuilder& b, fixture::Page& page, const std::string& filters,
+                      const std::string& data) {
+  page.extra = "/Annots [{obj:1}]";
+  b.objects.push_back(
+      "<< /Type /Annot /Subtype /Stamp /Rect [100 100 200 200] /AP << /N {obj:2} >> >>");
+  b.objects.push_back(fixture::stream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im9 {obj:3} "
+      ">> >>",
+      "q 100 0 0 100 0 0 cm /Im9 Do Q"));
+  b.objects.push_back(
+      fixture::stream("/Type /XObject /Subtype /Image /Width 16 /Height 16 "
+                      "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter " +
+                          filters,
+                      data));
+}
+
+// The image's dark left edge, as poppler draws it: the codec data still decodes.
+void image_is_drawn(const std::string& copy) {
+  const fixture::Raster page = fixture::pdftoppm(copy, 1, 36);
+  ASSERT_GT(page.width, 60);
+  EXPECT_LT(page.at(53, 275)[0], 80);  // (106, 150) in page space, half a pixel a point
+}
+
 class HiddenText : public ::testing::Test {
  protected:
   redact::Library library;
@@ -93,7 +120,9 @@ class HiddenText : public ::testing::Test {
       SCOPED_TRACE(c.place);
       const std::string src = write(c, c.term, "term.pdf");
       const std::string holder = c.gone_on_saving ? src : plain_copy(src);
-      EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(holder), c.term));
+      if (c.seen_by_qpdf) {
+        EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(holder), c.term));
+      }
       EXPECT_EQ(redact::leak_check(context.get(), holder, {c.term}),
                 std::vector<std::string>{c.term});
 
@@ -110,11 +139,13 @@ class HiddenText : public ::testing::Test {
         EXPECT_TRUE(fixture::dump_holds(dump, c.term));
       }
       EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
+      EXPECT_EQ(fixture::pdfimages_count(r.dst), fixture::pdfimages_count(src));
+      if (c.still_draws) c.still_draws(r.dst);
 
       const auto harmless = redact(write(c, kHarmless, "harmless.pdf"), c.term);
       EXPECT_TRUE(harmless.ok);
       EXPECT_TRUE(fixture::qpdf_check(harmless.dst));
-      if (!c.gone_on_saving) {
+      if (!c.gone_on_saving && c.seen_by_qpdf) {
         EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(harmless.dst), kHarmless));
       }
     }
@@ -143,6 +174,22 @@ TEST_F(HiddenText, AColourProfilesTextsAreOverwrittenInPlace) {
        [](auto& b, auto& p, const std::string& w) {
          profile(b, p, icc("sRGB", "", "", "(c) " + w + " works"));
        }},
+  });
+}
+
+TEST_F(HiddenText, AnImageCodecsCommentIsOverwrittenInPlace) {
+  check_cases({
+      {"JPEG comment", "Quillfeather",
+       [](auto& b, auto& p, const std::string& w) {
+         stamp_with_image(b, p, "/DCTDecode", fixture::grey_jpeg("Made for " + w));
+       },
+       true, false, true, image_is_drawn},
+      {"JPEG comment under Flate", "Quillfeather",
+       [](auto& b, auto& p, const std::string& w) {
+         stamp_with_image(b, p, "[/FlateDecode /DCTDecode]",
+                          fixture::deflated(fixture::grey_jpeg("Made for " + w)));
+       },
+       true, false, false, image_is_drawn},
   });
 }
 
