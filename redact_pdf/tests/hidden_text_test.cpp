@@ -10,6 +10,7 @@
 #include "icc_profile.h"
 #include "jpeg_image.h"
 #include "leak_check.h"
+#include "one_word_fixture.h"
 #include "pdf_builder.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -25,7 +26,7 @@ const std::string kHarmless = "Levels";
 struct Case {
   const char* place;
   std::string term;
-  std::function<void(fixture::PdfBuilder&, fixture::Page&, const std::string& word)> build;
+  OneWordFixture::Build build;
   bool removable = true;        // false: nothing can take it out, so the check reports it
   bool gone_on_saving = false;  // every copy drops it, a plain one too
   bool seen_by_qpdf = true;     // false: qpdf does not undo Flate before a DCT codec
@@ -88,37 +89,12 @@ void image_is_drawn(const std::string& copy) {
   EXPECT_LT(page.at(53, 275)[0], 80);  // (106, 150) in page space, half a pixel a point
 }
 
-class HiddenText : public ::testing::Test {
+class HiddenText : public OneWordFixture {
  protected:
-  redact::Library library;
-  redact::Context context{library};
-  fixture::TempDir dir;
-
-  std::string write(const Case& c, const std::string& word, const std::string& name) {
-    fixture::PdfBuilder b;
-    auto& page = b.add_page(1000, 700);
-    page.content = fixture::text(50, 500, 12, "Plan");
-    c.build(b, page, word);
-    b.save(dir.file(name));
-    return dir.file(name);
-  }
-  std::string plain_copy(const std::string& src) {
-    fz_context* ctx = context.get();
-    redact::mupdf::Document doc(
-        ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
-    redact::save_copy(ctx, doc.get(), src + ".plain.pdf");
-    return src + ".plain.pdf";
-  }
-  redact::Result redact(const std::string& src, const std::string& term) {
-    redact::JobOptions o;
-    o.strip = "none";
-    return redact::redact_file(src, o, {term}, context);
-  }
-
   void check_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.place);
-      const std::string src = write(c, c.term, "term.pdf");
+      const std::string src = write(c.build, c.term, "term.pdf");
       const std::string holder = c.gone_on_saving ? src : plain_copy(src);
       if (c.seen_by_qpdf) {
         EXPECT_TRUE(fixture::dump_holds(fixture::qpdf_decoded_dump(holder), c.term));
@@ -142,7 +118,7 @@ class HiddenText : public ::testing::Test {
       EXPECT_EQ(fixture::pdfimages_count(r.dst), fixture::pdfimages_count(src));
       if (c.still_draws) c.still_draws(r.dst);
 
-      const auto harmless = redact(write(c, kHarmless, "harmless.pdf"), c.term);
+      const auto harmless = redact(write(c.build, kHarmless, "harmless.pdf"), c.term);
       EXPECT_TRUE(harmless.ok);
       EXPECT_TRUE(fixture::qpdf_check(harmless.dst));
       if (!c.gone_on_saving && c.seen_by_qpdf) {
