@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "binary_layout.h"
 #include "carrier_text.h"
 
 namespace redact {
@@ -12,16 +13,6 @@ using Encoding = BinaryText::Encoding;
 
 constexpr std::size_t kMinRun = 4;  // as the strings tool reads binary data
 constexpr char32_t kFiller = 'x';
-
-struct Range {
-  std::size_t begin, end;
-};
-
-std::uint32_t be32(std::string_view d, std::size_t at) {
-  if (at > d.size() || d.size() - at < 4) return 0;
-  return std::uint32_t(std::uint8_t(d[at])) << 24 | std::uint32_t(std::uint8_t(d[at + 1])) << 16 |
-         std::uint32_t(std::uint8_t(d[at + 2])) << 8 | std::uint32_t(std::uint8_t(d[at + 3]));
-}
 
 char32_t unit_at(std::string_view d, std::size_t at, Encoding e) {
   const auto hi = std::uint8_t(d[e == Encoding::Utf16BE ? at : at + 1]);
@@ -55,59 +46,6 @@ BinaryText read_text(std::string_view d, std::size_t begin, std::size_t end, Enc
   return t;
 }
 
-// An ICC profile: its header, its tag table and each tag's type fields are structure; the
-// texts of its 'desc', 'text' and 'mluc' tags are read whole, however short.
-bool read_icc_profile(std::string_view d, std::vector<BinaryText>& texts,
-                      std::vector<Range>& structure) {
-  if (d.size() < 132 || d.substr(36, 4) != "acsp") return false;
-  const std::uint32_t count = be32(d, 128);
-  const std::size_t table_end = 132 + std::size_t(std::min<std::uint32_t>(count, 4096)) * 12;
-  structure.push_back({0, table_end});
-  auto add = [&](std::size_t begin, std::size_t end, Encoding e) {
-    if (begin >= d.size() || end <= begin) return;
-    BinaryText t = read_text(d, begin, end, e);
-    if (!t.chars.empty()) texts.push_back(std::move(t));
-  };
-  for (std::size_t entry = 132; entry + 12 <= std::min(table_end, d.size()); entry += 12) {
-    const std::size_t at = be32(d, entry + 4), size = be32(d, entry + 8);
-    if (at >= d.size() || size < 12 || size > d.size() - at) continue;
-    const std::size_t end = at + size;
-    const std::string_view type = d.substr(at, 4);
-    structure.push_back({at, at + 8});
-    if (type == "text") {
-      add(at + 8, end, Encoding::Ascii);
-    } else if (type == "desc") {
-      // ASCII count and text, Unicode language, count and UTF-16BE text, Mac script text.
-      const std::size_t ascii = be32(d, at + 8);
-      structure.push_back({at + 8, at + 12});
-      if (ascii > end - at - 12) continue;
-      add(at + 12, at + 12 + ascii, Encoding::Ascii);
-      const std::size_t unicode = at + 12 + ascii;
-      if (end - unicode < 8) continue;
-      const std::size_t units = be32(d, unicode + 4);
-      structure.push_back({unicode, unicode + 8});
-      if (units > (end - unicode - 8) / 2) continue;
-      add(unicode + 8, unicode + 8 + units * 2, Encoding::Utf16BE);
-      const std::size_t script = unicode + 8 + units * 2;
-      if (end - script < 3) continue;
-      structure.push_back({script, script + 3});
-      add(script + 3, std::min(end, script + 3 + std::size_t(std::uint8_t(d[script + 2]))),
-          Encoding::Ascii);
-    } else if (type == "mluc") {
-      const std::size_t records = be32(d, at + 8), record_size = be32(d, at + 12);
-      if (record_size < 12 || records > (end - at - 16) / record_size) continue;
-      structure.push_back({at + 8, at + 16 + records * record_size});
-      for (std::size_t r = 0; r < records; ++r) {
-        const std::size_t record = at + 16 + r * record_size;
-        const std::size_t length = be32(d, record + 4), offset = be32(d, record + 8);
-        if (offset < 16 || offset >= size || length > size - offset) continue;
-        add(at + offset, at + offset + length, Encoding::Utf16BE);
-      }
-    }
-  }
-  return true;
-}
-
 bool is_ascii_text(std::uint8_t c) {
   return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
 }
@@ -124,9 +62,9 @@ void add_run(std::vector<BinaryText>& texts, BinaryText&& run) {
   run.chars.clear();
 }
 
-void read_ascii_runs(std::string_view d, std::vector<BinaryText>& texts) {
+void read_ascii_runs(std::string_view d, ByteRange range, std::vector<BinaryText>& texts) {
   BinaryText run{Encoding::Ascii, {}};
-  for (std::size_t i = 0; i < d.size(); ++i) {
+  for (std::size_t i = range.begin; i < range.end; ++i) {
     if (is_ascii_text(std::uint8_t(d[i])))
       run.chars.push_back({char32_t(std::uint8_t(d[i])), i, 1});
     else
@@ -135,10 +73,11 @@ void read_ascii_runs(std::string_view d, std::vector<BinaryText>& texts) {
   add_run(texts, std::move(run));
 }
 
-void read_utf16_runs(std::string_view d, Encoding e, std::vector<BinaryText>& texts) {
-  for (std::size_t start = 0; start < 2; ++start) {
+void read_utf16_runs(std::string_view d, ByteRange range, Encoding e,
+                     std::vector<BinaryText>& texts) {
+  for (std::size_t start = range.begin; start < range.begin + 2; ++start) {
     BinaryText run{e, {}};
-    for (std::size_t i = start; i + 1 < d.size(); i += 2) {
+    for (std::size_t i = start; i + 1 < range.end; i += 2) {
       const char32_t c = unit_at(d, i, e);
       if (is_utf16_text(c))
         run.chars.push_back({c, i, 2});
@@ -149,12 +88,17 @@ void read_utf16_runs(std::string_view d, Encoding e, std::vector<BinaryText>& te
   }
 }
 
-bool overlaps(const BinaryText& t, const std::vector<Range>& ranges) {
-  if (t.chars.empty()) return false;
-  const std::size_t begin = t.chars.front().offset,
-                    end = t.chars.back().offset + t.chars.back().width;
-  return std::any_of(ranges.begin(), ranges.end(),
-                     [&](const Range& r) { return begin < r.end && r.begin < end; });
+void read_runs(std::string_view d, const std::vector<ByteRange>& ranges, bool structural,
+               std::vector<BinaryText>& texts) {
+  const std::size_t first = texts.size();
+  for (ByteRange range : ranges) {
+    range.end = std::min(range.end, d.size());
+    if (range.begin >= range.end) continue;
+    read_ascii_runs(d, range, texts);
+    read_utf16_runs(d, range, Encoding::Utf16BE, texts);
+    read_utf16_runs(d, range, Encoding::Utf16LE, texts);
+  }
+  for (std::size_t i = first; i < texts.size(); ++i) texts[i].structural = structural;
 }
 
 // The characters as the data holds them now.
@@ -223,15 +167,16 @@ std::string BinaryText::utf8(std::size_t from, std::size_t to) const {
 }
 
 std::vector<BinaryText> binary_texts(std::string_view data) {
+  const BinaryLayout layout = binary_layout(data);
   std::vector<BinaryText> texts;
-  std::vector<Range> structure;
-  read_icc_profile(data, texts, structure);
-  const std::size_t whole = texts.size();
-  read_ascii_runs(data, texts);
-  read_utf16_runs(data, Encoding::Utf16BE, texts);
-  read_utf16_runs(data, Encoding::Utf16LE, texts);
-  for (std::size_t i = whole; i < texts.size(); ++i)
-    texts[i].structural = overlaps(texts[i], structure);
+  for (const auto& field : layout.fields) {
+    BinaryText t = read_text(
+        data, field.bytes.begin, field.bytes.end,
+        field.encoding == BinaryLayout::Encoding::Ascii ? Encoding::Ascii : Encoding::Utf16BE);
+    if (!t.chars.empty()) texts.push_back(std::move(t));
+  }
+  read_runs(data, layout.free_text, false, texts);
+  read_runs(data, layout.fixed_text, true, texts);
   return texts;
 }
 

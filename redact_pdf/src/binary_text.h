@@ -2,6 +2,8 @@
 // Text kept inside binary data: the descriptions of a colour profile, the names and notices of a
 // font program, the comments and metadata of an image codec. It is read as a byte reader shows
 // it: runs of ASCII and of UTF-16 characters, and the text tags of an ICC profile whole.
+// Structural text (a profile's tag table, a JPEG segment's identifier) is read but not
+// overwritten.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,15 +23,15 @@ struct BinaryText {
   };
   Encoding encoding;
   std::vector<Char> chars;
-  // A text that lies in the data's structure (an ICC tag table, say) must not be overwritten.
+  // A text in the data's structure (an ICC tag table, say) must not be overwritten.
   bool structural = false;
 
   // Characters [from, to) as UTF-8.
   std::string utf8(std::size_t from, std::size_t to) const;
 };
 
-// Every text of the data: an ICC profile's text tags first, then the runs of at least four
-// characters.
+// Every text of the data, where its format keeps text (binary_layout.h): the fields it bounds
+// first, then the runs of at least four ASCII or UTF-16 characters.
 std::vector<BinaryText> binary_texts(std::string_view data);
 
 // Those texts, one per line, for the leak check.

@@ -1,9 +1,11 @@
 #include "file_scan.h"
 
 #include <cctype>
+#include <set>
 
 #include "binary_text.h"
 #include "carrier_text.h"
+#include "content_holders.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "stream_kind.h"
@@ -24,6 +26,21 @@ bool is_delimiter(unsigned char c) {
 void append_string_bytes(std::string& out, const std::string& bytes) {
   out += pdf_string_text(bytes);
   out += '\n';
+}
+
+// Control bytes that no text holds, nor a string with a byte-order mark: binary data (a
+// signature's certificates, say), whose text only a byte reader finds.
+bool is_binary(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return false;
+  for (const char c : bytes)
+    if (uint8_t(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\b')
+      return true;
+  return false;
+}
+
+void append_object_string(std::string& out, const std::string& bytes) {
+  append_string_bytes(out, bytes);
+  if (is_binary(bytes)) out += binary_text_lines(bytes);
 }
 
 int hex_value(unsigned char c) {
@@ -125,7 +142,7 @@ void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth)
     append_name(ctx, obj, out);
   } else if (pdf_is_string(ctx, obj)) {
     const char* bytes = pdf_to_str_buf(ctx, obj);
-    append_string_bytes(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
+    append_object_string(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
   } else if (pdf_is_dict(ctx, obj)) {
     for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i) {
       append_name(ctx, pdf_dict_get_key(ctx, obj, i), out);
@@ -161,6 +178,23 @@ bool looks_like_markup(std::string_view data) {
     if (!std::isxdigit(c)) return true;
   }
   return false;
+}
+
+// The streams drawn as content: their operators and numbers are no text.
+std::set<int> drawn_streams(fz_context* ctx, pdf_document* doc) {
+  std::set<int> numbers;
+  for (const ContentHolder& holder : document_contents(ctx, doc).holders) {
+    mupdf::guarded(ctx, [&] {
+      const int n = pdf_is_array(ctx, holder.contents) ? pdf_array_len(ctx, holder.contents) : 1;
+      for (int i = 0; i < n; ++i) {
+        pdf_obj* stream = pdf_is_array(ctx, holder.contents)
+                              ? pdf_array_get(ctx, holder.contents, i)
+                              : holder.contents;
+        if (pdf_is_indirect(ctx, stream)) numbers.insert(pdf_to_num(ctx, stream));
+      }
+    });
+  }
+  return numbers;
 }
 
 }  // namespace
@@ -199,6 +233,7 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
   std::string out;
   // The trailer's own entries (the identifier, say); what it refers to is read below.
   mupdf::guarded(ctx, [&] { collect_strings(ctx, pdf_trailer(ctx, doc), out, 0); });
+  const std::set<int> drawn = drawn_streams(ctx, doc);
   const int count = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
   for (int num = 1; num < count; ++num) {
     const char type = mupdf::guarded(ctx, [&] {
@@ -218,6 +253,9 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
           append_markup_text(out, data);
         else
           out += content_stream_strings(data);
+        // Binary data in a stream nothing draws (an application's private data, say).
+        if (!drawn.count(num) && data.find('\0') != std::string::npos)
+          out += binary_text_lines(data);
         break;
       case StreamKind::Markup:
         append_markup_text(out, data);

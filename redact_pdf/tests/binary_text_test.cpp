@@ -91,6 +91,70 @@ TEST(BinaryText, RunsOfTextInOtherBinaryData) {
   }
 }
 
+std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
+std::string be32(unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); }
+
+// A JPEG's segments, as they stand in the file (its scan data left raw).
+std::string jpeg(const std::string& comment, const std::string& scan_data) {
+  return "\xff\xd8" + std::string("\xff\xee") + be16(14) +
+         std::string("Adobe\0\x64\0\0\0\0\1", 12) + "\xff\xfe" +
+         be16(unsigned(comment.size() + 2)) + comment + "\xff\xda" + be16(8) +
+         std::string("\1\1\0\0\x3f\0", 6) + scan_data + "\xff\xd9";
+}
+
+// A TrueType font with a name table and a glyph table.
+std::string truetype(const std::string& name_table, const std::string& glyphs) {
+  const unsigned first = 12 + 2 * 16;
+  return be32(0x00010000) + be16(2) + std::string(6, '\0') + "glyf" + be32(0) + be32(first) +
+         be32(unsigned(glyphs.size())) + "name" + be32(0) + be32(first + unsigned(glyphs.size())) +
+         be32(unsigned(name_table.size())) + glyphs + name_table;
+}
+
+// A bare CFF font: names, one top dictionary, strings, and charstrings after them.
+std::string cff(const std::string& name, const std::string& strings, const std::string& rest) {
+  auto index = [](const std::string& item) {
+    return be16(1) + "\x01\x01" + char(item.size() + 1) + item;
+  };
+  return std::string("\x01\x00\x04\x01", 4) + index(name) + index("\x8b") + index(strings) + rest;
+}
+
+// Each format keeps its text in known places; compressed scans, glyph programs and colour
+// tables are not read, since any of their bytes can read as a short word.
+TEST(BinaryText, EachFormatIsReadWhereItKeepsText) {
+  const std::string noise = " QX7 ";  // a short term as binary data could spell it
+  struct Row {
+    const char* what;
+    std::string data, term;
+    bool read, removable = true;
+  };
+  const std::vector<Row> rows = {
+      {"JPEG comment", jpeg("Made for Quillfeather", "\x12\x34"), "Quillfeather", true},
+      {"JPEG scan data", jpeg("none", noise), "QX7", false},
+      {"JPEG segment identifier", jpeg("none", ""), "Adobe", true, false},
+      {"JPEG trailing data", jpeg("none", "") + "by Quillfeather", "Quillfeather", true},
+      {"TrueType name table", truetype(fixture::utf16be("Quillfeather Sans"), noise),
+       "Quillfeather", true},
+      {"TrueType glyphs", truetype(fixture::utf16be("Plain Sans"), noise), "QX7", false},
+      {"Type 1 clear text", "%!PS-AdobeFont-1.0: QX7Sans\n/Notice (QX7 works) readonly def\neexec",
+       "QX7", true},
+      {"Type 1 encrypted part", "%!PS-AdobeFont-1.0: Plain\ncurrentfile eexec\n" + noise, "QX7",
+       false},
+      {"CFF names", cff("QuillfeatherSans", "Plain", ""), "Quillfeather", true},
+      {"CFF strings", cff("Plain", "Copyright Quillfeather", ""), "Quillfeather", true},
+      {"CFF charstrings", cff("Plain", "Plain", noise), "QX7", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(holds(r.data, {r.term}), r.read);
+    if (!r.read) continue;
+    std::string masked = r.data;
+    EXPECT_EQ(mask_binary_text(masked, CarrierTerms({r.term})), r.removable);
+    EXPECT_EQ(masked.size(), r.data.size());
+    EXPECT_EQ(holds(masked, {r.term}), !r.removable);
+    EXPECT_EQ(masked.substr(0, 2), r.data.substr(0, 2));
+  }
+}
+
 TEST(BinaryText, AFontNameIsOverwrittenWithoutBreakingTheProgramsSyntax) {
   std::string font =
       "%!PS-AdobeFont-1.0: QuillfeatherSans\n/FullName (Quillfeather Sans) readonly def\n";

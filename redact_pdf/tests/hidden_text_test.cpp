@@ -29,7 +29,7 @@ struct Case {
   OneWordFixture::Build build;
   bool removable = true;        // false: nothing can take it out, so the check reports it
   bool gone_on_saving = false;  // every copy drops it, a plain one too
-  bool seen_by_qpdf = true;     // false: qpdf does not undo Flate before a DCT codec
+  bool seen_by_qpdf = true;     // false: qpdf shows it encoded (Flate before DCT, a hex string)
   std::function<void(const std::string& copy)> still_draws = nullptr;  // checks the redacted copy
 };
 
@@ -56,6 +56,16 @@ fixture::IccTexts icc(const std::string& ascii, const std::string& unicode,
   t.manufacturer = manufacturer;
   t.copyright = copyright;
   return t;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    out += digits[(static_cast<unsigned char>(c) >> 4) & 0xF];
+    out += digits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return out;
 }
 
 // An RGB profile with these texts, which the page paints with.
@@ -112,7 +122,7 @@ class HiddenText : public OneWordFixture {
       } else {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.leaked, std::vector<std::string>{c.term});
-        EXPECT_TRUE(fixture::dump_holds(dump, c.term));
+        EXPECT_TRUE(fixture::dump_holds(dump, c.term) || !c.seen_by_qpdf);
       }
       EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
       EXPECT_EQ(fixture::pdfimages_count(r.dst), fixture::pdfimages_count(src));
@@ -181,6 +191,24 @@ TEST_F(HiddenText, StringsAreReadInTheirOwnEncoding) {
       {"UTF-8 after its mark under a key no reader knows, a short term", "QX7",
        [](auto& b, auto&, const std::string& w) {
          b.catalog_extra = "/Zed (\xef\xbb\xbf" + w + ")";
+       },
+       false},
+  });
+}
+
+// Binary data that no rule can clean is still read for its text: the check reports the term.
+TEST_F(HiddenText, TextInsideBinaryDataNothingDrawsIsReported) {
+  check_cases({
+      {"UTF-16BE in a binary string", "Quillfeather",
+       [](auto& b, auto&, const std::string& w) {
+         b.catalog_extra = "/Zed <000102" + hex(fixture::utf16be("signed by " + w)) + "0304>";
+       },
+       false, false, false},
+      {"UTF-16BE in a private stream", "Quillfeather",
+       [](auto& b, auto&, const std::string& w) {
+         b.objects.push_back(fixture::stream(
+             "", std::string("\0\1\2\3", 4) + fixture::utf16be("signed by " + w) + "\4"));
+         b.catalog_extra = "/Zed {obj:1}";
        },
        false},
   });

@@ -1,0 +1,30 @@
+#pragma once
+// Where binary data keeps its text, by format: the text tags and free text of an ICC profile,
+// the comments and application segments of a JPEG or JPEG 2000 image, the name table and
+// strings of a font program. Compressed pixels, glyph programs and colour tables are left out:
+// any two bytes of them can read as a short word.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace redact {
+
+struct ByteRange {
+  std::size_t begin, end;
+};
+
+struct BinaryLayout {
+  enum class Encoding { Ascii, Utf16BE };
+  struct Field {
+    ByteRange bytes;
+    Encoding encoding;
+  };
+  std::vector<Field> fields;          // texts whose bounds the format gives (ICC tags)
+  std::vector<ByteRange> free_text;   // read for runs of text, overwritten where they hold a term
+  std::vector<ByteRange> fixed_text;  // read for runs of text, but part of the format's structure
+};
+
+// Data of no format known here is free text whole.
+BinaryLayout binary_layout(std::string_view data);
+
+}  // namespace redact
