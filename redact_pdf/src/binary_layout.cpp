@@ -61,7 +61,7 @@ void icc_text_fields(std::string_view d, std::size_t at, std::size_t end, std::s
           Encoding::Ascii);
   } else if (type == "mluc") {
     const std::size_t records = be32(d, at + 8), record_size = be32(d, at + 12);
-    if (record_size < 12 || records > (end - at - 16) / record_size) return;
+    if (end - at < 16 || record_size < 12 || records > (end - at - 16) / record_size) return;
     for (std::size_t r = 0; r < records; ++r) {
       const std::size_t record = at + 16 + r * record_size;
       const std::size_t length = be32(d, record + 4), offset = be32(d, record + 8);
