@@ -1,6 +1,6 @@
 #pragma once
 // The terms that binary streams carry as text: the names and notices of font programs, the
-// descriptions of colour profiles, the comments and metadata of JPEG, JPEG 2000 and JBIG2 images.
+// descriptions of colour profiles, the comments and metadata of JPEG and JPEG 2000 images.
 #include <mupdf/pdf.h>
 
 #include "carrier_terms.h"

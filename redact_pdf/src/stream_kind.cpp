@@ -14,10 +14,10 @@ pdf_obj* last_of(fz_context* ctx, pdf_obj* name_or_array) {
   return n > 0 ? pdf_array_get(ctx, name_or_array, n - 1) : nullptr;
 }
 
+// JBIG2 data in PDF is bare segments, coded bits with no place for text.
 bool is_codec_with_metadata(fz_context* ctx, pdf_obj* filter) {
   return pdf_name_eq(ctx, filter, PDF_NAME(DCTDecode)) || pdf_name_eq(ctx, filter, PDF_NAME(DCT)) ||
-         pdf_name_eq(ctx, filter, PDF_NAME(JPXDecode)) ||
-         pdf_name_eq(ctx, filter, PDF_NAME(JBIG2Decode));
+         pdf_name_eq(ctx, filter, PDF_NAME(JPXDecode));
 }
 
 std::string to_string(fz_context* ctx, fz_buffer* buffer) {

@@ -9,7 +9,7 @@ namespace redact {
 enum class StreamKind {
   Skip,     // cross-reference and object streams, pixel data
   Binary,   // font programs and colour profiles: text only in runs inside their data
-  Coded,    // images in a codec that carries comments and metadata (DCT, JPX, JBIG2)
+  Coded,    // images in a codec that carries comments and metadata (DCT, JPX)
   Text,     // embedded files
   Markup,   // XMP and other XML
   Content,  // content streams, and any other stream
