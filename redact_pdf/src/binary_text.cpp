@@ -129,11 +129,20 @@ void write_filler(std::string& d, BinaryText& t, std::size_t from, std::size_t t
   }
 }
 
+// Text as the check reads it: markup (XMP in a JPEG, say) with its tags apart from its words.
+std::string readable(std::string text) {
+  return text.find('<') == std::string::npos ? text : markup_text(text);
+}
+
+bool holds_term(const CarrierTerms& terms, const BinaryText& t, std::size_t from, std::size_t to) {
+  return terms.held_by(readable(t.utf8(from, to)));
+}
+
 // A stretch [from, to) of the text that holds a term, narrowed from both ends while it still
 // holds one. Halving keeps the invariant that the stretch holds a term, so it ends on one.
 std::pair<std::size_t, std::size_t> stretch_holding_term(const BinaryText& t,
                                                          const CarrierTerms& terms) {
-  auto holds = [&](std::size_t from, std::size_t to) { return terms.held_by(t.utf8(from, to)); };
+  auto holds = [&](std::size_t from, std::size_t to) { return holds_term(terms, t, from, to); };
   std::size_t from = 0, to = t.chars.size();
   for (std::size_t outside = to; outside - from > 1;) {
     const std::size_t mid = from + (outside - from) / 2;
@@ -148,7 +157,7 @@ std::pair<std::size_t, std::size_t> stretch_holding_term(const BinaryText& t,
 
 bool mask_text(std::string& d, BinaryText& t, const CarrierTerms& terms) {
   for (int round = 0; round < 256; ++round) {
-    if (!terms.held_by(t.utf8(0, t.chars.size()))) return true;
+    if (!holds_term(terms, t, 0, t.chars.size())) return true;
     const auto [from, to] = stretch_holding_term(t, terms);
     const bool all_filler = std::all_of(t.chars.begin() + from, t.chars.begin() + to,
                                         [](const auto& c) { return c.code_point == kFiller; });
@@ -183,7 +192,7 @@ std::vector<BinaryText> binary_texts(std::string_view data) {
 std::string binary_text_lines(std::string_view data) {
   std::string out;
   for (const BinaryText& t : binary_texts(data)) {
-    out += t.utf8(0, t.chars.size());
+    out += readable(t.utf8(0, t.chars.size()));
     out += '\n';
   }
   return out;
@@ -195,7 +204,7 @@ bool mask_binary_text(std::string& data, const CarrierTerms& terms) {
   for (BinaryText& t : binary_texts(data)) {
     reread(t, data);
     if (t.structural)
-      clean &= !terms.held_by(t.utf8(0, t.chars.size()));
+      clean &= !holds_term(terms, t, 0, t.chars.size());
     else
       clean &= mask_text(data, t, terms);
   }

@@ -94,6 +94,14 @@ TEST(BinaryText, RunsOfTextInOtherBinaryData) {
 std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
 std::string be32(unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); }
 
+// A profile of no term, with one more tag (none when the signature is empty).
+std::string profile_with(const std::string& signature, const std::string& data) {
+  fixture::IccTexts t;
+  t.description_ascii = t.description_unicode = "sRGB";
+  if (!signature.empty()) t.more_tags.push_back({signature, data});
+  return fixture::icc_profile(t);
+}
+
 // A JPEG's segments, as they stand in the file (its scan data left raw).
 std::string jpeg(const std::string& comment, const std::string& scan_data) {
   return "\xff\xd8" + std::string("\xff\xee") + be16(14) +
@@ -132,6 +140,14 @@ TEST(BinaryText, EachFormatIsReadWhereItKeepsText) {
       {"JPEG scan data", jpeg("none", noise), "QX7", false},
       {"JPEG segment identifier", jpeg("none", ""), "Adobe", true, false},
       {"JPEG trailing data", jpeg("none", "") + "by Quillfeather", "Quillfeather", true},
+      {"XMP in a JPEG, a short term between tags",
+       jpeg("none", "") + "<dc:title><rdf:li xml:lang=\"x-default\">QX7</rdf:li></dc:title>", "QX7",
+       true},
+      {"ICC colour table", profile_with("A2B0", "mft2" + std::string(4, '\0') + noise), "QX7",
+       false},
+      {"ICC tag of a private type",
+       profile_with("priv", "zzzz" + std::string(4, '\0') + "QX7 here"), "QX7", true},
+      {"ICC data after the tags", profile_with("", "") + "by Quillfeather", "Quillfeather", true},
       {"TrueType name table", truetype(fixture::utf16be("Quillfeather Sans"), noise),
        "Quillfeather", true},
       {"TrueType glyphs", truetype(fixture::utf16be("Plain Sans"), noise), "QX7", false},

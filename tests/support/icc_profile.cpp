@@ -84,6 +84,7 @@ std::string icc_profile(const IccTexts& texts) {
                            {"cprt", text_type(texts.copyright)},
                            {"wtpt", white_point()}};
   if (!texts.manufacturer.empty()) tags.push_back({"dmnd", multi_localized(texts.manufacturer)});
+  for (const auto& [signature, data] : texts.more_tags) tags.push_back({signature, data});
 
   std::string body;
   std::string table;

@@ -1,6 +1,8 @@
 #pragma once
 // Small ICC colour profiles for fixtures: an RGB display profile whose texts the test chooses.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fixture {
 
@@ -9,6 +11,8 @@ struct IccTexts {
   std::string description_unicode;  // ... and its Unicode text (UTF-8 here, UTF-16BE in the tag)
   std::string copyright = "No copyright, use freely";  // 'cprt' (textType)
   std::string manufacturer;  // 'dmnd' as a multi-localized Unicode tag ('mluc'), UTF-8 here
+  // More tags: signature and data (which starts with the tag's type), as stored.
+  std::vector<std::pair<std::string, std::string>> more_tags;
 };
 
 // The profile's bytes: a header, a tag table and the tags, with a white point ('wtpt').
