@@ -71,13 +71,15 @@ void icc_text_fields(std::string_view d, std::size_t at, std::size_t end, std::s
   }
 }
 
-// The header and the tag table are structure; text tags are read by their fields, tags of
-// other kinds that are not numbers, and whatever lies between the tags, as free text.
+// Text tags are read by their fields; tags of other kinds that are not numbers, whatever lies
+// between the tags, and the header's device manufacturer, model and creator (informative only)
+// as free text.
 bool icc_profile(std::string_view d, BinaryLayout& out) {
   if (d.size() < 132 || d.substr(36, 4) != "acsp") return false;
   const std::size_t count = std::min<std::uint32_t>(be32(d, 128), 4096);
   const std::size_t table_end = std::min(d.size(), 132 + count * 12);
-  out.fixed_text.push_back({0, table_end});
+  out.free_text.push_back({48, 56});
+  out.free_text.push_back({80, 84});
   std::vector<ByteRange> tags = {{0, table_end}};
   for (std::size_t entry = 132; entry + 12 <= table_end; entry += 12) {
     const std::size_t at = be32(d, entry + 4), size = be32(d, entry + 8);
@@ -94,8 +96,8 @@ bool icc_profile(std::string_view d, BinaryLayout& out) {
   return true;
 }
 
-// Application segments (their identifier is structure) and comments; the compressed scans
-// are skipped to their end. What follows the image's end is free text.
+// Application segments after their identifier, and comments; the compressed scans are
+// skipped to their end. What follows the image's end is free text.
 bool jpeg_image(std::string_view d, BinaryLayout& out) {
   if (d.size() < 4 || std::uint8_t(d[0]) != 0xFF || std::uint8_t(d[1]) != 0xD8) return false;
   std::size_t pos = 2;
@@ -120,7 +122,6 @@ bool jpeg_image(std::string_view d, BinaryLayout& out) {
     if (marker >= 0xE0 && marker <= 0xEF) {
       const std::size_t nul = d.substr(begin, std::min<std::size_t>(end - begin, 64)).find('\0');
       const std::size_t text = nul == std::string_view::npos ? begin : begin + nul + 1;
-      if (text > begin) out.fixed_text.push_back({begin, text});
       out.free_text.push_back({text, end});
     } else if (marker == 0xFE) {
       out.free_text.push_back({begin, end});

@@ -19,12 +19,13 @@ struct BinaryLayout {
     ByteRange bytes;
     Encoding encoding;
   };
-  std::vector<Field> fields;          // texts whose bounds the format gives (ICC tags)
-  std::vector<ByteRange> free_text;   // read for runs of text, overwritten where they hold a term
-  std::vector<ByteRange> fixed_text;  // read for runs of text, but part of the format's structure
+  std::vector<Field> fields;         // texts whose bounds the format gives (ICC tags)
+  std::vector<ByteRange> free_text;  // read for runs of text
 };
 
-// Data of no format known here is free text whole.
+// Data of no format known here is free text whole. The format's own vocabulary (signatures,
+// tag types, a JPEG segment's identifier such as "Adobe" or "Exif") is not text, as PDF's own
+// names are not: it says nothing of the drawing and no term could be taken out of it.
 BinaryLayout binary_layout(std::string_view data);
 
 }  // namespace redact

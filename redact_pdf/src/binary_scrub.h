@@ -8,8 +8,8 @@
 namespace redact {
 
 // Overwrites each in place with as many filler bytes, so that every stream keeps its structure
-// and still draws. What cannot be overwritten (a term in a profile's tag table, or in data that
-// cannot be decoded) stays for the leak check to report.
+// and still draws. What cannot be overwritten (a term in data that cannot be decoded) stays for
+// the leak check to report.
 void scrub_binary_streams(fz_context* ctx, pdf_document* doc, const CarrierTerms& terms);
 
 }  // namespace redact

@@ -88,9 +88,8 @@ void read_utf16_runs(std::string_view d, ByteRange range, Encoding e,
   }
 }
 
-void read_runs(std::string_view d, const std::vector<ByteRange>& ranges, bool structural,
+void read_runs(std::string_view d, const std::vector<ByteRange>& ranges,
                std::vector<BinaryText>& texts) {
-  const std::size_t first = texts.size();
   for (ByteRange range : ranges) {
     range.end = std::min(range.end, d.size());
     if (range.begin >= range.end) continue;
@@ -98,7 +97,6 @@ void read_runs(std::string_view d, const std::vector<ByteRange>& ranges, bool st
     read_utf16_runs(d, range, Encoding::Utf16BE, texts);
     read_utf16_runs(d, range, Encoding::Utf16LE, texts);
   }
-  for (std::size_t i = first; i < texts.size(); ++i) texts[i].structural = structural;
 }
 
 // The characters as the data holds them now.
@@ -184,8 +182,7 @@ std::vector<BinaryText> binary_texts(std::string_view data) {
         field.encoding == BinaryLayout::Encoding::Ascii ? Encoding::Ascii : Encoding::Utf16BE);
     if (!t.chars.empty()) texts.push_back(std::move(t));
   }
-  read_runs(data, layout.free_text, false, texts);
-  read_runs(data, layout.fixed_text, true, texts);
+  read_runs(data, layout.free_text, texts);
   return texts;
 }
 
@@ -203,10 +200,7 @@ bool mask_binary_text(std::string& data, const CarrierTerms& terms) {
   bool clean = true;
   for (BinaryText& t : binary_texts(data)) {
     reread(t, data);
-    if (t.structural)
-      clean &= !holds_term(terms, t, 0, t.chars.size());
-    else
-      clean &= mask_text(data, t, terms);
+    clean &= mask_text(data, t, terms);
   }
   return clean && !terms.held_by(binary_text_lines(data));
 }

@@ -22,6 +22,14 @@ fixture::IccTexts sample_texts() {
   return t;
 }
 
+// A profile of no term, with one more tag (none when the signature is empty).
+std::string profile_with(const std::string& signature, const std::string& data) {
+  fixture::IccTexts t;
+  t.description_ascii = t.description_unicode = "sRGB";
+  if (!signature.empty()) t.more_tags.push_back({signature, data});
+  return fixture::icc_profile(t);
+}
+
 bool holds(const std::string& data, const std::vector<std::string>& terms) {
   return CarrierTerms(terms).held_by(binary_text_lines(data));
 }
@@ -51,12 +59,19 @@ TEST(BinaryText, MaskingAProfileOverwritesOnlyTheTermsAndKeepsItsStructure) {
     EXPECT_NE(masked.find(type), std::string::npos) << type;
 }
 
-TEST(BinaryText, ATermInAProfilesStructureStaysAndIsReported) {
-  std::string profile = fixture::icc_profile(sample_texts());
+// Signatures and tag types are the format's vocabulary, as PDF's own names are; the device
+// fields of the header are informative only, and are overwritten like any text.
+TEST(BinaryText, AProfilesSignaturesAreNoTextItsDeviceFieldsAre) {
+  std::string profile = profile_with("", "");
+  EXPECT_FALSE(holds(profile, {"desc"}));
+  EXPECT_FALSE(holds(profile, {"acsp"}));
+  profile.replace(48, 8, "QX7 sRGB");  // manufacturer and model
+  EXPECT_TRUE(holds(profile, {"QX7"}));
   const std::string before = profile;
-  EXPECT_FALSE(mask_binary_text(profile, CarrierTerms({"desc"})));
-  EXPECT_EQ(profile.substr(0, 180), before.substr(0, 180));
-  EXPECT_TRUE(holds(profile, {"desc"}));
+  EXPECT_TRUE(mask_binary_text(profile, CarrierTerms({"QX7"})));
+  EXPECT_EQ(profile.substr(48, 8), "xxx sRGB");
+  EXPECT_EQ(profile.substr(0, 48), before.substr(0, 48));
+  EXPECT_EQ(profile.substr(56, 200), before.substr(56, 200));
 }
 
 TEST(BinaryText, RunsOfTextInOtherBinaryData) {
@@ -94,14 +109,6 @@ TEST(BinaryText, RunsOfTextInOtherBinaryData) {
 std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
 std::string be32(unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); }
 
-// A profile of no term, with one more tag (none when the signature is empty).
-std::string profile_with(const std::string& signature, const std::string& data) {
-  fixture::IccTexts t;
-  t.description_ascii = t.description_unicode = "sRGB";
-  if (!signature.empty()) t.more_tags.push_back({signature, data});
-  return fixture::icc_profile(t);
-}
-
 // A JPEG's segments, as they stand in the file (its scan data left raw).
 std::string jpeg(const std::string& comment, const std::string& scan_data) {
   return "\xff\xd8" + std::string("\xff\xee") + be16(14) +
@@ -133,12 +140,12 @@ TEST(BinaryText, EachFormatIsReadWhereItKeepsText) {
   struct Row {
     const char* what;
     std::string data, term;
-    bool read, removable = true;
+    bool read;
   };
   const std::vector<Row> rows = {
       {"JPEG comment", jpeg("Made for Quillfeather", "\x12\x34"), "Quillfeather", true},
       {"JPEG scan data", jpeg("none", noise), "QX7", false},
-      {"JPEG segment identifier", jpeg("none", ""), "Adobe", true, false},
+      {"JPEG segment identifier", jpeg("none", ""), "Adobe", false},
       {"JPEG trailing data", jpeg("none", "") + "by Quillfeather", "Quillfeather", true},
       {"XMP in a JPEG, a short term between tags",
        jpeg("none", "") + "<dc:title><rdf:li xml:lang=\"x-default\">QX7</rdf:li></dc:title>", "QX7",
@@ -164,9 +171,9 @@ TEST(BinaryText, EachFormatIsReadWhereItKeepsText) {
     EXPECT_EQ(holds(r.data, {r.term}), r.read);
     if (!r.read) continue;
     std::string masked = r.data;
-    EXPECT_EQ(mask_binary_text(masked, CarrierTerms({r.term})), r.removable);
+    EXPECT_TRUE(mask_binary_text(masked, CarrierTerms({r.term})));
     EXPECT_EQ(masked.size(), r.data.size());
-    EXPECT_EQ(holds(masked, {r.term}), !r.removable);
+    EXPECT_FALSE(holds(masked, {r.term}));
     EXPECT_EQ(masked.substr(0, 2), r.data.substr(0, 2));
   }
 }
