@@ -96,8 +96,21 @@ bool icc_profile(std::string_view d, BinaryLayout& out) {
   return true;
 }
 
-// Application segments after their identifier, and comments; the compressed scans are
-// skipped to their end. What follows the image's end is free text.
+// An ICC profile inside other data, at [begin, end), read by its own layout.
+void embedded_profile(std::string_view d, std::size_t begin, std::size_t end, BinaryLayout& out) {
+  BinaryLayout profile;
+  if (!icc_profile(d.substr(begin, end - begin), profile)) return;  // numbers, most likely
+  for (auto field : profile.fields) {
+    field.bytes = {field.bytes.begin + begin, field.bytes.end + begin};
+    out.fields.push_back(field);
+  }
+  for (const ByteRange& r : profile.free_text)
+    out.free_text.push_back({r.begin + begin, r.end + begin});
+}
+
+// Application segments after their identifier (an ICC profile by its own layout), and
+// comments; the compressed scans are skipped to their end. What follows the image's end is
+// free text.
 bool jpeg_image(std::string_view d, BinaryLayout& out) {
   if (d.size() < 4 || std::uint8_t(d[0]) != 0xFF || std::uint8_t(d[1]) != 0xD8) return false;
   std::size_t pos = 2;
@@ -122,7 +135,12 @@ bool jpeg_image(std::string_view d, BinaryLayout& out) {
     if (marker >= 0xE0 && marker <= 0xEF) {
       const std::size_t nul = d.substr(begin, std::min<std::size_t>(end - begin, 64)).find('\0');
       const std::size_t text = nul == std::string_view::npos ? begin : begin + nul + 1;
-      out.free_text.push_back({text, end});
+      if (d.substr(begin, text - begin) == std::string_view("ICC_PROFILE\0", 12)) {
+        // Its first chunk holds the header and the text tags; the rest is colour tables.
+        if (end - text > 2 && d[text] == 1) embedded_profile(d, text + 2, end, out);
+      } else {
+        out.free_text.push_back({text, end});
+      }
     } else if (marker == 0xFE) {
       out.free_text.push_back({begin, end});
     }
@@ -151,32 +169,52 @@ void jpx_codestream(std::string_view d, std::size_t pos, std::size_t end, Binary
   }
 }
 
-// JP2 boxes: the codestream's comments, every other box whole.
+// Boxes of numbers only, or of the format's vocabulary.
+bool is_numeric_jpx_box(std::string_view type) {
+  static const std::array<std::string_view, 10> kTypes = {"jP  ", "ftyp", "ihdr", "bpcc", "pclr",
+                                                          "cmap", "cdef", "resc", "resd", "rreq"};
+  return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+}
+
+// The boxes in [pos, end): the codestream's comments, a colour specification's ICC profile, the
+// boxes inside superboxes, and every other box that is not numbers whole.
+void jpx_boxes(std::string_view d, std::size_t pos, std::size_t end, int depth, BinaryLayout& out) {
+  while (pos + 8 <= end) {
+    std::size_t length = be32(d, pos), header = 8;
+    if (length == 1) {
+      if (be32(d, pos + 8) != 0) return;  // beyond 4 GiB
+      length = be32(d, pos + 12);
+      header = 16;
+    } else if (length == 0) {
+      length = end - pos;
+    }
+    if (length < header || length > end - pos) {
+      out.free_text.push_back({pos, end});
+      return;
+    }
+    const std::string_view type = d.substr(pos + 4, 4);
+    const std::size_t content = pos + header, stop = pos + length;
+    if (type == "jp2c") {
+      jpx_codestream(d, content, stop, out);
+    } else if (type == "jp2h" || type == "res " || type == "uinf" || type == "asoc" ||
+               type == "jpch" || type == "jplh" || type == "cgrp") {
+      if (depth < 8) jpx_boxes(d, content, stop, depth + 1, out);
+    } else if (type == "colr") {
+      if (stop - content > 3 && d[content] == 2) embedded_profile(d, content + 3, stop, out);
+    } else if (!is_numeric_jpx_box(type)) {
+      out.free_text.push_back({content, stop});
+    }
+    pos = stop;
+  }
+}
+
 bool jpx_image(std::string_view d, BinaryLayout& out) {
   if (be16(d, 0) == 0xFF4F) {
     jpx_codestream(d, 0, d.size(), out);
     return true;
   }
   if (d.size() < 12 || d.substr(4, 4) != "jP  ") return false;
-  for (std::size_t pos = 0; pos + 8 <= d.size();) {
-    std::size_t length = be32(d, pos), header = 8;
-    if (length == 1) {
-      if (be32(d, pos + 8) != 0) break;  // beyond 4 GiB
-      length = be32(d, pos + 12);
-      header = 16;
-    } else if (length == 0) {
-      length = d.size() - pos;
-    }
-    if (length < header || length > d.size() - pos) {
-      out.free_text.push_back({pos, d.size()});
-      break;
-    }
-    if (d.substr(pos + 4, 4) == "jp2c")
-      jpx_codestream(d, pos + header, pos + length, out);
-    else
-      out.free_text.push_back({pos + header, pos + length});
-    pos += length;
-  }
+  jpx_boxes(d, 0, d.size(), 0, out);
   return true;
 }
 

@@ -117,6 +117,29 @@ std::string jpeg(const std::string& comment, const std::string& scan_data) {
          std::string("\1\1\0\0\x3f\0", 6) + scan_data + "\xff\xd9";
 }
 
+// A JPEG whose one application segment holds this ICC profile.
+std::string jpeg_with_profile(const std::string& profile) {
+  const std::string payload = std::string("ICC_PROFILE\0\1\1", 14) + profile;
+  return "\xff\xd8\xff\xe2" + be16(unsigned(payload.size() + 2)) + payload + "\xff\xd9";
+}
+
+std::string box(const std::string& type, const std::string& content) {
+  return be32(unsigned(content.size() + 8)) + type + content;
+}
+
+// A JP2 file: a header box with an ICC profile, an XML box, and a codestream with a comment
+// in its main header and the tile's coded data after it.
+std::string jp2(const std::string& profile, const std::string& xml, const std::string& comment,
+                const std::string& coded) {
+  const std::string codestream = "\xff\x4f\xff\x64" + be16(unsigned(comment.size() + 4)) +
+                                 std::string("\0\1", 2) + comment + "\xff\x90" + be16(10) +
+                                 std::string(8, '\0') + coded + "\xff\xd9";
+  return box("jP  ", "\r\n\x87\n") + box("ftyp", "jp2 " + be32(0) + "jp2 ") +
+         box("jp2h",
+             box("ihdr", std::string(14, '\0')) + box("colr", std::string("\2\0\0", 3) + profile)) +
+         box("xml ", xml) + box("jp2c", codestream);
+}
+
 // A TrueType font with a name table and a glyph table.
 std::string truetype(const std::string& name_table, const std::string& glyphs) {
   const unsigned first = 12 + 2 * 16;
@@ -155,6 +178,13 @@ TEST(BinaryText, EachFormatIsReadWhereItKeepsText) {
       {"ICC tag of a private type",
        profile_with("priv", "zzzz" + std::string(4, '\0') + "QX7 here"), "QX7", true},
       {"ICC data after the tags", profile_with("", "") + "by Quillfeather", "Quillfeather", true},
+      {"ICC profile in a JPEG", jpeg_with_profile(profile_with("", "")), "sRGB", true},
+      {"JPEG 2000 ICC profile", jp2(profile_with("", ""), "", "none", ""), "sRGB", true},
+      {"JPEG 2000 XML box", jp2(profile_with("", ""), "<t>Quillfeather</t>", "none", ""),
+       "Quillfeather", true},
+      {"JPEG 2000 comment", jp2(profile_with("", ""), "", "by Quillfeather", ""), "Quillfeather",
+       true},
+      {"JPEG 2000 coded data", jp2(profile_with("", ""), "", "none", noise), "QX7", false},
       {"TrueType name table", truetype(fixture::utf16be("Quillfeather Sans"), noise),
        "Quillfeather", true},
       {"TrueType glyphs", truetype(fixture::utf16be("Plain Sans"), noise), "QX7", false},
