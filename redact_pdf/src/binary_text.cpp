@@ -57,45 +57,33 @@ bool is_utf16_text(char32_t c) {
   return (c >= 0xA0 && c < 0x250) || (c >= 0x370 && c < 0x530) || (c >= 0x2010 && c < 0x2030);
 }
 
-void add_run(std::vector<BinaryText>& texts, BinaryText&& run) {
-  if (run.chars.size() >= kMinRun) texts.push_back(std::move(run));
-  run.chars.clear();
+Encoding encoding_of(const BinaryLayout::Field& field) {
+  return field.encoding == BinaryLayout::Encoding::Ascii ? Encoding::Ascii : Encoding::Utf16BE;
 }
 
-void read_ascii_runs(std::string_view d, ByteRange range, std::vector<BinaryText>& texts) {
-  BinaryText run{Encoding::Ascii, {}};
-  for (std::size_t i = range.begin; i < range.end; ++i) {
-    if (is_ascii_text(std::uint8_t(d[i])))
-      run.chars.push_back({char32_t(std::uint8_t(d[i])), i, 1});
-    else
-      add_run(texts, std::move(run));
+// Calls found(encoding, begin, end) for each run of at least kMinRun characters in the range:
+// ASCII, and UTF-16 in both byte orders at both alignments.
+template <typename Found>
+void for_each_run(std::string_view d, ByteRange range, Found&& found) {
+  range.end = std::min(range.end, d.size());
+  if (range.begin >= range.end) return;
+  std::size_t start = range.begin;
+  for (std::size_t i = range.begin; i <= range.end; ++i) {
+    if (i < range.end && is_ascii_text(std::uint8_t(d[i]))) continue;
+    if (i - start >= kMinRun) found(Encoding::Ascii, start, i);
+    start = i + 1;
   }
-  add_run(texts, std::move(run));
-}
-
-void read_utf16_runs(std::string_view d, ByteRange range, Encoding e,
-                     std::vector<BinaryText>& texts) {
-  for (std::size_t start = range.begin; start < range.begin + 2; ++start) {
-    BinaryText run{e, {}};
-    for (std::size_t i = start; i + 1 < range.end; i += 2) {
-      const char32_t c = unit_at(d, i, e);
-      if (is_utf16_text(c))
-        run.chars.push_back({c, i, 2});
-      else
-        add_run(texts, std::move(run));
+  for (const Encoding e : {Encoding::Utf16BE, Encoding::Utf16LE}) {
+    for (std::size_t first = range.begin; first < range.begin + 2; ++first) {
+      std::size_t run = first;
+      std::size_t i = first;
+      for (; i + 1 < range.end; i += 2) {
+        if (is_utf16_text(unit_at(d, i, e))) continue;
+        if (i - run >= 2 * kMinRun) found(e, run, i);
+        run = i + 2;
+      }
+      if (i - run >= 2 * kMinRun) found(e, run, i);
     }
-    add_run(texts, std::move(run));
-  }
-}
-
-void read_runs(std::string_view d, const std::vector<ByteRange>& ranges,
-               std::vector<BinaryText>& texts) {
-  for (ByteRange range : ranges) {
-    range.end = std::min(range.end, d.size());
-    if (range.begin >= range.end) continue;
-    read_ascii_runs(d, range, texts);
-    read_utf16_runs(d, range, Encoding::Utf16BE, texts);
-    read_utf16_runs(d, range, Encoding::Utf16LE, texts);
   }
 }
 
@@ -176,22 +164,35 @@ std::string BinaryText::utf8(std::size_t from, std::size_t to) const {
 std::vector<BinaryText> binary_texts(std::string_view data) {
   const BinaryLayout layout = binary_layout(data);
   std::vector<BinaryText> texts;
-  for (const auto& field : layout.fields) {
-    BinaryText t = read_text(
-        data, field.bytes.begin, field.bytes.end,
-        field.encoding == BinaryLayout::Encoding::Ascii ? Encoding::Ascii : Encoding::Utf16BE);
+  auto add = [&](Encoding e, std::size_t begin, std::size_t end) {
+    BinaryText t = read_text(data, begin, end, e);
     if (!t.chars.empty()) texts.push_back(std::move(t));
-  }
-  read_runs(data, layout.free_text, texts);
+  };
+  for (const auto& field : layout.fields)
+    add(encoding_of(field), field.bytes.begin, field.bytes.end);
+  for (const ByteRange& range : layout.free_text) for_each_run(data, range, add);
   return texts;
 }
 
 std::string binary_text_lines(std::string_view data) {
+  // Straight to text: large data is not kept as characters with their offsets.
+  const BinaryLayout layout = binary_layout(data);
   std::string out;
-  for (const BinaryText& t : binary_texts(data)) {
+  auto add = [&](Encoding e, std::size_t begin, std::size_t end) {
+    std::string line;
+    if (e == Encoding::Ascii)
+      line = data.substr(begin, end - begin);
+    else
+      for (std::size_t i = begin; i + 1 < end; i += 2) append_utf8(line, unit_at(data, i, e));
+    out += readable(std::move(line));
+    out += '\n';
+  };
+  for (const auto& field : layout.fields) {
+    const BinaryText t = read_text(data, field.bytes.begin, field.bytes.end, encoding_of(field));
     out += readable(t.utf8(0, t.chars.size()));
     out += '\n';
   }
+  for (const ByteRange& range : layout.free_text) for_each_run(data, range, add);
   return out;
 }
 
