@@ -7,7 +7,7 @@
 namespace redact {
 
 enum class StreamKind {
-  Skip,     // cross-reference and object streams, pixel data
+  Skip,     // cross-reference and object streams, pixels, sampled functions, halftones
   Binary,   // font programs and colour profiles: text only in runs inside their data
   Coded,    // images in a codec that carries comments and metadata (DCT, JPX)
   Text,     // embedded files
