@@ -254,7 +254,8 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
         else
           out += content_stream_strings(data);
         // Binary data in a stream nothing draws (an application's private data, say).
-        if (!drawn.count(num) && data.find('\0') != std::string::npos)
+        if (!drawn.count(num) && data.find('\0') != std::string::npos &&
+            !mupdf::guarded(ctx, [&] { return holds_samples(ctx, obj.get()); }))
           out += binary_text_lines(data);
         break;
       case StreamKind::Markup:

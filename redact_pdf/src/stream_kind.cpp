@@ -31,11 +31,7 @@ std::string to_string(fz_context* ctx, fz_buffer* buffer) {
 StreamKind stream_kind(fz_context* ctx, pdf_obj* dict) {
   pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
   pdf_obj* subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
-  // Sampled functions (type 0) and halftone thresholds are numbers, as pixels are.
-  pdf_obj* function_type = pdf_dict_get(ctx, dict, PDF_NAME(FunctionType));
-  if (pdf_name_eq(ctx, type, PDF_NAME(XRef)) || pdf_name_eq(ctx, type, PDF_NAME(ObjStm)) ||
-      (function_type && pdf_to_int(ctx, function_type) == 0) ||
-      pdf_dict_gets(ctx, dict, "HalftoneType"))
+  if (pdf_name_eq(ctx, type, PDF_NAME(XRef)) || pdf_name_eq(ctx, type, PDF_NAME(ObjStm)))
     return StreamKind::Skip;
   if (pdf_name_eq(ctx, subtype, PDF_NAME(Image)))
     return is_codec_with_metadata(ctx, last_of(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Filter))))
@@ -51,6 +47,12 @@ StreamKind stream_kind(fz_context* ctx, pdf_obj* dict) {
     return StreamKind::Markup;
   if (pdf_name_eq(ctx, type, PDF_NAME(EmbeddedFile))) return StreamKind::Text;
   return StreamKind::Content;
+}
+
+bool holds_samples(fz_context* ctx, pdf_obj* dict) {
+  pdf_obj* function_type = pdf_dict_get(ctx, dict, PDF_NAME(FunctionType));
+  return (function_type && pdf_to_int(ctx, function_type) == 0) ||
+         pdf_dict_gets(ctx, dict, "HalftoneType");
 }
 
 std::string reader_stream_bytes(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,

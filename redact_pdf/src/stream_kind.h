@@ -7,7 +7,7 @@
 namespace redact {
 
 enum class StreamKind {
-  Skip,     // cross-reference and object streams, pixels, sampled functions, halftones
+  Skip,     // cross-reference and object streams, pixel data
   Binary,   // font programs and colour profiles: text only in runs inside their data
   Coded,    // images in a codec that carries comments and metadata (DCT, JPX)
   Text,     // embedded files
@@ -17,6 +17,10 @@ enum class StreamKind {
 
 // From the stream's dictionary. Calls MuPDF: run it inside mupdf::guarded.
 StreamKind stream_kind(fz_context* ctx, pdf_obj* dict);
+
+// Sampled functions (type 0) and halftone thresholds: numbers, as pixels are, in which any
+// short word can be read. Calls MuPDF: run it inside mupdf::guarded.
+bool holds_samples(fz_context* ctx, pdf_obj* dict);
 
 // The data as a byte reader shows it: a Coded image's codec data with the filters before the
 // codec undone, anything else decoded, or as stored where it cannot be decoded (then
