@@ -1,9 +1,12 @@
-// Writes the seed inputs of the fuzz targets into <dir>/pdf, <dir>/terms and <dir>/config:
-// small drawings from the fixture builder and a few stoplists and settings files.
+// Writes the seed inputs of the fuzz targets into <dir>/pdf, <dir>/terms, <dir>/config and
+// <dir>/binary: small drawings from the fixture builder, a few stoplists and settings files,
+// and binary stream data (a colour profile, a JPEG image, a font program's clear text).
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "icc_profile.h"
+#include "jpeg_image.h"
 #include "pdf_builder.h"
 #include "test_dir.h"
 
@@ -61,6 +64,18 @@ void write_config(const fs::path& dir) {
   write_file((dir / "not_object.json").string(), "[\"lang\", \"en\"]");
 }
 
+void write_binary(const fs::path& dir) {
+  IccTexts texts;
+  texts.description_ascii = "sRGB QX7";
+  texts.description_unicode = "\xc5\x92uvre display";
+  texts.manufacturer = "Quillfeather";
+  write_file((dir / "profile.icc").string(), icc_profile(texts));
+  write_file((dir / "comment.jpg").string(), grey_jpeg("Made for Quillfeather", 8));
+  write_file((dir / "type1.pfa").string(),
+             "%!PS-AdobeFont-1.0: QX7Sans\n/FullName (Quillfeather Sans) readonly def\n"
+             "currentfile eexec\n\x01\x02 QX7 \x03");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,9 +84,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* sub : {"pdf", "terms", "config"}) fs::create_directories(root / sub);
+  for (const char* sub : {"pdf", "terms", "config", "binary"}) fs::create_directories(root / sub);
   write_pdfs(root / "pdf");
   write_terms(root / "terms");
   write_config(root / "config");
+  write_binary(root / "binary");
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "carrier_text.h"
 
+#include <mupdf/fitz.h>
+
 #include <cstdint>
 
 #include "redact_pdf/text.h"
 
 namespace redact {
-
-namespace {
 
 void append_utf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -27,7 +27,11 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string from_utf16(std::string_view bytes, bool big_endian) {
+namespace {
+
+constexpr char32_t kEscape = 0x1B;
+
+std::string from_utf16(std::string_view bytes, bool big_endian, bool drop_language_escapes) {
   std::string out;
   auto unit = [&](size_t i) -> char32_t {
     const auto hi = uint8_t(bytes[big_endian ? i : i + 1]),
@@ -36,6 +40,15 @@ std::string from_utf16(std::string_view bytes, bool big_endian) {
   };
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     char32_t c = unit(i);
+    if (c == kEscape && drop_language_escapes) {
+      // ESC, a language and maybe a country code, ESC: a marker between characters.
+      size_t end = i + 2;
+      while (end + 1 < bytes.size() && end <= i + 12 && unit(end) != kEscape) end += 2;
+      if (end + 1 < bytes.size() && unit(end) == kEscape) {
+        i = end;
+        continue;
+      }
+    }
     if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
       const char32_t low = unit(i + 2);
       if (low >= 0xDC00 && low < 0xE000) {
@@ -91,11 +104,40 @@ char32_t entity_value(std::string_view name) {
 
 std::string readable_utf8(std::string_view bytes) {
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF)
-    return from_utf16(bytes.substr(2), true);
+    return from_utf16(bytes.substr(2), true, false);
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE)
-    return from_utf16(bytes.substr(2), false);
+    return from_utf16(bytes.substr(2), false, false);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   return repair_utf8(bytes);
+}
+
+std::string pdf_string_text(std::string_view bytes) {
+  if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF)
+    return from_utf16(bytes.substr(2), true, true);
+  if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE)
+    return from_utf16(bytes.substr(2), false, true);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return repair_utf8(bytes.substr(3));
+  std::string out;
+  out.reserve(bytes.size());
+  bool beyond_ascii = false;
+  for (const char byte : bytes) {
+    beyond_ascii |= uint8_t(byte) >= 0x80;
+    if (const char32_t c = fz_unicode_from_pdf_doc_encoding[uint8_t(byte)]) append_utf8(out, c);
+  }
+  if (beyond_ascii && text::is_valid_utf8(bytes)) {
+    out += '\n';
+    out.append(bytes);
+  }
+  return out;
+}
+
+std::string content_string_text(std::string_view bytes) {
+  const bool marked = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE");
+  if (marked || bytes.find('\0') == std::string_view::npos) return pdf_string_text(bytes);
+  std::string out;
+  for (const char byte : bytes) append_utf8(out, char32_t(uint8_t(byte)));
+  out += '\n';
+  return out + from_utf16(bytes, true, false);
 }
 
 std::string markup_text(std::string_view markup) {

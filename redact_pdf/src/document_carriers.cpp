@@ -1,5 +1,6 @@
 #include "document_carriers.h"
 
+#include "binary_text.h"
 #include "carrier_terms.h"
 #include "carrier_text.h"
 #include "catalog_walks.h"
@@ -23,6 +24,11 @@ constexpr int kMaxDepth = 64;
 
 void add(std::vector<std::string>& out, const std::string& raw) {
   if (!raw.empty()) out.push_back(readable_utf8(raw));
+}
+
+// A stream's data as text, or a string decoded as PDF strings are.
+std::string stored_text(fz_context* ctx, pdf_obj* obj) {
+  return is_stream(ctx, obj) ? readable_utf8(stream_or_string_bytes(ctx, obj)) : text(ctx, obj);
 }
 
 void add_all(std::vector<std::string>& out, std::vector<std::string> more) {
@@ -288,8 +294,11 @@ std::vector<std::string> file_entry_texts(fz_context* ctx, pdf_obj* file_entry) 
     add(out, text(ctx, get(ctx, file_entry, key)));
   pdf_obj* contents = get(ctx, file_entry, PDF_NAME(EF));
   for (int i = 0, n = is_dict(ctx, contents) ? dict_length(ctx, contents) : 0; i < n; ++i)
-    if (pdf_obj* file = value_at(ctx, contents, i); is_stream(ctx, file))
-      add(out, stream_or_string_bytes(ctx, file));
+    if (pdf_obj* file = value_at(ctx, contents, i); is_stream(ctx, file)) {
+      const std::string bytes = stream_or_string_bytes(ctx, file);
+      add(out, bytes);
+      out.push_back(binary_text_lines(bytes));  // a file of any kind: its UTF-16 text too
+    }
   return out;
 }
 
@@ -309,7 +318,7 @@ std::vector<std::string> annotation_texts(fz_context* ctx, pdf_document* doc, pd
   add_all(out, action_texts(ctx, get(ctx, annot, PDF_NAME(A))));
   add_all(out, additional_action_texts(ctx, get(ctx, annot, PDF_NAME(AA))));
   if (pdf_obj* rich = get(ctx, annot, PDF_NAME(RC)))
-    out.push_back(markup_text(readable_utf8(stream_or_string_bytes(ctx, rich))));
+    out.push_back(markup_text(stored_text(ctx, rich)));
   add_appearances(ctx, doc, annot, out);
   add_all(out, file_entry_texts(ctx, get(ctx, annot, PDF_NAME(FS))));
   add_file_entries(ctx, get(ctx, annot, "AF"), out);
@@ -322,7 +331,7 @@ std::vector<std::string> annotation_texts(fz_context* ctx, pdf_document* doc, pd
 }
 
 std::string xmp_text(fz_context* ctx, pdf_obj* metadata) {
-  return markup_text(readable_utf8(stream_or_string_bytes(ctx, metadata)));
+  return markup_text(stored_text(ctx, metadata));
 }
 
 std::vector<std::string> carrier_texts(fz_context* ctx, pdf_document* doc) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "binary_scrub.h"
 #include "carrier_terms.h"
 #include "catalog_walks.h"
 #include "content_carriers.h"
@@ -47,6 +48,7 @@ class DocumentScrub {
     layer_configurations();
     scrub_content_carriers(ctx_, doc_, terms_, gone_);
     discard_objects(ctx_, doc_, gone_);
+    scrub_binary_streams(ctx_, doc_, terms_);
   }
 
  private:

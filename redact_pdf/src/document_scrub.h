@@ -10,8 +10,8 @@ namespace redact {
 // Removes, where they hold a term: document information entries, the XMP metadata stream,
 // outline items (their kids take their place), form fields with their widgets, embedded files
 // (name tree entries and /AF entries), page label prefixes (/P), and layer names (an empty name
-// replaces them, so the layer and its place in /OCProperties stay valid). Nothing that holds
-// no term changes.
+// replaces them, so the layer and its place in /OCProperties stay valid). Terms that binary
+// streams carry as text are overwritten in place. Nothing that holds no term changes.
 void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
                              const std::vector<std::string>& terms);
 

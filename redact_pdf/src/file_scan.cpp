@@ -1,10 +1,15 @@
 #include "file_scan.h"
 
 #include <cctype>
+#include <set>
 
+#include "binary_text.h"
+#include "carrier_text.h"
+#include "content_holders.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "pdf_vocabulary.h"
+#include "stream_kind.h"
 #include "text_folding.h"
 
 namespace redact {
@@ -19,51 +24,30 @@ bool is_delimiter(unsigned char c) {
          c == '}' || c == '/' || c == '%';
 }
 
-void append_latin1(std::string& out, unsigned char c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// String bytes as text: UTF-16BE after its mark, otherwise one character per byte.
+// String bytes as PDF reads them.
 void append_string_bytes(std::string& out, const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
-      static_cast<unsigned char>(bytes[1]) == 0xFF) {
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      char32_t u = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
-      if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-        const char32_t lo =
-            (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
-        u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-        i += 2;
-      }
-      append_utf8(out, u);
-    }
-  } else {
-    for (unsigned char c : bytes) append_latin1(out, c);
-  }
+  out += pdf_string_text(bytes);
   out += '\n';
+}
+
+// Control bytes that no text holds, nor a string with a byte-order mark: binary data (a
+// signature's certificates, say), whose text only a byte reader finds.
+bool is_binary(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return false;
+  for (const char c : bytes)
+    if (uint8_t(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\b')
+      return true;
+  return false;
+}
+
+void append_content_string(std::string& out, const std::string& bytes) {
+  out += content_string_text(bytes);
+  out += '\n';
+}
+
+void append_object_string(std::string& out, const std::string& bytes) {
+  append_string_bytes(out, bytes);
+  if (is_binary(bytes)) out += binary_text_lines(bytes);
 }
 
 int hex_value(unsigned char c) {
@@ -80,15 +64,26 @@ size_t read_literal(std::string_view d, size_t i, std::string& bytes) {
     if (c == '\\' && i + 1 < d.size()) {
       const unsigned char e = d[++i];
       switch (e) {
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
+        case 'n':
+          bytes += '\n';
+          break;
+        case 'r':
+          bytes += '\r';
+          break;
+        case 't':
+          bytes += '\t';
+          break;
+        case 'b':
+          bytes += '\b';
+          break;
+        case 'f':
+          bytes += '\f';
+          break;
         case '\r':
           if (i + 1 < d.size() && d[i + 1] == '\n') ++i;
           break;
-        case '\n': break;
+        case '\n':
+          break;
         default:
           if (e >= '0' && e <= '7') {
             int v = e - '0';
@@ -150,13 +145,13 @@ void append_name(fz_context* ctx, pdf_obj* obj, std::string& out) {
 }
 
 void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth) {
-  if (depth > 64) return;  // direct objects nest only so far; beyond is damage
+  if (depth > 64) return;                 // direct objects nest only so far; beyond is damage
   if (pdf_is_indirect(ctx, obj)) return;  // visited under its own number
   if (pdf_is_name(ctx, obj)) {
     append_name(ctx, obj, out);
   } else if (pdf_is_string(ctx, obj)) {
     const char* bytes = pdf_to_str_buf(ctx, obj);
-    append_string_bytes(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
+    append_object_string(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
   } else if (pdf_is_dict(ctx, obj)) {
     for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i) {
       append_name(ctx, pdf_dict_get_key(ctx, obj, i), out);
@@ -166,26 +161,6 @@ void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth)
     for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)
       collect_strings(ctx, pdf_array_get(ctx, obj, i), out, depth + 1);
   }
-}
-
-enum class StreamKind { Skip, Text, Markup, Content };
-
-StreamKind classify(fz_context* ctx, pdf_obj* dict) {
-  pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
-  pdf_obj* subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
-  if (pdf_name_eq(ctx, subtype, PDF_NAME(Image)) || pdf_name_eq(ctx, type, PDF_NAME(XRef)) ||
-      pdf_name_eq(ctx, type, PDF_NAME(ObjStm)))
-    return StreamKind::Skip;
-  // Font programs and colour profiles are binary.
-  if (pdf_dict_get(ctx, dict, PDF_NAME(Length1)) || pdf_dict_get(ctx, dict, PDF_NAME(Length2)) ||
-      pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) || pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C)) ||
-      pdf_name_eq(ctx, subtype, PDF_NAME(OpenType)) ||
-      (pdf_dict_get(ctx, dict, PDF_NAME(N)) && !type && !subtype))
-    return StreamKind::Skip;
-  if (pdf_name_eq(ctx, type, PDF_NAME(Metadata)) || pdf_name_eq(ctx, subtype, PDF_NAME(XML)))
-    return StreamKind::Markup;
-  if (pdf_name_eq(ctx, type, PDF_NAME(EmbeddedFile))) return StreamKind::Text;
-  return StreamKind::Content;
 }
 
 // XML text with its tags turned into blanks, so that a short term between tags is a word.
@@ -214,6 +189,23 @@ bool looks_like_markup(std::string_view data) {
   return false;
 }
 
+// The streams drawn as content: their operators and numbers are no text.
+std::set<int> drawn_streams(fz_context* ctx, pdf_document* doc) {
+  std::set<int> numbers;
+  for (const ContentHolder& holder : document_contents(ctx, doc).holders) {
+    mupdf::guarded(ctx, [&] {
+      const int n = pdf_is_array(ctx, holder.contents) ? pdf_array_len(ctx, holder.contents) : 1;
+      for (int i = 0; i < n; ++i) {
+        pdf_obj* stream = pdf_is_array(ctx, holder.contents)
+                              ? pdf_array_get(ctx, holder.contents, i)
+                              : holder.contents;
+        if (pdf_is_indirect(ctx, stream)) numbers.insert(pdf_to_num(ctx, stream));
+      }
+    });
+  }
+  return numbers;
+}
+
 }  // namespace
 
 std::string content_stream_strings(std::string_view d) {
@@ -228,14 +220,15 @@ std::string content_stream_strings(std::string_view d) {
     } else if (c == '(') {
       std::string bytes;
       i = read_literal(d, i, bytes);
-      append_string_bytes(out, bytes);
+      append_content_string(out, bytes);
     } else if (c == '<' && i + 1 < d.size() && d[i + 1] == '<') {
       i += 2;
     } else if (c == '<') {
       std::string bytes;
       i = read_hex(d, i, bytes);
-      append_string_bytes(out, bytes);
-    } else if (c == 'I' && i + 1 < d.size() && d[i + 1] == 'D' && (i == 0 || is_pdf_space(d[i - 1])) &&
+      append_content_string(out, bytes);
+    } else if (c == 'I' && i + 1 < d.size() && d[i + 1] == 'D' &&
+               (i == 0 || is_pdf_space(d[i - 1])) &&
                (i + 2 == d.size() || is_pdf_space(d[i + 2]))) {
       i = skip_inline_image(d, i + 2);
     } else {
@@ -247,6 +240,9 @@ std::string content_stream_strings(std::string_view d) {
 
 std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
   std::string out;
+  // The trailer's own entries (the identifier, say); what it refers to is read below.
+  mupdf::guarded(ctx, [&] { collect_strings(ctx, pdf_trailer(ctx, doc), out, 0); });
+  const std::set<int> drawn = drawn_streams(ctx, doc);
   const int count = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
   for (int num = 1; num < count; ++num) {
     const char type = mupdf::guarded(ctx, [&] {
@@ -257,26 +253,34 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
     mupdf::Obj obj(ctx, mupdf::guarded(ctx, [&] { return pdf_load_object(ctx, doc, num); }));
     mupdf::guarded(ctx, [&] { collect_strings(ctx, obj.get(), out, 0); });
     if (!mupdf::guarded(ctx, [&] { return pdf_obj_num_is_stream(ctx, doc, num); })) continue;
-    const StreamKind kind = mupdf::guarded(ctx, [&] { return classify(ctx, obj.get()); });
+    const StreamKind kind = mupdf::guarded(ctx, [&] { return stream_kind(ctx, obj.get()); });
     if (kind == StreamKind::Skip) continue;
-    mupdf::Buffer data;
-    try {
-      data = mupdf::Buffer(ctx, mupdf::guarded(ctx, [&] { return pdf_load_stream_number(ctx, doc, num); }));
-    } catch (const PdfError&) {
-      // Data that cannot be decoded is still read as it stands.
-      data = mupdf::Buffer(ctx, mupdf::guarded(ctx, [&] { return pdf_load_raw_stream_number(ctx, doc, num); }));
-    }
-    unsigned char* bytes = nullptr;
-    const size_t len = fz_buffer_storage(ctx, data.get(), &bytes);
-    const std::string_view view(reinterpret_cast<const char*>(bytes), len);
+    const std::string data = reader_stream_bytes(ctx, doc, num, kind);
     switch (kind) {
       case StreamKind::Content:
-        if (looks_like_markup(view)) append_markup_text(out, view);
-        else out += content_stream_strings(view);
+        if (looks_like_markup(data))
+          append_markup_text(out, data);
+        else
+          out += content_stream_strings(data);
+        // Binary data in a stream nothing draws (an application's private data, say).
+        if (!drawn.count(num) && data.find('\0') != std::string::npos &&
+            !mupdf::guarded(ctx, [&] { return holds_samples(ctx, obj.get()); }))
+          out += binary_text_lines(data);
         break;
-      case StreamKind::Markup: append_markup_text(out, view); break;
-      case StreamKind::Text: append_string_bytes(out, std::string(view)); break;
-      case StreamKind::Skip: break;
+      case StreamKind::Markup:
+        append_markup_text(out, data);
+        break;
+      case StreamKind::Text:
+        out += readable_utf8(data);
+        out += '\n';
+        out += binary_text_lines(data);
+        break;
+      case StreamKind::Binary:
+      case StreamKind::Coded:
+        out += binary_text_lines(data);
+        break;
+      case StreamKind::Skip:
+        break;
     }
   }
   return out;

@@ -1,5 +1,6 @@
 #include "pdf_objects.h"
 
+#include "carrier_text.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 
@@ -52,11 +53,10 @@ int number(fz_context* ctx, pdf_obj* obj) {
 }
 
 std::string text(fz_context* ctx, pdf_obj* obj) {
-  const char* s = guarded(ctx, [&]() -> const char* {
-    if (pdf_is_string(ctx, obj)) return pdf_to_text_string(ctx, obj);
-    if (pdf_is_name(ctx, obj)) return pdf_to_name(ctx, obj);
-    return "";
-  });
+  if (guarded(ctx, [&] { return pdf_is_string(ctx, obj); }))
+    return pdf_string_text(stream_or_string_bytes(ctx, obj));
+  const char* s = guarded(
+      ctx, [&]() -> const char* { return pdf_is_name(ctx, obj) ? pdf_to_name(ctx, obj) : ""; });
   return s ? s : "";
 }
 

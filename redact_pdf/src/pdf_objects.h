@@ -26,7 +26,7 @@ bool same(fz_context* ctx, pdf_obj* a, pdf_obj* b);
 // Object number of an indirect reference, 0 for a direct object.
 int number(fz_context* ctx, pdf_obj* obj);
 
-// A string as UTF-8 (PDFDocEncoding and UTF-16 decoded), a name as written; otherwise "".
+// A string as UTF-8 (decoded by pdf_string_text), a name as written; otherwise "".
 std::string text(fz_context* ctx, pdf_obj* obj);
 // The decoded data of a stream, or the bytes of a string.
 std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "redact_pdf/errors.h"
@@ -95,6 +96,21 @@ void require_readable(fz_context* ctx, const std::string& written, const std::st
     throw OutputError("cannot write " + dst + ": the written copy cannot be read back: " + failure);
 }
 
+// A copy is a new document, so both halves of its identifier are new: MuPDF would keep the
+// source's first half, and an identifier can hold any bytes, a term among them.
+void give_fresh_identifier(fz_context* ctx, pdf_document* doc) {
+  std::random_device random;
+  char halves[2][16];
+  for (auto& half : halves)
+    for (char& byte : half) byte = static_cast<char>(random() & 0xFF);
+  mupdf::guarded(ctx, [&] {
+    pdf_obj* id = pdf_new_array(ctx, doc, 2);
+    pdf_dict_put_drop(ctx, pdf_trailer(ctx, doc), PDF_NAME(ID), id);
+    pdf_array_push_string(ctx, id, halves[0], sizeof halves[0]);
+    pdf_array_push_string(ctx, id, halves[1], sizeof halves[1]);
+  });
+}
+
 }  // namespace
 
 std::vector<std::string> temporaries_of(const std::string& dst) {
@@ -132,6 +148,7 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     // points /Encrypt at another object once new streams were added: no reader opens the
     // copy. The copy is therefore written without encryption.
     options.do_encrypt = PDF_ENCRYPT_NONE;
+    give_fresh_identifier(ctx, doc);
     try {
       mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
     } catch (const PdfError& e) {

@@ -9,6 +9,7 @@ namespace redact {
 // Saves doc as a complete new file at dst (garbage collection 3, Deflate). The file is written
 // beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
 // Temporary files of dst that a killed process left over an hour ago are removed first.
+// The copy gets a new identifier (/ID), nothing of the source's.
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
 
 // The regular files beside dst whose names save_copy makes for its temporary copies of dst.

@@ -23,10 +23,15 @@ TEST(FileScan, ContentStreamStringsAndComments) {
       {"% ZORBAX secret\n0 0 m", " ZORBAX secret\n"},
       {"BI /W 1 /H 1 ID (ZOR)BAX) EI (after) Tj", "after\n"},
       {std::string("(\xfe\xff\x00Z\x00O) Tj", 11), "ZO\n"},
+      // Two-byte codes: each byte a character (NULs keep letters apart), and UTF-16BE.
+      {"<0041006300650301> Tj", std::string("\0A\0c\0e\x03\x01\nAc", 11) + "e\xcc\x81\n"},
       {"(caf\xe9)", "caf\xc3\xa9\n"},
+      {"(\\226uvre) Tj", "\xc5\x92uvre\n"},  // PDFDocEncoding, not Latin-1
+      {"(\xef\xbb\xbfQX7) Tj", "QX7\n"},
       {"1 0 0 1 12 40 cm 0.5 w", ""},
   };
-  for (const Row& r : rows) EXPECT_EQ(redact::content_stream_strings(r.content), r.expected) << r.content;
+  for (const Row& r : rows)
+    EXPECT_EQ(redact::content_stream_strings(r.content), r.expected) << r.content;
 }
 
 class LeakCheckScan : public ::testing::Test {
@@ -34,7 +39,8 @@ class LeakCheckScan : public ::testing::Test {
   redact::Library library;
   redact::Context context{library};
   fixture::TempDir dir;
-  std::vector<std::string> leaked(const fixture::PdfBuilder& b, const std::vector<std::string>& terms) {
+  std::vector<std::string> leaked(const fixture::PdfBuilder& b,
+                                  const std::vector<std::string>& terms) {
     b.save(dir.file("s.pdf"));
     return redact::leak_check(context.get(), dir.file("s.pdf"), terms);
   }
@@ -47,13 +53,15 @@ TEST_F(LeakCheckScan, FindsTermsThatNoPageReaderShows) {
               " EMC\n% drawn for QX7 only\n";
   p.extra = "/Annots [{obj:1}]";
   b.objects = {
-      "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI (http://client-corp.example/) >> >>",
+      "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI /URI "
+      "(http://client-corp.example/) >> >>",
       fixture::stream("", "<xdp:xdp><value>Projektname</value></xdp:xdp>"),
       "<< /Kaiser-Holding [{page:1} /Fit] >>",
   };
   b.catalog_extra = "/AcroForm << /Fields [] /XFA {obj:2} >> /Dests {obj:3}";
-  EXPECT_EQ(leaked(b, {"ZORBAX", "QX7", "client-corp", "Projektname", "Kaiser", "Hello", "absent"}),
-            (std::vector<std::string>{"Hello", "Kaiser", "Projektname", "QX7", "ZORBAX", "client-corp"}));
+  EXPECT_EQ(
+      leaked(b, {"ZORBAX", "QX7", "client-corp", "Projektname", "Kaiser", "Hello", "absent"}),
+      (std::vector<std::string>{"Hello", "Kaiser", "Projektname", "QX7", "ZORBAX", "client-corp"}));
 }
 
 TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {

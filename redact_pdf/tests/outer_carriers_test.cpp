@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "leak_check.h"
+#include "one_word_fixture.h"
 #include "pdf_builder.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -28,7 +29,7 @@ const std::string kHarmless = "Levels";
 struct Case {
   const char* carrier;
   // Puts the word into the carrier; the page already draws "Plan" with /F1.
-  std::function<void(fixture::PdfBuilder&, fixture::Page&, const std::string& word)> build;
+  OneWordFixture::Build build;
   std::string stays = "";  // in the copy's objects either way: what the scrub must keep
 };
 
@@ -60,45 +61,22 @@ bool contains(const std::string& haystack, const std::string& needle) {
   return lower(haystack).find(lower(needle)) != std::string::npos;
 }
 
-class OuterCarriers : public ::testing::Test {
+class OuterCarriers : public OneWordFixture {
  protected:
-  redact::Library library;
-  redact::Context context{library};
-  fixture::TempDir dir;
-
-  std::string write(const Case& c, const std::string& word, const std::string& name) {
-    fixture::PdfBuilder b;
-    auto& page = b.add_page(1000, 700);
-    page.content = plan();
-    c.build(b, page, word);
-    b.save(dir.file(name));
-    return dir.file(name);
-  }
-  std::string plain_copy(const std::string& src) {
-    fz_context* ctx = context.get();
-    redact::mupdf::Document doc(
-        ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
-    redact::save_copy(ctx, doc.get(), src + ".plain.pdf");
-    return src + ".plain.pdf";
-  }
   // Every object of the file, uncompressed, as qpdf writes it.
   std::string qdf(const std::string& pdf) {
     fixture::run_command("qpdf --qdf --object-streams=disable " + shell_quote(pdf) + " " +
                          shell_quote(pdf + ".qdf"));
     return fixture::read_file(pdf + ".qdf");
   }
-  redact::Result redact(const std::string& src) {
-    redact::JobOptions o;
-    o.strip = "none";
-    return redact::redact_file(src, o, {kTerm}, context);
-  }
+  redact::Result redact(const std::string& src) { return OneWordFixture::redact(src, kTerm); }
 
   // The term reaches a plain copy and the check reports it; the redacted copy holds it
   // nowhere and keeps the page; the harmless word stays.
   void check_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.carrier);
-      const std::string src = write(c, kTerm, "term.pdf");
+      const std::string src = write(c.build, kTerm, "term.pdf");
       const std::string plain = plain_copy(src);
       EXPECT_TRUE(contains(qdf(plain), kTerm));
       EXPECT_EQ(redact::leak_check(context.get(), plain, {kTerm}), std::vector<std::string>{kTerm});
@@ -114,7 +92,7 @@ class OuterCarriers : public ::testing::Test {
       EXPECT_FALSE(contains(text, kTerm));
       EXPECT_TRUE(contains(text, "Plan")) << text;
 
-      const auto harmless = redact(write(c, kHarmless, "harmless.pdf"));
+      const auto harmless = redact(write(c.build, kHarmless, "harmless.pdf"));
       EXPECT_TRUE(harmless.ok);
       EXPECT_TRUE(fixture::qpdf_check(harmless.dst));
       const std::string kept = qdf(harmless.dst);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "pdf_builder.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
 #include "test_dir.h"
 
@@ -93,6 +95,48 @@ TEST_F(SaveCopy, StaleTemporariesOfTheOutputAreRemovedAndNothingElse) {
   EXPECT_TRUE(fs::is_symlink(dir.file(".a_CONFIDENTIAL.pdf.Link12")));
   EXPECT_EQ(fixture::read_file(dir.file("target")), "kept");
   EXPECT_TRUE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
+}
+
+// The identifier's halves as stored in the file.
+std::vector<std::string> identifier(fz_context* ctx, const std::string& pdf) {
+  redact::mupdf::Document doc(
+      ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, pdf.c_str()); }));
+  std::vector<std::string> halves;
+  redact::mupdf::guarded(ctx, [&] {
+    pdf_obj* id = pdf_dict_get(ctx, pdf_trailer(ctx, doc.get()), PDF_NAME(ID));
+    for (int i = 0; i < pdf_array_len(ctx, id); ++i) {
+      pdf_obj* half = pdf_array_get(ctx, id, i);
+      halves.emplace_back(pdf_to_str_buf(ctx, half), pdf_to_str_len(ctx, half));
+    }
+  });
+  return halves;
+}
+
+// MuPDF keeps the first half of the source's identifier; a copy shares nothing with it.
+TEST_F(SaveCopy, EachCopyHasANewIdentifierBothHalvesNew) {
+  fixture::PdfBuilder b;
+  b.add_page().content = fixture::text(72, 700, 12, "Ground floor");
+  b.trailer_extra = "/ID [<00112233445566778899AABBCCDDEEFF> <00112233445566778899AABBCCDDEEFF>]";
+  b.save(dir.file("s.pdf"));
+  const auto source = identifier(context.get(), dir.file("s.pdf"));
+  redact::JobOptions o;
+  o.strip = "none";
+  std::vector<std::vector<std::string>> copies;
+  for (const char* suffix : {"_one", "_two"}) {
+    o.suffix = suffix;
+    const auto r = redact::redact_file(dir.file("s.pdf"), o, {}, context);
+    ASSERT_TRUE(r.ok);
+    copies.push_back(identifier(context.get(), r.dst));
+  }
+  ASSERT_EQ(source.size(), 2u);
+  for (const auto& copy : copies) {
+    ASSERT_EQ(copy.size(), 2u);
+    for (const auto& half : copy) {
+      EXPECT_EQ(half.size(), 16u);
+      EXPECT_NE(half, source[0]);
+    }
+  }
+  EXPECT_NE(copies[0][0], copies[1][0]);
 }
 
 }  // namespace

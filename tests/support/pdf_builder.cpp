@@ -227,6 +227,7 @@ std::string PdfBuilder::bytes() const {
   out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
          std::to_string(catalog) + " 0 R";
   if (info_id) out += " /Info " + std::to_string(info_id) + " 0 R";
+  if (!trailer_extra.empty()) out += " " + raw(trailer_extra);
   out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return out;
 }

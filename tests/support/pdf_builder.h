@@ -32,6 +32,7 @@ class PdfBuilder {
   void save(const std::string& path) const;
   std::string info;           // extra entries for the document information dictionary, raw
   std::string catalog_extra;  // extra entries for the catalog, raw
+  std::string trailer_extra;  // extra entries for the trailer (an /ID, say), raw
   // Extra objects, raw. In them, in info, catalog_extra and Page::extra, "{obj:N}" stands for a
   // reference to the N-th extra object (from 1), "{page:N}" for page N (from 1), "{font}" for
   // Helvetica.

@@ -40,9 +40,33 @@ bool qpdf_check(const std::string& pdf, std::string* report) {
   return status == 0;  // 3 means warnings, 2 errors
 }
 
+std::string qpdf_decoded_dump(const std::string& pdf) {
+  const std::string qdf = pdf + ".qdf";
+  run_command("qpdf --qdf --object-streams=disable " + shell_quote(pdf) + " " + shell_quote(qdf));
+  return read_file(qdf) + "\n" +
+         run_command("qpdf --json --json-stream-data=none " + shell_quote(pdf) + " 2>/dev/null");
+}
+
+bool dump_holds(const std::string& dump, const std::string& utf8) {
+  if (dump.find(utf8) != std::string::npos) return true;
+  std::string big, little;
+  for (size_t i = 0; i < utf8.size();) {
+    // Decodes one UTF-8 sequence of the test's own (valid) text.
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned cp = size == 1 ? lead : lead & (0x7F >> size);
+    for (int k = 1; k < size; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += size;
+    big += static_cast<char>(cp >> 8), big += static_cast<char>(cp & 0xFF);
+    little += static_cast<char>(cp & 0xFF), little += static_cast<char>(cp >> 8);
+  }
+  return dump.find(big) != std::string::npos || dump.find(little) != std::string::npos;
+}
+
 Raster pdftoppm(const std::string& pdf, int page, int dpi) {
   const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                          " -l " + std::to_string(page) + " -cropbox " + shell_quote(pdf) + " 2>/dev/null";
+                          " -l " + std::to_string(page) + " -cropbox " + shell_quote(pdf) +
+                          " 2>/dev/null";
   const std::string ppm = run_command(cmd);
   std::istringstream in(ppm);
   std::string magic;

@@ -16,6 +16,12 @@ std::string pikepdf_texts(const std::string& pdf);
 // True when qpdf --check finds no error.
 bool qpdf_check(const std::string& pdf, std::string* report = nullptr);
 
+// Everything qpdf shows of the file: every object with its streams decoded (--qdf), then its
+// JSON, where strings are decoded to UTF-8, the trailer included.
+std::string qpdf_decoded_dump(const std::string& pdf);
+// True when the dump holds the UTF-8 text as UTF-8 bytes or as UTF-16 (either byte order).
+bool dump_holds(const std::string& dump, const std::string& utf8);
+
 // A page rendered by poppler as 8-bit RGB.
 struct Raster {
   int width = 0, height = 0;

@@ -46,6 +46,7 @@ using Page = Owned<pdf_page, drop_pdf_page>;
 using FzPage = Owned<fz_page, fz_drop_page>;
 using StextPage = Owned<fz_stext_page, fz_drop_stext_page>;
 using Buffer = Owned<fz_buffer, fz_drop_buffer>;
+using CompressedBuffer = Owned<fz_compressed_buffer, fz_drop_compressed_buffer>;
 using Pixmap = Owned<fz_pixmap, fz_drop_pixmap>;
 using Device = Owned<fz_device, fz_drop_device>;
 using Font = Owned<fz_font, fz_drop_font>;
