@@ -144,6 +144,23 @@ void append_name(fz_context* ctx, pdf_obj* obj, std::string& out) {
   out += '\n';
 }
 
+// A font's /CharSet lists its glyph names ("/A/B/at/comma"): names, read as names are.
+void append_glyph_names(const std::string& charset, std::string& out) {
+  size_t start = 0;
+  while (start < charset.size()) {
+    size_t end = charset.find('/', start + 1);
+    if (end == std::string::npos) end = charset.size();
+    const std::string name = charset.substr(charset[start] == '/' ? start + 1 : start,
+                                            end - start - (charset[start] == '/' ? 1 : 0));
+    if (!name.empty()) {
+      append_utf8(out, kNameMark);
+      out += pdf_string_text(name);
+      out += '\n';
+    }
+    start = end;
+  }
+}
+
 void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth) {
   if (depth > 64) return;                 // direct objects nest only so far; beyond is damage
   if (pdf_is_indirect(ctx, obj)) return;  // visited under its own number
@@ -154,8 +171,13 @@ void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth)
     append_object_string(out, std::string(bytes, pdf_to_str_len(ctx, obj)));
   } else if (pdf_is_dict(ctx, obj)) {
     for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i) {
-      append_name(ctx, pdf_dict_get_key(ctx, obj, i), out);
-      collect_strings(ctx, pdf_dict_get_val(ctx, obj, i), out, depth + 1);
+      pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
+      pdf_obj* value = pdf_dict_get_val(ctx, obj, i);
+      append_name(ctx, key, out);
+      if (pdf_is_string(ctx, value) && std::string_view(pdf_to_name(ctx, key)) == "CharSet")
+        append_glyph_names(std::string(pdf_to_str_buf(ctx, value), pdf_to_str_len(ctx, value)), out);
+      else
+        collect_strings(ctx, value, out, depth + 1);
     }
   } else if (pdf_is_array(ctx, obj)) {
     for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)

@@ -71,9 +71,10 @@ TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
   // PDF's own words that MuPDF's table of names lacks are no leak either.
   b.catalog_extra = "/PageLayout /SinglePage /PageMode /UseThumbs "
                     "/ViewerPreferences << /Direction /L2R /Duplex /DuplexFlipLongEdge >>";
-  b.objects = {"<< /Type /FontDescriptor /FontName /Helvetica /FontWeight 400 /FontFamily (x) >>"};
+  b.objects = {"<< /Type /FontDescriptor /FontName /Helvetica /FontWeight 400 /FontFamily (x) "
+               "/CharSet (/A/at/comma/one) >>"};
   EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12",
-                       "Single", "Thumbs", "Duplex", "LongEdge", "Weight", "Family"}),
+                       "Single", "Thumbs", "Duplex", "LongEdge", "Weight", "Family", "at", "one"}),
             std::vector<std::string>{});
 }
 
