@@ -27,7 +27,7 @@ std::string ref(int id) { return std::to_string(id) + " 0 R"; }
 
 // Replaces the placeholders of PdfBuilder::objects.
 std::string resolve(std::string raw, const std::vector<int>& extra_ids,
-                    const std::vector<int>& page_ids, int font) {
+                    const std::vector<int>& page_ids, int font, int pages) {
   for (size_t pos = 0; (pos = raw.find('{', pos)) != std::string::npos;) {
     const size_t end = raw.find('}', pos);
     if (end == std::string::npos) break;
@@ -35,6 +35,8 @@ std::string resolve(std::string raw, const std::vector<int>& extra_ids,
     std::string value;
     if (key == "font") {
       value = ref(font);
+    } else if (key == "pages") {
+      value = ref(pages);
     } else if (key.rfind("obj:", 0) == 0) {
       value = ref(extra_ids.at(std::stoul(key.substr(4)) - 1));
     } else if (key.rfind("page:", 0) == 0) {
@@ -124,26 +126,35 @@ std::string PdfBuilder::bytes() const {
     std::vector<std::string> page_forms;
     for (const Form& f : p.forms) page_forms.push_back(f.name);
     const int contents = add(stream_object("", p.content));
-    std::string page = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [" +
-                       num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
-    if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
-    if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
-    page += " /Contents " + std::to_string(contents) + " 0 R /Resources << " + font_res + " " +
-            xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+    std::string page = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
+                       std::to_string(contents) + " 0 R";
+    if (!p.inherits) {
+      page +=
+          " /MediaBox [" + num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
+      if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
+      if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
+      page += " /Resources << " + font_res + " " +
+              xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+    }
     page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
     page_objects.emplace_back(page_ids.back(), &p);
     kids += std::to_string(page_ids.back()) + " 0 R ";
   }
   std::vector<int> extra_ids;
   for (size_t i = 0; i < this->objects.size(); ++i) extra_ids.push_back(add(""));
-  auto raw = [&](const std::string& text) { return resolve(text, extra_ids, page_ids, font); };
+  auto raw = [&](const std::string& text) {
+    return resolve(text, extra_ids, page_ids, font, pages);
+  };
   for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
-  for (const auto& [id, p] : page_objects)
-    objects[id - 1] += " " + raw(p->resources_extra) + " >> " + raw(p->extra) + " >>";
+  for (const auto& [id, p] : page_objects) {
+    if (!p->inherits) objects[id - 1] += " " + raw(p->resources_extra) + " >>";
+    objects[id - 1] += " " + raw(p->extra) + " >>";
+  }
   objects[catalog - 1] =
       "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R " + raw(catalog_extra) + " >>";
-  objects[pages - 1] =
-      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>";
+  objects[pages - 1] = pages_node.empty() ? "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                                std::to_string(pages_.size()) + " >>"
+                                          : raw(pages_node);
   int info_id = 0;
   if (!info.empty()) info_id = add("<< " + raw(info) + " >>");
 

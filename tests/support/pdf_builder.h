@@ -23,6 +23,9 @@ struct Page {
   std::vector<Form> forms;
   std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
   std::string resources_extra;  // extra entries for the page's /Resources, raw
+  // No /MediaBox, /CropBox, /Rotate nor /Resources of its own: the page inherits them from a
+  // node above it (see PdfBuilder::pages_node).
+  bool inherits = false;
 };
 
 class PdfBuilder {
@@ -36,6 +39,9 @@ class PdfBuilder {
   // reference to the N-th extra object (from 1), "{page:N}" for page N (from 1), "{font}" for
   // Helvetica.
   std::vector<std::string> objects;
+  // The root /Pages dictionary, raw, instead of one node listing every page; "{pages}" stands
+  // for a reference to it (pages name it as their /Parent).
+  std::string pages_node;
 
  private:
   std::vector<Page> pages_;
