@@ -30,11 +30,26 @@ void keep_elements(fz_context* ctx, pdf_obj* array, Test keep) {
     if (!keep(pdfobj::at(ctx, array, i))) pdfobj::remove_at(ctx, array, i);
 }
 
+// An annotation, or a field, is a dictionary and never a stream: a stream listed as one (the
+// page's own content, say) would keep the unredacted data in the copy.
+bool is_plain_dict(fz_context* ctx, pdf_obj* obj) {
+  return pdfobj::is_dict(ctx, obj) && !pdfobj::is_stream(ctx, obj);
+}
+
+// The links between annotations and to their fields.
+void repair_annotation_links(fz_context* ctx, pdf_obj* annot) {
+  for (pdf_obj* key : {PDF_NAME(Popup), PDF_NAME(IRT), PDF_NAME(Parent)})
+    if (present(ctx, annot, key) && !is_plain_dict(ctx, pdfobj::get(ctx, annot, key)))
+      pdfobj::remove_key(ctx, annot, key);
+}
+
 void repair_annotations(fz_context* ctx, pdf_obj* page) {
   pdf_obj* annots = pdfobj::get(ctx, page, PDF_NAME(Annots));
   if (!annots) return;
   if (!pdfobj::is_array(ctx, annots)) return pdfobj::remove_key(ctx, page, PDF_NAME(Annots));
-  keep_elements(ctx, annots, [&](pdf_obj* annot) { return pdfobj::is_dict(ctx, annot); });
+  keep_elements(ctx, annots, [&](pdf_obj* annot) { return is_plain_dict(ctx, annot); });
+  for (int i = 0, n = pdfobj::length(ctx, annots); i < n; ++i)
+    repair_annotation_links(ctx, pdfobj::at(ctx, annots, i));
 }
 
 void repair_contents(fz_context* ctx, pdf_obj* page) {
@@ -67,6 +82,17 @@ void repair_rotation(fz_context* ctx, pdf_obj* page) {
     pdfobj::remove_key(ctx, page, PDF_NAME(Rotate));
 }
 
+// MuPDF takes a scale of zero or below as it is (a page of no size, or a mirrored one),
+// poppler as 1, the default.
+void repair_user_unit(fz_context* ctx, pdf_obj* page) {
+  if (!present(ctx, page, PDF_NAME(UserUnit))) return;
+  const bool positive = guarded(ctx, [&] {
+    pdf_obj* unit = pdf_dict_get(ctx, page, PDF_NAME(UserUnit));
+    return pdf_is_number(ctx, unit) && pdf_to_real(ctx, unit) > 0;
+  });
+  if (!positive) pdfobj::remove_key(ctx, page, PDF_NAME(UserUnit));
+}
+
 }  // namespace
 
 void repair_page_entries(fz_context* ctx, pdf_obj* page) {
@@ -75,6 +101,7 @@ void repair_page_entries(fz_context* ctx, pdf_obj* page) {
   repair_resources(ctx, page);
   repair_boxes(ctx, page);
   repair_rotation(ctx, page);
+  repair_user_unit(ctx, page);
 }
 
 }  // namespace redact

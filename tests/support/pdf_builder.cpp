@@ -81,6 +81,27 @@ std::string image(double x, double y, double w, double h) {
   return "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(y) + " cm /Im1 Do Q\n";
 }
 
+std::string objects_file(const std::vector<std::string>& objects, int root, int info) {
+  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
+    out += buf;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
+         std::to_string(root) + " 0 R";
+  if (info) out += " /Info " + std::to_string(info) + " 0 R";
+  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
 Page& PdfBuilder::add_page(double width, double height, int rotate) {
   Page p;
   p.x1 = width;
@@ -158,24 +179,7 @@ std::string PdfBuilder::bytes() const {
   int info_id = 0;
   if (!info.empty()) info_id = add("<< " + raw(info) + " >>");
 
-  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
-    out += buf;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
-         std::to_string(catalog) + " 0 R";
-  if (info_id) out += " /Info " + std::to_string(info_id) + " 0 R";
-  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return objects_file(objects, catalog, info_id);
 }
 
 void PdfBuilder::save(const std::string& path) const {

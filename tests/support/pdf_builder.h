@@ -57,6 +57,10 @@ std::string image(double x, double y, double w, double h);  // draws /Im1
 // The body of a stream object: the dictionary entries, /Length, and the data.
 std::string stream(const std::string& dict_extra, const std::string& data);
 
+// A whole file of the objects given, raw, numbered from 1, with a true cross-reference table;
+// root and info are the numbers of the catalog and the information dictionary (0 for none).
+std::string objects_file(const std::vector<std::string>& objects, int root = 1, int info = 0);
+
 // Escapes ( ) \ for a PDF string.
 std::string escape(const std::string& s);
 
