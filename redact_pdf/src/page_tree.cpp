@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "page_copy.h"
 #include "page_entries.h"
 #include "pdf_objects.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -92,23 +93,14 @@ std::vector<PageFound> find_pages(fz_context* ctx, pdf_obj* root) {
 }
 
 // The page as an object of the document listed nowhere else in the new tree: the page
-// itself the first time, else (and for a page written inside its parent) a copy with its own
-// /Annots array, so that marks made on one do not land on the other.
+// itself the first time, else (and for a page written inside its parent) a copy.
 mupdf::Obj own_page(fz_context* ctx, pdf_document* doc, pdf_obj* listed, std::set<int>& taken) {
   const int num = pdfobj::number(ctx, listed);
   if (num != 0 && taken.insert(num).second)
     return mupdf::Obj(ctx, guarded(ctx, [&] { return pdf_keep_obj(ctx, listed); }));
-  mupdf::Obj copy(
-      ctx, guarded(ctx, [&] { return pdf_deep_copy_obj(ctx, pdf_resolve_indirect(ctx, listed)); }));
-  guarded(ctx, [&] {
-    pdf_obj* annots = pdf_dict_get(ctx, copy.get(), PDF_NAME(Annots));
-    if (pdf_is_array(ctx, annots))
-      pdf_dict_put_drop(ctx, copy.get(), PDF_NAME(Annots),
-                        pdf_deep_copy_obj(ctx, pdf_resolve_indirect(ctx, annots)));
-  });
-  mupdf::Obj ref(ctx, guarded(ctx, [&] { return pdf_add_object(ctx, doc, copy.get()); }));
-  taken.insert(pdfobj::number(ctx, ref.get()));
-  return ref;
+  mupdf::Obj copy = copy_page(ctx, doc, listed);
+  taken.insert(pdfobj::number(ctx, copy.get()));
+  return copy;
 }
 
 // Direct values are copied, so that no two pages share one the redaction may change.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "pdf_builder.h"
 #include "redact_pdf/errors.h"
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class InheritedAttributes : public ::testing::Test {
+class PageTreeCopy : public ::testing::Test {
  protected:
   redact::Library library;
   redact::Context context{library};
@@ -134,7 +135,7 @@ class InheritedAttributes : public ::testing::Test {
 
 // The copy's tree has no node left to inherit from: each page carries what it inherited,
 // from its nearest node, or the page would lose its size, turn and font.
-TEST_F(InheritedAttributes, ArePushedDownIntoEachPage) {
+TEST_F(PageTreeCopy, InheritedAttributesArePushedDownIntoEachPage) {
   fixture::PdfBuilder b;
   for (int i = 1; i <= 3; ++i) {
     auto& p = b.add_page();
@@ -169,7 +170,7 @@ TEST_F(InheritedAttributes, ArePushedDownIntoEachPage) {
 
 // A copy made for a page listed twice has its own marks: the first page's redaction does not
 // stack a second set of marks on it, and both copies are redacted.
-TEST_F(InheritedAttributes, PageListedTwiceUnderDifferentNodesTakesEachNodesAttributes) {
+TEST_F(PageTreeCopy, PageListedTwiceUnderDifferentNodesTakesEachNodesAttributes) {
   fixture::PdfBuilder b;
   auto& p = b.add_page();
   p.inherits = true;
@@ -193,3 +194,49 @@ TEST_F(InheritedAttributes, PageListedTwiceUnderDifferentNodesTakesEachNodesAttr
 }
 
 }  // namespace
+
+// Each copy of a page listed twice gets its own marks and its own annotations: a comment
+// holding the term goes on both, a comment without it stays on both, with its popup.
+TEST_F(PageTreeCopy, PageListedTwiceKeepsItsCommentsOnBothCopies) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(600, 600);
+  p.content = fixture::text(50, 500, 12, "Potato field");
+  p.extra = "/Annots [{obj:1} {obj:2} {obj:3}]";
+  b.objects = {
+      "<< /Type /Annot /Subtype /Text /Rect [400 100 420 120] /Contents (Potato note) >>",
+      "<< /Type /Annot /Subtype /Text /Rect [400 300 420 320] /Contents (Levels) /Popup {obj:3} >>",
+      "<< /Type /Annot /Subtype /Popup /Rect [420 300 520 400] /Parent {obj:2} >>"};
+  b.pages_node = "<< /Type /Pages /Kids [{page:1} {page:1}] /Count 2 >>";
+  const std::string src = dir.file("twice.pdf");
+  b.save(src);
+  redact::JobOptions options;
+  options.strip = "none";
+  const redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Potato", 2}}));
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+  // Each page lists the comment that holds no term; the term is in no string of the file.
+  const auto json =
+      nlohmann::json::parse(fixture::run_command("qpdf --json " + shell_quote(r.dst)));
+  const auto& objects = json["qpdf"][1];
+  ASSERT_EQ(json["pages"].size(), 2u);
+  for (const auto& page : json["pages"]) {
+    const auto& dict = objects["obj:" + page["object"].get<std::string>()]["value"];
+    std::vector<std::string> listed, comments, popups;
+    for (const auto& annot : dict.value("/Annots", nlohmann::json::array())) {
+      listed.push_back(annot.get<std::string>());
+      const auto& a = objects["obj:" + listed.back()]["value"];
+      if (a.value("/Subtype", "") != "/Text") continue;
+      comments.push_back(a.value("/Contents", ""));
+      popups.push_back(a.value("/Popup", ""));
+    }
+    EXPECT_EQ(comments, std::vector<std::string>{"u:Levels"}) << dict.dump();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), popups[0]), listed.end()) << dict.dump();
+  }
+  EXPECT_EQ(objects.dump().find("Potato"), std::string::npos) << objects.dump();
+  EXPECT_EQ(poppler_pages(r.dst), 2);
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_NE(fixture::pdftotext(r.dst, i).find("field"), std::string::npos);
+}
