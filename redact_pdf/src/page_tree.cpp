@@ -31,11 +31,11 @@ struct PageFound {
 enum class Kind { Node, Page, Other };
 
 // By /Type when it names one of the two, else a dictionary with /Kids is a node and any other
-// dictionary a page. Whatever else a /Kids array lists (a font, the catalog, a number) is no
-// page.
+// dictionary a page. Whatever else a /Kids array lists (a font, the catalog, a number, a
+// stream such as a page's content) is no page.
 Kind kind_of(fz_context* ctx, pdf_obj* obj) {
   return guarded(ctx, [&] {
-    if (!pdf_is_dict(ctx, obj)) return Kind::Other;
+    if (!pdf_is_dict(ctx, obj) || pdf_is_stream(ctx, obj)) return Kind::Other;
     pdf_obj* type = pdf_dict_get(ctx, obj, PDF_NAME(Type));
     if (pdf_name_eq(ctx, type, PDF_NAME(Pages))) return Kind::Node;
     if (pdf_name_eq(ctx, type, PDF_NAME(Page))) return Kind::Page;

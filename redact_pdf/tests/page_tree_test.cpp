@@ -115,11 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "<< /Kids [{obj:1}] /Count 3 >>",
                  {"<< /Parent {pages} /Kids [{page:2} {page:1} {page:3}] /Count 3 >>"},
                  {2, 1, 3}},
-        TreeCase{"KidsThatAreNoPages",
-                 "<< /Type /Pages /Kids [{page:1} {font} 7 null 999 0 R (x) {page:2} {page:3}] "
-                 "/Count 8 >>",
-                 {},
-                 {1, 2, 3}},
+        TreeCase{
+            "KidsThatAreNoPages",
+            "<< /Type /Pages /Kids [{page:1} {font} 7 null 999 0 R (x) {page:2} {obj:1} {page:3}] "
+            "/Count 9 >>",
+            {fixture::stream("", fixture::text(50, 300, 12, "Potato stream"))},
+            {1, 2, 3}},
         TreeCase{"UnreachedPageLeftOut",
                  "<< /Type /Pages /Kids [{page:3} {page:1}] /Count 3 >>",
                  {},
