@@ -119,7 +119,6 @@ void rebuild_page_tree(fz_context* ctx, pdf_document* doc) {
   pdf_obj* catalog = pdfobj::catalog(ctx, doc);
   if (!pdfobj::is_dict(ctx, catalog)) return;
   const std::vector<PageFound> found = find_pages(ctx, pdfobj::get(ctx, catalog, PDF_NAME(Pages)));
-  if (found.empty()) return;
 
   mupdf::Obj root(ctx, guarded(ctx, [&] { return pdf_add_new_dict(ctx, doc, 3); }));
   mupdf::Obj kids(

@@ -11,7 +11,8 @@ namespace redact {
 // or a node listed twice adds nothing more); a page met a second time is a page of its own, a
 // copy, as every reader shows it twice. Attributes the pages inherited (/Resources,
 // /MediaBox, /CropBox, /Rotate) are written into each page, and its entries get their proper
-// types. A tree without pages is left as it is.
+// types. A tree in which the walk finds no page becomes an empty one: MuPDF would otherwise
+// trust its /Count and fail on the first page with words that name nothing.
 void rebuild_page_tree(fz_context* ctx, pdf_document* doc);
 
 }  // namespace redact

@@ -127,6 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tree in which no page can be found is refused by name, whatever its /Count says.
+TEST(PageTreeWithoutPages, IsRefusedAsHavingNoPages) {
+  redact::Library library;
+  redact::Context context{library};
+  for (const std::string root :
+       {"<< /Type /Pages /Kids {page:1} /Count 1 >>", "<< /Type /Pages /Kids 3 /Count 1 >>",
+        "<< /Type /Pages /Kids [{font} 999 0 R] /Count 2 >>", "<< /Type /Pages /Count 1 >>",
+        "<< /Type /Pages /Kids [{pages}] /Count 1 >>", "7"}) {
+    fixture::TempDir dir;
+    fixture::PdfBuilder b = three_pages({"", root, {}, {}});
+    const std::string src = dir.file("tree.pdf");
+    b.save(src);
+    redact::JobOptions options;
+    const std::string dst = redact::output_path(src, options.suffix);
+    try {
+      redact::redact_file(src, options, {"Potato"}, context);
+      ADD_FAILURE() << root << ": a copy was written";
+    } catch (const redact::PdfError& e) {
+      EXPECT_NE(std::string(e.what()).find(src + ": the document has no pages"), std::string::npos)
+          << root << ": " << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dst)) << root;
+  }
+}
+
 class PageTreeCopy : public ::testing::Test {
  protected:
   redact::Library library;
