@@ -49,25 +49,33 @@ int poppler_pages(const std::string& pdf) {
   return static_cast<int>(std::count(all.begin(), all.end(), '\f'));
 }
 
-class PageTree : public ::testing::TestWithParam<TreeCase> {
+// Redacts the fixture's "Potato" with no strip; the copy must be clean and pass qpdf.
+class PageTreeCopy : public ::testing::Test {
  protected:
+  redact::Result redact(const fixture::PdfBuilder& b) {
+    const std::string src = dir.file("tree.pdf");
+    b.save(src);
+    redact::JobOptions options;
+    options.strip = "none";
+    redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
+    EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+    std::string report;
+    EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+    return r;
+  }
+
   redact::Library library;
   redact::Context context{library};
   fixture::TempDir dir;
 };
 
+class PageTree : public PageTreeCopy, public ::testing::WithParamInterface<TreeCase> {};
+
 TEST_P(PageTree, CopyHoldsThePagesRedactedOnceEach) {
   const TreeCase& c = GetParam();
-  const std::string src = dir.file("tree.pdf");
-  three_pages(c).save(src);
-  redact::JobOptions options;
-  options.strip = "none";
-  const redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
-  EXPECT_TRUE(r.ok);
+  const redact::Result r = redact(three_pages(c));
   const int n = static_cast<int>(c.copy_pages.size());
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Potato", n}}));
-  std::string report;
-  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
   ASSERT_EQ(poppler_pages(r.dst), n);
   for (int i = 0; i < n; ++i) {
     const std::string page = fixture::pdftotext(r.dst, i + 1);
@@ -152,13 +160,6 @@ TEST(PageTreeWithoutPages, IsRefusedAsHavingNoPages) {
   }
 }
 
-class PageTreeCopy : public ::testing::Test {
- protected:
-  redact::Library library;
-  redact::Context context{library};
-  fixture::TempDir dir;
-};
-
 // The copy's tree has no node left to inherit from: each page carries what it inherited,
 // from its nearest node, or the page would lose its size, turn and font.
 TEST_F(PageTreeCopy, InheritedAttributesArePushedDownIntoEachPage) {
@@ -174,14 +175,7 @@ TEST_F(PageTreeCopy, InheritedAttributesArePushedDownIntoEachPage) {
   b.objects = {
       "<< /Type /Pages /Parent {pages} /Kids [{page:1} {page:2}] /Count 2 "
       "/MediaBox [0 0 450 350] /CropBox [10 10 410 310] /Rotate 180 >>"};
-  const std::string src = dir.file("inherits.pdf");
-  b.save(src);
-  redact::JobOptions options;
-  options.strip = "none";
-  const redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
-  EXPECT_TRUE(r.ok);
-  std::string report;
-  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+  const redact::Result r = redact(b);
   const std::string info = pdfinfo(r.dst, "-f 1 -l 3 -box");
   for (const char* expected :
        {"Page 1 size: 400 x 300 pts", "Page 1 rot: 180", "Page 2 rot: 180",
@@ -194,8 +188,8 @@ TEST_F(PageTreeCopy, InheritedAttributesArePushedDownIntoEachPage) {
   }
 }
 
-// A copy made for a page listed twice has its own marks: the first page's redaction does not
-// stack a second set of marks on it, and both copies are redacted.
+// A page listed under two nodes is, in each place, the size that node gives it, and redacted
+// in both.
 TEST_F(PageTreeCopy, PageListedTwiceUnderDifferentNodesTakesEachNodesAttributes) {
   fixture::PdfBuilder b;
   auto& p = b.add_page();
@@ -206,20 +200,12 @@ TEST_F(PageTreeCopy, PageListedTwiceUnderDifferentNodesTakesEachNodesAttributes)
   b.objects = {
       "<< /Type /Pages /Parent {pages} /Kids [{page:1}] /Count 1 /MediaBox [0 0 500 400] >>",
       "<< /Type /Pages /Parent {pages} /Kids [{page:1}] /Count 1 /MediaBox [0 0 300 200] >>"};
-  const std::string src = dir.file("twice.pdf");
-  b.save(src);
-  redact::JobOptions options;
-  options.strip = "none";
-  const redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
-  EXPECT_TRUE(r.ok);
-  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  const redact::Result r = redact(b);
   const std::string info = pdfinfo(r.dst, "-f 1 -l 2");
   EXPECT_NE(info.find("Page 1 size: 500 x 400 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page 2 size: 300 x 200 pts"), std::string::npos) << info;
   EXPECT_EQ(fixture::pdftotext(r.dst).find("Potato"), std::string::npos);
 }
-
-}  // namespace
 
 // Each copy of a page listed twice gets its own marks and its own annotations: a comment
 // holding the term goes on both, a comment without it stays on both, with its popup.
@@ -233,15 +219,8 @@ TEST_F(PageTreeCopy, PageListedTwiceKeepsItsCommentsOnBothCopies) {
       "<< /Type /Annot /Subtype /Text /Rect [400 300 420 320] /Contents (Levels) /Popup {obj:3} >>",
       "<< /Type /Annot /Subtype /Popup /Rect [420 300 520 400] /Parent {obj:2} >>"};
   b.pages_node = "<< /Type /Pages /Kids [{page:1} {page:1}] /Count 2 >>";
-  const std::string src = dir.file("twice.pdf");
-  b.save(src);
-  redact::JobOptions options;
-  options.strip = "none";
-  const redact::Result r = redact::redact_file(src, options, {"Potato"}, context);
-  EXPECT_TRUE(r.ok);
+  const redact::Result r = redact(b);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Potato", 2}}));
-  std::string report;
-  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
   // Each page lists the comment that holds no term; the term is in no string of the file.
   const auto json =
       nlohmann::json::parse(fixture::run_command("qpdf --json " + shell_quote(r.dst)));
@@ -266,3 +245,5 @@ TEST_F(PageTreeCopy, PageListedTwiceKeepsItsCommentsOnBothCopies) {
   for (int i = 1; i <= 2; ++i)
     EXPECT_NE(fixture::pdftotext(r.dst, i).find("field"), std::string::npos);
 }
+
+}  // namespace
