@@ -42,6 +42,25 @@ void write_pdfs(const fs::path& dir) {
     b.add_page(300, 300).content = line(0, 0, 300, 300) + rect_fill(250, 0, 50, 300);
     b.save((dir / "crop_and_lines.pdf").string());
   }
+  {
+    PdfBuilder b;  // a page tree of two levels with a loop, a page listed twice, a /Count
+                   // that lies, inherited attributes, and a comment with its popup
+    auto& first = b.add_page();
+    first.inherits = true;
+    first.content = text(100, 700, 14, "Hello World");
+    first.extra = "/Annots [{obj:2} {obj:3}]";
+    auto& second = b.add_page();
+    second.inherits = true;
+    second.content = text(100, 600, 14, "ACME Lane");
+    b.pages_node =
+        "<< /Type /Pages /Kids [{obj:1} {page:2} {page:1}] /Count 2 /MediaBox [0 0 612 792] "
+        "/Resources << /Font << /F1 {font} >> >> >>";
+    b.objects = {"<< /Type /Pages /Parent {pages} /Kids [{page:1} {pages}] /Count 1 /Rotate 90 >>",
+                 "<< /Type /Annot /Subtype /Text /Rect [90 690 110 710] /Contents (Hello) "
+                 "/Popup {obj:3} >>",
+                 "<< /Type /Annot /Subtype /Popup /Rect [110 690 300 790] /Parent {obj:2} >>"};
+    b.save((dir / "page_tree.pdf").string());
+  }
 }
 
 void write_terms(const fs::path& dir) {

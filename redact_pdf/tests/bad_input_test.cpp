@@ -261,11 +261,9 @@ TEST_P(OddCorpus, CopiedOrRefusedAndNothingLost) {
     EXPECT_NE(a.message.find("has no pages"), std::string::npos) << a.message;
   }
   if (!a.result) return;
-  // The copy keeps no more faults than its source had (a loop in the page tree stays).
-  if (fixture::qpdf_check(src)) {
-    std::string report;
-    EXPECT_TRUE(fixture::qpdf_check(a.result->dst, &report)) << report;
-  }
+  // Whatever faults the source had (a loop in its page tree, say), the copy has none.
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(a.result->dst, &report)) << report;
   EXPECT_EQ(a.result->ok, a.result->leaked.empty());
 }
 

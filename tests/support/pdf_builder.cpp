@@ -49,7 +49,7 @@ std::string identity_to_unicode() {
 
 // Replaces the placeholders of PdfBuilder::objects.
 std::string resolve(std::string raw, const std::vector<int>& extra_ids,
-                    const std::vector<int>& page_ids, int font) {
+                    const std::vector<int>& page_ids, int font, int pages) {
   for (size_t pos = 0; (pos = raw.find('{', pos)) != std::string::npos;) {
     const size_t end = raw.find('}', pos);
     if (end == std::string::npos) break;
@@ -57,6 +57,8 @@ std::string resolve(std::string raw, const std::vector<int>& extra_ids,
     std::string value;
     if (key == "font") {
       value = ref(font);
+    } else if (key == "pages") {
+      value = ref(pages);
     } else if (key.rfind("obj:", 0) == 0) {
       value = ref(extra_ids.at(std::stoul(key.substr(4)) - 1));
     } else if (key.rfind("page:", 0) == 0) {
@@ -120,6 +122,29 @@ std::string rect_fill(double x, double y, double w, double h) {
 }
 std::string image(double x, double y, double w, double h) {
   return "q " + num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(y) + " cm /Im1 Do Q\n";
+}
+
+std::string objects_file(const std::vector<std::string>& objects, int root, int info,
+                         const std::string& trailer_extra) {
+  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
+    out += buf;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
+         std::to_string(root) + " 0 R";
+  if (info) out += " /Info " + std::to_string(info) + " 0 R";
+  if (!trailer_extra.empty()) out += " " + trailer_extra;
+  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
 }
 
 Page& PdfBuilder::add_page(double width, double height, int rotate) {
@@ -188,48 +213,39 @@ std::string PdfBuilder::bytes() const {
     std::vector<std::string> page_forms;
     for (const Form& f : p.forms) page_forms.push_back(f.name);
     const int contents = add(stream_object("", p.content));
-    std::string page = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [" +
-                       num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
-    if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
-    if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
-    page += " /Contents " + std::to_string(contents) + " 0 R /Resources << " + font_res + " " +
-            xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+    std::string page = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
+                       std::to_string(contents) + " 0 R";
+    if (!p.inherits) {
+      page +=
+          " /MediaBox [" + num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
+      if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
+      if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
+      page += " /Resources << " + font_res + " " +
+              xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+    }
     page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
     page_objects.emplace_back(page_ids.back(), &p);
     kids += std::to_string(page_ids.back()) + " 0 R ";
   }
   std::vector<int> extra_ids;
   for (size_t i = 0; i < this->objects.size(); ++i) extra_ids.push_back(add(""));
-  auto raw = [&](const std::string& text) { return resolve(text, extra_ids, page_ids, font); };
+  auto raw = [&](const std::string& text) {
+    return resolve(text, extra_ids, page_ids, font, pages);
+  };
   for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
-  for (const auto& [id, p] : page_objects)
-    objects[id - 1] += " " + raw(p->resources_extra) + " >> " + raw(p->extra) + " >>";
+  for (const auto& [id, p] : page_objects) {
+    if (!p->inherits) objects[id - 1] += " " + raw(p->resources_extra) + " >>";
+    objects[id - 1] += " " + raw(p->extra) + " >>";
+  }
   objects[catalog - 1] =
       "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R " + raw(catalog_extra) + " >>";
-  objects[pages - 1] =
-      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + " >>";
+  objects[pages - 1] = pages_node.empty() ? "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                                std::to_string(pages_.size()) + " >>"
+                                          : raw(pages_node);
   int info_id = 0;
   if (!info.empty()) info_id = add("<< " + raw(info) + " >>");
 
-  std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", off);
-    out += buf;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " +
-         std::to_string(catalog) + " 0 R";
-  if (info_id) out += " /Info " + std::to_string(info_id) + " 0 R";
-  if (!trailer_extra.empty()) out += " " + raw(trailer_extra);
-  out += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return objects_file(objects, catalog, info_id, trailer_extra.empty() ? "" : raw(trailer_extra));
 }
 
 void PdfBuilder::save(const std::string& path) const {

@@ -23,6 +23,9 @@ struct Page {
   std::vector<Form> forms;
   std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
   std::string resources_extra;  // extra entries for the page's /Resources, raw
+  // No /MediaBox, /CropBox, /Rotate nor /Resources of its own: the page inherits them from a
+  // node above it (see PdfBuilder::pages_node).
+  bool inherits = false;
 };
 
 class PdfBuilder {
@@ -37,6 +40,9 @@ class PdfBuilder {
   // reference to the N-th extra object (from 1), "{page:N}" for page N (from 1), "{font}" for
   // Helvetica.
   std::vector<std::string> objects;
+  // The root /Pages dictionary, raw, instead of one node listing every page; "{pages}" stands
+  // for a reference to it (pages name it as their /Parent).
+  std::string pages_node;
 
  private:
   std::vector<Page> pages_;
@@ -54,6 +60,11 @@ std::string image(double x, double y, double w, double h);  // draws /Im1
 
 // The body of a stream object: the dictionary entries, /Length, and the data.
 std::string stream(const std::string& dict_extra, const std::string& data);
+
+// A whole file of the objects given, raw, numbered from 1, with a true cross-reference table;
+// root and info are the numbers of the catalog and the information dictionary (0 for none).
+std::string objects_file(const std::vector<std::string>& objects, int root = 1, int info = 0,
+                         const std::string& trailer_extra = "");
 
 // Escapes ( ) \ for a PDF string.
 std::string escape(const std::string& s);
