@@ -60,7 +60,7 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   CommandLine command;
   std::string strip = "auto";
   std::string label = "CONFIDENTIAL";
-  std::string terms;
+  std::vector<std::string> terms;
   std::string terms_file;
   std::string suffix = command.options.suffix;
 
@@ -85,6 +85,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
+  // Every --terms counts: a term dropped because it came in an earlier --terms would be neither
+  // masked nor checked, and its copy reported clean.
+  terms_option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   for (CLI::Option* option : {strip_option, label_option, suffix_option}) {
     option->capture_default_str();
   }
@@ -115,7 +118,11 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   command.options.strip = strip;
   command.options.label = label;
   command.options.suffix = suffix;
-  if (terms_option->count() > 0) command.options.terms = terms;
+  if (terms_option->count() > 0) {
+    std::string joined;
+    for (const std::string& t : terms) joined += (joined.empty() ? "" : ";") + t;
+    command.options.terms = joined;
+  }
   if (terms_file_option->count() > 0) command.options.terms_file = terms_file;
   if (time_limit_option->count() > 0) command.time_limit = time_limit;
   return command;
