@@ -136,8 +136,7 @@ std::string content_string_text(std::string_view bytes) {
   if (marked || bytes.find('\0') == std::string_view::npos) return pdf_string_text(bytes);
   std::string out;
   for (const char byte : bytes) append_utf8(out, char32_t(uint8_t(byte)));
-  out += '\n';
-  return out + from_utf16(bytes, true, false);
+  return out;
 }
 
 std::string markup_text(std::string_view markup) {

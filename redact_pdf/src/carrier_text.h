@@ -18,7 +18,9 @@ std::string pdf_string_text(std::string_view bytes);
 
 // A string operand of the page content: codes of a font, not a text string. Where it holds
 // NULs and no byte-order mark (two-byte codes) it is read one character a byte, NULs kept so
-// that no letters join across them, and as UTF-16BE; otherwise as pdf_string_text reads it.
+// that no letters join across them: two-byte codes are mostly glyph numbers, and read as
+// UTF-16 they spell chance words; the page's text reading reads what they show. Otherwise it
+// is read as pdf_string_text reads it.
 std::string content_string_text(std::string_view bytes);
 
 // One code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.

@@ -35,6 +35,10 @@ bool is_soft_dotted_base(char32_t c) { return c == U'i' || c == U'j'; }
 }  // namespace
 
 bool is_word_char(char32_t c) {
+  // Control codes are no text: they stand where bytes that are not text (a font's glyph codes,
+  // say) are read as text, and must not cut a word out of stray bytes. Whitespace is folded to
+  // a blank before this is asked.
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (c == kNameMark) return true;
   const int32_t mask = U_GET_GC_MASK(static_cast<UChar32>(c));

@@ -16,7 +16,8 @@ inline constexpr char32_t kTextBreak = 0xFFFF;
 // a whole word at a name's start. No term holds it (it is a private-use character).
 inline constexpr char32_t kNameMark = 0xE000;
 
-// Letters, digits and combining marks make words; everything else bounds them.
+// Letters, digits and combining marks make words, and control codes (which no text shows)
+// join them; everything else bounds them.
 bool is_word_char(char32_t c);
 
 class FoldedText {

@@ -23,8 +23,8 @@ TEST(FileScan, ContentStreamStringsAndComments) {
       {"% ZORBAX secret\n0 0 m", " ZORBAX secret\n"},
       {"BI /W 1 /H 1 ID (ZOR)BAX) EI (after) Tj", "after\n"},
       {std::string("(\xfe\xff\x00Z\x00O) Tj", 11), "ZO\n"},
-      // Two-byte codes: each byte a character (NULs keep letters apart), and UTF-16BE.
-      {"<0041006300650301> Tj", std::string("\0A\0c\0e\x03\x01\nAc", 11) + "e\xcc\x81\n"},
+      // Two-byte codes: each byte a character, NULs kept so that no letters join across them.
+      {"<0041006300650301> Tj", std::string("\0A\0c\0e\x03\x01\n", 9)},
       {"(caf\xe9)", "caf\xc3\xa9\n"},
       {"(\\226uvre) Tj", "\xc5\x92uvre\n"},  // PDFDocEncoding, not Latin-1
       {"(\xef\xbb\xbfQX7) Tj", "QX7\n"},

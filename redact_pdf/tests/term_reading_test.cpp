@@ -166,3 +166,26 @@ TEST(ShortTermBoundaries, AWordTheStripCutsIsReadAgainAfterTheMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are no text (glyph codes read as characters) never cut a word out of stray bytes.
+TEST(ShortTermBoundaries, ControlCodesJoinWhatTheyStandBetween) {
+  const struct {
+    std::string text;
+    bool found;
+  } cases[] = {
+      {"\x03"
+       "12\x11",
+       false},
+      {"sheet 12 of 20", true},
+      {"sheet\t12\r\n", true},
+      {"(12)", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(redact::PageTextIndex(c.text).contains(redact::match_term("12")), c.found)
+        << testing::PrintToString(c.text);
+  EXPECT_FALSE(redact::PageTextIndex(std::string("\0A\0c\0e", 6)).contains(redact::match_term("Ace")));
+}
+
+}  // namespace
