@@ -10,9 +10,11 @@ namespace redact {
 namespace {
 
 // Share of the font size by which glyphs on one line may sit off its baseline, and the gap
-// between glyphs that reads as a word space (MuPDF's own text uses 0.15 for forward gaps).
+// between glyphs that reads as a word space. MuPDF's own text puts a space at a forward gap of
+// 0.15 em, other readers only past it; the position reading goes by the gap alone and takes a
+// wider one, so that a word MuPDF cuts at a kern is read whole here.
 constexpr float kBaselineTolerance = 0.4f;
-constexpr float kWordGap = 0.15f;
+constexpr float kWordGap = 0.2f;
 constexpr float kSamePlace = 0.05f;
 
 struct Placed {
@@ -101,13 +103,18 @@ PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
         const Placed& p = placed[i];
         Glyph& g = glyphs_[p.glyph];
         g.visual_line = line_number;
-        if (previous && i == runs[r].first) {
+        // Spaces, MuPDF's own among them, are read from the gaps they leave.
+        if (text::is_whitespace(g.c)) continue;
+        if (previous) {
           const char32_t before = glyphs_[previous->glyph].c;
+          const bool new_run = i == runs[r].first;
           // The same glyph drawn twice in one place (a bold effect) is read once.
-          if (before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size) continue;
-          // Between runs: a gap, or runs drawn over each other, part words.
+          if (new_run && before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size)
+            continue;
+          // A gap parts words, and so do runs drawn over each other.
           const float gap = p.along - (previous->along + previous->advance);
-          if (gap > kWordGap * p.size || p.along < previous->along + previous->advance / 2)
+          if (gap > kWordGap * p.size ||
+              (new_run && p.along < previous->along + previous->advance / 2))
             folded_.append_blank();
         }
         folded_.append(g.c, p.glyph);

@@ -6,6 +6,7 @@
 
 #include "page_recording.h"
 #include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/text.h"
 
 namespace redact {
 
@@ -34,8 +35,9 @@ std::vector<fz_rect> PageText::search(const MatchTerm& term) const {
   std::vector<fz_rect> rects;
   for (const auto& [begin, end] : find_occurrences(text, term)) {
     std::vector<int> hit;
+    // Spaces are left out: one reading has MuPDF's space glyphs, the other only the gaps.
     for (size_t i = begin; i < end; ++i)
-      if (sources[i] >= 0) hit.push_back(sources[i]);
+      if (sources[i] >= 0 && !text::is_whitespace(glyphs[sources[i]].c)) hit.push_back(sources[i]);
     std::sort(hit.begin(), hit.end());
     hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
     if (hit.empty() || !seen.insert(hit).second) continue;

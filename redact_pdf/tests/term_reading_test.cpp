@@ -42,7 +42,7 @@ bool holds(const std::string& text, const std::string& term) {
 }
 
 bool reader_sees(const std::string& pdf, const std::string& term) {
-  return holds(fixture::pdftotext(pdf), term);
+  return holds(fixture::pdftotext(pdf), term) || holds(fixture::pdftotext_raw(pdf), term);
 }
 
 struct Case {
@@ -95,6 +95,11 @@ const Case kCases[] = {
      "\u03bf\u03b4\u03bf\u03c3", 2, "Keep"},
     {"full_width_letters", utext(50, 300, 12, "\uff21\uff23\uff2d\uff25"), "ACME", 1, "Keep"},
     {"decomposed_accent", utext(50, 300, 12, "Re\u0301sume\u0301"), "R\u00e9sum\u00e9", 1, "Keep"},
+    // MuPDF puts a space at a kern of 0.15 em, other readers read the word whole.
+    {"kerned_at_the_space_threshold", "BT /F1 12 Tf 50 300 Td [(Ac) -150 (me)] TJ ET\n", "Acme", 1,
+     "Keep"},
+    {"long_term_kerned_at_the_space_threshold",
+     "BT /F1 12 Tf 50 300 Td [(Bramble) -150 (corp)] TJ ET\n", "Bramblecorp", 1, "Keep"},
     {"text_a_clip_hides", "q 0 0 5 5 re W n " + text(50, 300, 12, "Blackwood") + "Q\n", "Blackwood", 1,
      "Keep"},
 };

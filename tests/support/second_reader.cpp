@@ -13,6 +13,10 @@ std::string pdftotext(const std::string& pdf, int page) {
   return run_command("pdftotext -enc UTF-8" + pages + " " + shell_quote(pdf) + " - 2>/dev/null");
 }
 
+std::string pdftotext_raw(const std::string& pdf) {
+  return run_command("pdftotext -raw -enc UTF-8 " + shell_quote(pdf) + " - 2>/dev/null");
+}
+
 int pdfimages_count(const std::string& pdf) {
   const std::string out = run_command("pdfimages -list " + shell_quote(pdf) + " 2>/dev/null");
   std::istringstream lines(out);

@@ -7,6 +7,8 @@ namespace fixture {
 
 // pdftotext of the whole file (or one page), UTF-8.
 std::string pdftotext(const std::string& pdf, int page = 0);
+// The same in content-stream order (-raw), which reads some words whole that the default cuts.
+std::string pdftotext_raw(const std::string& pdf);
 // Number of images pdfimages -list reports (all pages).
 int pdfimages_count(const std::string& pdf);
 // Every text a byte-level reader (pikepdf) pulls out of the file: the strings of every object
