@@ -260,6 +260,45 @@ std::string content_stream_strings(std::string_view d) {
   return out;
 }
 
+std::string content_stream_names(fz_context* ctx, std::string_view d) {
+  std::string out;
+  size_t i = 0;
+  while (i < d.size()) {
+    const unsigned char c = d[i];
+    if (c == '(') {  // a string may hold a slash
+      std::string ignored;
+      i = read_literal(d, i, ignored);
+    } else if (c == '%') {
+      while (i < d.size() && d[i] != '\n' && d[i] != '\r') ++i;
+    } else if (c == '<' && i + 1 < d.size() && d[i + 1] != '<') {
+      std::string ignored;
+      i = read_hex(d, i, ignored);
+    } else if (c == 'I' && i + 1 < d.size() && d[i + 1] == 'D' &&
+               (i == 0 || is_pdf_space(d[i - 1])) &&
+               (i + 2 == d.size() || is_pdf_space(d[i + 2]))) {
+      i = skip_inline_image(d, i + 2);
+    } else if (c == '/') {
+      std::string name;
+      for (++i; i < d.size() && !is_pdf_space(d[i]) && !is_delimiter(d[i]); ++i) {
+        const int hi = d[i] == '#' && i + 2 < d.size() ? hex_value(d[i + 1]) : -1;
+        const int lo = hi >= 0 ? hex_value(d[i + 2]) : -1;
+        if (lo >= 0) {
+          name += char(hi * 16 + lo);
+          i += 2;
+        } else {
+          name += d[i];
+        }
+      }
+      if (name.empty()) continue;
+      mupdf::Obj obj(ctx, mupdf::guarded(ctx, [&] { return pdf_new_name(ctx, name.c_str()); }));
+      append_name(ctx, obj.get(), out);
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
   std::string out;
   // The trailer's own entries (the identifier, say); what it refers to is read below.
@@ -283,7 +322,7 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
         if (looks_like_markup(data))
           append_markup_text(out, data);
         else
-          out += content_stream_strings(data);
+          out += content_stream_strings(data) + content_stream_names(ctx, data);
         // Binary data in a stream nothing draws (an application's private data, say).
         if (!drawn.count(num) && data.find('\0') != std::string::npos &&
             !mupdf::guarded(ctx, [&] { return holds_samples(ctx, obj.get()); }))

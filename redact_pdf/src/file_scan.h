@@ -16,4 +16,8 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc);
 // UTF-16 where a string starts with its byte-order mark). Inline image data is skipped.
 std::string content_stream_strings(std::string_view data);
 
+// The names a content stream uses (resources, marked-content tags, property keys), read as
+// the names of objects are: PDF's own left out, each behind the name mark.
+std::string content_stream_names(fz_context* ctx, std::string_view data);
+
 }  // namespace redact

@@ -78,6 +78,15 @@ TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
             std::vector<std::string>{});
 }
 
+TEST_F(LeakCheckScan, NamesInContentStreamsAreReadAsNamesAre) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = "/Bramble#63orp BMC EMC /RelativeColorimetric ri " +
+                                 fixture::text(50, 500, 12, "Hello") + "/Zorb BMC EMC\n";
+  // A longer term in a tag is found, PDF's own words and short terms never are.
+  EXPECT_EQ(leaked(b, {"Bramblecorp", "Colorimetric", "Zorb"}),
+            std::vector<std::string>{"Bramblecorp"});
+}
+
 TEST_F(LeakCheckScan, ACopyStillHoldingATermInItsBytesIsReportedLeaking) {
   // Text in a comment and under a font without a usable encoding: no page reader sees it.
   fixture::PdfBuilder b;
