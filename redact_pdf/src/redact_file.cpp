@@ -9,6 +9,7 @@
 #include "leak_check.h"
 #include "page_recording.h"
 #include "page_text.h"
+#include "ligature_names.h"
 #include "page_tree.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -247,6 +248,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
       throw PdfError("cannot open " + src + ": the document needs a password");
     repair_before_pages(ctx, doc.get(), src);
     rebuild_page_tree(ctx, doc.get());
+    spell_out_ligature_names(ctx, doc.get());
     Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     // An empty copy reported clean would pass for a masked drawing; often the page tree is

@@ -4,7 +4,10 @@
 // poppler's reader too.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "leak_check.h"
+#include "ligature_names.h"
 #include "pdf_builder.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
@@ -191,6 +194,69 @@ TEST(ShortTermBoundaries, ControlCodesJoinWhatTheyStandBetween) {
     EXPECT_EQ(redact::PageTextIndex(c.text).contains(redact::match_term("12")), c.found)
         << testing::PrintToString(c.text);
   EXPECT_FALSE(redact::PageTextIndex(std::string("\0A\0c\0e", 6)).contains(redact::match_term("Ace")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphNames, StandForTheLettersTheyName) {
+  const struct {
+    const char* name;
+    std::u32string text;
+  } cases[] = {
+      {"f_f_i", U"ffi"},       {"A_c_m_e", U"Acme"}, {"uni0066006C", U"fl"}, {"u1F600", U"\U0001F600"},
+      {"f_i.alt", U"fi"},      {"A", U"A"},          {"uni00e9", U""},       {"bogus_x", U""},
+      {"T_h.liga", U"Th"},     {"", U""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redact::glyph_name_text(c.name), c.text) << c.name;
+}
+
+// A glyph named by the letters it draws: other readers read them all, and so must the engine.
+TEST(GlyphNames, ALigatureNamedByItsLettersIsFoundMaskedAndGone) {
+  const struct {
+    const char* glyph;
+    std::string drawn;  // the codes shown, \x01 standing for the glyph
+    const char* term;
+  } cases[] = {
+      {"/f_f_i", "O\x01" "ce", "Office"},
+      {"/uni0066006C", "Ba\x01our", "Baflour"},
+      {"/A_c_m_e", "\x01", "Acme"},
+  };
+  for (const auto& c : cases) {
+    fixture::TempDir dir;
+    std::string hex;
+    for (unsigned char b : c.drawn) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%02X", b);
+      hex += buf;
+    }
+    const std::string content = "BT /F9 12 Tf 72 300 Td <" + hex + "> Tj ET " + text(72, 100, 12, "Keep");
+    fixture::write_file(
+        dir.file("a.pdf"),
+        fixture::objects_file({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
+            "/Resources << /Font << /F9 5 0 R /F1 6 0 R >> >> >>",
+            fixture::stream("", content),
+            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "<< /BaseEncoding /WinAnsiEncoding /Differences [1 ") +
+                c.glyph + "] >> >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        }));
+    ASSERT_TRUE(reader_sees(dir.file("a.pdf"), c.term)) << c.glyph;
+    redact::Library library;
+    redact::Context context(library);
+    redact::JobOptions o;
+    o.strip = "none";
+    const auto r = redact::redact_file(dir.file("a.pdf"), o, {c.term}, context);
+    EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{c.term, 1}})) << c.glyph;
+    EXPECT_TRUE(r.ok) << c.glyph;
+    EXPECT_FALSE(reader_sees(r.dst, c.term)) << c.glyph;
+    EXPECT_NE(fixture::pdftotext(r.dst).find("Keep"), std::string::npos) << c.glyph;
+    EXPECT_TRUE(fixture::qpdf_check(r.dst)) << c.glyph;
+  }
 }
 
 }  // namespace
