@@ -7,12 +7,7 @@ namespace redact {
 
 CarrierTerms::CarrierTerms(const std::vector<std::string>& terms) : terms_(match_terms(terms)) {}
 
-CarrierTerms::CarrierTerms(std::vector<std::string> lowered, std::vector<bool> is_short) {
-  for (size_t t = 0; t < lowered.size(); ++t) {
-    terms_.push_back(match_term(lowered[t]));
-    terms_.back().whole_word = is_short[t];
-  }
-}
+
 
 bool CarrierTerms::held_by(const std::string& text) const {
   if (terms_.empty() || text.empty()) return false;

@@ -11,7 +11,7 @@ namespace redact {
 class CarrierTerms {
  public:
   explicit CarrierTerms(const std::vector<std::string>& terms);
-  CarrierTerms(std::vector<std::string> lowered, std::vector<bool> is_short);
+  explicit CarrierTerms(std::vector<MatchTerm> terms) : terms_(std::move(terms)) {}
   bool empty() const { return terms_.empty(); }
   // True when the text holds any term.
   bool held_by(const std::string& text) const;

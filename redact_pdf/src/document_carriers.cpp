@@ -350,10 +350,10 @@ std::vector<std::string> carrier_texts(fz_context* ctx, pdf_document* doc) {
   return out;
 }
 
-void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& lowered,
-                        const std::vector<bool>& is_short, std::vector<bool>& leaked) {
-  if (lowered.empty()) return;  // nothing to find: an odd carrier must not fail the file
-  const CarrierTerms terms(lowered, is_short);
+void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<MatchTerm>& match,
+                        std::vector<bool>& leaked) {
+  if (match.empty()) return;  // nothing to find: an odd carrier must not fail the file
+  const CarrierTerms terms(match);
   for (const std::string& text : carrier_texts(ctx, doc)) terms.find_in(text, leaked);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "term_match.h"
+
 namespace redact {
 
 // Every string and name inside the object, through arrays and dictionaries; below the object
@@ -42,7 +44,7 @@ std::string xmp_text(fz_context* ctx, pdf_obj* metadata);
 std::vector<std::string> carrier_texts(fz_context* ctx, pdf_document* doc);
 
 // For the leak check: sets leaked[t] for every term found in a carrier of the document.
-void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& lowered,
-                        const std::vector<bool>& is_short, std::vector<bool>& leaked);
+void find_carrier_leaks(fz_context* ctx, pdf_document* doc, const std::vector<MatchTerm>& terms,
+                        std::vector<bool>& leaked);
 
 }  // namespace redact

@@ -10,7 +10,6 @@
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
-#include "redact_pdf/text.h"
 
 namespace redact {
 
@@ -50,22 +49,11 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
   return found_in(text_, prefilter_, term);
 }
 
-bool PageTextIndex::contains(const std::string& lowered_term, bool short_term) const {
-  MatchTerm term = match_term(lowered_term);
-  term.whole_word = short_term;
-  return contains(term);
-}
 
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
                                     const std::vector<WrittenLabel>& labels) {
   const std::vector<MatchTerm> match = match_terms(terms);
-  std::vector<std::string> lowered;
-  std::vector<bool> is_short;
-  for (size_t t = 0; t < terms.size(); ++t) {
-    lowered.push_back(text::lower(terms[t]));
-    is_short.push_back(match[t].whole_word);
-  }
   std::vector<bool> leaked(terms.size(), false);
 
   mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
@@ -79,7 +67,7 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
     for (size_t t = 0; t < terms.size(); ++t)
       if (!leaked[t] && found_in(reading.folded().text(), prefilter, match[t])) leaked[t] = true;
   }
-  find_carrier_leaks(ctx, doc.get(), lowered, is_short, leaked);
+  find_carrier_leaks(ctx, doc.get(), match, leaked);
   // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows it.
   if (std::find(leaked.begin(), leaked.end(), false) != leaked.end()) {
     std::string file_text = collect_file_text(ctx, doc.get());

@@ -16,8 +16,6 @@ class PageTextIndex {
  public:
   explicit PageTextIndex(const std::string& plain_text);
   bool contains(const MatchTerm& term) const;
-  // The same for a term given lower-cased, short (whole word) or not.
-  bool contains(const std::string& lowered_term, bool short_term) const;
 
  private:
   std::u32string text_;
