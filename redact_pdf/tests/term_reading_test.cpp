@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "carrier_text.h"
 #include "leak_check.h"
 #include "ligature_names.h"
 #include "pdf_builder.h"
@@ -26,10 +27,7 @@ std::string drawn_backwards(double x, double y, double size, const std::u32strin
   std::string out;
   for (size_t i = word.size(); i-- > 0;) {
     std::string utf8;
-    const char32_t c = word[i];
-    if (c < 0x80) utf8 += char(c);
-    else if (c < 0x800) utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
-    else utf8 += char(0xE0 | (c >> 12)), utf8 += char(0x80 | ((c >> 6) & 0x3F)), utf8 += char(0x80 | (c & 0x3F));
+    redact::append_utf8(utf8, word[i]);
     out += utext(x + 0.6 * size * double(i), y, size, utf8);
   }
   return out;
