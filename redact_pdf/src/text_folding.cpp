@@ -4,31 +4,31 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "redact_pdf/text.h"
 
 namespace redact {
 
 namespace {
 
-const icu::Normalizer2& nfkc_casefold() {
-  static const icu::Normalizer2* n = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    if (U_FAILURE(status)) std::abort();  // ICU's own data is missing: nothing can be matched
-    return instance;
-  }();
-  return *n;
+// ICU's normalisers; without ICU's data nothing can be matched, and that is an error of the
+// installation, raised to the caller like any other failure.
+const icu::Normalizer2& normalizer(const icu::Normalizer2* (*get)(UErrorCode&)) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* instance = get(status);
+  if (U_FAILURE(status) || !instance)
+    throw std::runtime_error(std::string("cannot load ICU's normalisation data: ") +
+                             u_errorName(status));
+  return *instance;
 }
 
-const icu::Normalizer2& nfd() {
-  static const icu::Normalizer2* n = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* instance = icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status)) std::abort();
-    return instance;
-  }();
-  return *n;
+const icu::Normalizer2& nfkc_casefold() {
+  return normalizer(&icu::Normalizer2::getNFKCCasefoldInstance);
 }
+
+const icu::Normalizer2& nfd() { return normalizer(&icu::Normalizer2::getNFDInstance); }
 
 bool is_soft_dotted_base(char32_t c) { return c == U'i' || c == U'j'; }
 
