@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake pkg-config \
-  libmupdf-dev mupdf-tools \
+  libmupdf-dev mupdf-tools libdeflate-dev \
   libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev \
   libharfbuzz-dev libfreetype-dev zlib1g-dev \
   libicu-dev nlohmann-json3-dev libcli11-dev \

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "glyph_rule.h"
 #include "line_art_cover.h"
+#include "mark_index.h"
 #include "processor_forwarding.h"
 #include "recorded_path.h"
 
@@ -48,6 +50,7 @@ pdf_obj* private_dict(fz_context* ctx, pdf_document* doc, pdf_obj* dict) {
 }
 
 Culler* as_culler(pdf_processor* proc) { return reinterpret_cast<Culler*>(proc); }
+bool has_marks(const CullSession* s) { return s->marks && !s->marks->empty(); }
 LineState& state(Culler* p) { return p->states[p->top]; }
 
 void flush_cm(fz_context* ctx, Culler* p);
@@ -149,8 +152,7 @@ void include(Measure* m, float x, float y) {
 
 void finish_subpath(Measure* m) {
   if (m->current < 0) return;
-  const bool covered =
-      is_covered(m->box, m->stroke, m->ctm, m->p->session->marks, m->p->session->mark_count);
+  const bool covered = is_covered(m->box, m->stroke, m->ctm, *m->p->session->marks);
   m->p->keep[m->current] = covered ? 0 : 1;
   ++m->subpaths;
   if (covered) ++m->removed;
@@ -265,7 +267,7 @@ void op_paint(fz_context* ctx, pdf_processor* proc) {
   Culler* p = as_culler(proc);
   const int clip = p->clip;
   p->clip = 0;
-  const bool cull = Cullable && !clip && p->path.count > 0 && p->session->mark_count > 0;
+  const bool cull = Cullable && !clip && p->path.count > 0 && has_marks(p->session);
   if (cull && !measure_path(ctx, p, Stroke, ClosesLast)) {
     drop_path(p);
     return;
@@ -303,7 +305,7 @@ bool is_drawing(fz_context* ctx, const Culler* p, pdf_obj* form) {
 }
 
 Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, pdf_obj* xobjects,
-                   const Culler* parent, pdf_obj* form, fz_matrix base);
+                   const Culler* parent, pdf_obj* form, fz_matrix base, const LineState& inherited);
 
 void fresh_name(fz_context* ctx, Culler* p, char* name, size_t size) {
   do {
@@ -313,46 +315,33 @@ void fresh_name(fz_context* ctx, Culler* p, char* name, size_t size) {
 
 void prune_unused_names(fz_context* ctx, Culler* p);
 
-// Runs contents through a culler into a new stream object; dict (NULL for a fresh one) becomes
-// its dictionary, without the old /Filter.
 pdf_obj* cull_stream(fz_context* ctx, CullSession* session, const Culler* parent, pdf_obj* form,
-                     fz_matrix base, pdf_obj* contents, pdf_obj* resources, pdf_obj* dict,
-                     pdf_obj* xobjects) {
-  pdf_obj* stream = nullptr;
-  fz_buffer* buffer = nullptr;
-  pdf_processor* out = nullptr;
-  Culler* culler = nullptr;
-  fz_var(stream);
-  fz_var(buffer);
-  fz_var(out);
-  fz_var(culler);
-  fz_try(ctx) {
-    buffer = fz_new_buffer(ctx, 4096);
-    out = pdf_new_buffer_processor(ctx, buffer, 0);
-    culler = new_culler(ctx, session, out, xobjects, parent, form, base);
-    // The header names these parameters the other way round; this is the order 1.21 uses.
-    pdf_process_contents(ctx, &culler->super, session->doc, resources, contents, nullptr);
-    pdf_close_processor(ctx, &culler->super);
-    pdf_close_processor(ctx, out);
-    prune_unused_names(ctx, culler);
-    stream = pdf_add_stream(ctx, session->doc, buffer, dict, 0);
-  }
-  fz_always(ctx) {
-    pdf_drop_processor(ctx, culler ? &culler->super : nullptr);
-    pdf_drop_processor(ctx, out);
-    fz_drop_buffer(ctx, buffer);
-  }
-  fz_catch(ctx) { fz_rethrow(ctx); }
-  return stream;
-}
+                     fz_matrix base, const LineState& inherited, pdf_obj* contents,
+                     pdf_obj* resources, int struct_parents, pdf_obj* dict,
+                     pdf_obj** new_resources);
 
 // Draws a private copy of the form whose content went through a culler of its own, with the
 // form's /Matrix moved into a cm in front of the Do: MuPDF 1.21 applies a form matrix in the
 // wrong order when it redacts inside the form, and an identity one cannot be misapplied.
-void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, pdf_obj* caller_resources) {
+void note_name(fz_context* ctx, Culler* p, pdf_obj** set, const char* name);
+
+// The first copy of a form takes the form's own name, so that a page keeps the names it came
+// with; each further copy gets a fresh one.
+void name_for_copy(fz_context* ctx, Culler* p, const char* drawn_as, char* name, size_t size) {
+  if (!p->drawn || !pdf_dict_gets(ctx, p->drawn, drawn_as)) {
+    fz_strlcpy(name, drawn_as, size);
+    note_name(ctx, p, &p->drawn, drawn_as);
+    return;
+  }
+  fresh_name(ctx, p, name, size);
+}
+
+void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, const char* drawn_as,
+                    pdf_obj* caller_resources) {
   const fz_matrix matrix = pdf_dict_get_matrix(ctx, form, PDF_NAME(Matrix));
   pdf_obj* resources = pdf_dict_get(ctx, form, PDF_NAME(Resources));
   if (!resources) resources = caller_resources;  // an old-style form uses its caller's
+  pdf_obj* struct_parents = pdf_dict_get(ctx, form, PDF_NAME(StructParents));
   pdf_obj* copy = nullptr;
   pdf_obj* copy_resources = nullptr;
   pdf_obj* ref = nullptr;
@@ -362,13 +351,16 @@ void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, pdf_obj* caller_r
   fz_try(ctx) {
     copy = private_dict(ctx, p->session->doc, form);
     pdf_dict_del(ctx, copy, PDF_NAME(Matrix));
-    pdf_obj* copy_xobjects = nullptr;
-    copy_resources = new_private_resources(ctx, p->session->doc, resources, &copy_xobjects);
-    pdf_dict_put(ctx, copy, PDF_NAME(Resources), copy_resources);
+    pdf_dict_del(ctx, copy, PDF_NAME(Resources));
     const fz_matrix base = fz_concat(matrix, fz_concat(state(p).ctm, p->base));
-    ref = cull_stream(ctx, p->session, p, form, base, form, resources, copy, copy_xobjects);
-    char name[32];
-    fresh_name(ctx, p, name, sizeof name);
+    LineState inherited = state(p);
+    inherited.ctm = fz_identity;
+    ref = cull_stream(ctx, p->session, p, form, base, inherited, form, resources,
+                      pdf_is_number(ctx, struct_parents) ? pdf_to_int(ctx, struct_parents) : -1,
+                      copy, &copy_resources);
+    pdf_dict_put(ctx, ref, PDF_NAME(Resources), copy_resources);
+    char name[256];
+    name_for_copy(ctx, p, drawn_as, name, sizeof name);
     pdf_dict_puts(ctx, p->xobjects, name, ref);
     const bool hoist = !fz_is_identity(matrix);
     if (hoist) {
@@ -404,6 +396,10 @@ void prune_unused_names(fz_context* ctx, Culler* p) {
 void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj* form,
                 pdf_obj* resources) {
   Culler* p = as_culler(proc);
+  if (p->session->reorder_only) {
+    emit<&pdf_processor::op_Do_form>(ctx, p, name, form, resources);
+    return;
+  }
   if (p->nesting >= kMaxFormNesting && !is_drawing(ctx, p, form)) {
     note_name(ctx, p, &p->drawn, name);
     emit<&pdf_processor::op_Do_form>(ctx, p, name, form, resources);
@@ -413,7 +409,7 @@ void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj*
   // A form that draws itself would make MuPDF's redaction recurse until its stack overflows;
   // it paints nothing a viewer shows, so the repeated Do is dropped.
   if (is_drawing(ctx, p, form)) return;
-  draw_form_copy(ctx, p, form, resources);
+  draw_form_copy(ctx, p, form, name, resources);
 }
 
 void op_Do_image(fz_context* ctx, pdf_processor* proc, const char* name, fz_image* image) {
@@ -474,7 +470,7 @@ void set_operators(pdf_processor* s) {
 }
 
 Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, pdf_obj* xobjects,
-                   const Culler* parent, pdf_obj* form, fz_matrix base) {
+                   const Culler* parent, pdf_obj* form, fz_matrix base, const LineState& inherited) {
   Culler* p = static_cast<Culler*>(pdf_new_processor(ctx, sizeof(Culler)));
   set_operators(&p->super);
   p->chain = chain;
@@ -487,7 +483,7 @@ Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, 
   fz_try(ctx) {
     p->capacity = 16;
     p->states = fz_malloc_array(ctx, p->capacity, LineState);
-    p->states[0] = LineState{};
+    p->states[0] = inherited;
   }
   fz_catch(ctx) {
     pdf_drop_processor(ctx, &p->super);
@@ -496,14 +492,10 @@ Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, 
   return p;
 }
 
-}  // namespace
+// ---- the chain each stream runs through ------------------------------------------------------
 
-pdf_obj* cull_to_new_stream(fz_context* ctx, CullSession* session, pdf_obj* contents,
-                            pdf_obj* resources, pdf_obj* xobjects) {
-  return cull_stream(ctx, session, nullptr, nullptr, fz_identity, contents, resources, nullptr,
-                     xobjects);
-}
-
+// A deep copy of resources (an empty dictionary for NULL) with an /XObject dictionary of its
+// own, so that names can be added without touching what other pages or forms share.
 pdf_obj* new_private_resources(fz_context* ctx, pdf_document* doc, pdf_obj* resources,
                                pdf_obj** xobjects) {
   pdf_obj* copy = nullptr;
@@ -519,6 +511,157 @@ pdf_obj* new_private_resources(fz_context* ctx, pdf_document* doc, pdf_obj* reso
     fz_rethrow(ctx);
   }
   return copy;
+}
+
+template <typename T>
+void push(fz_context* ctx, T** items, int* count, int* capacity, const T& item) {
+  if (*count == *capacity) {
+    const int grown = *capacity ? *capacity * 2 : 8;
+    *items = fz_realloc_array(ctx, *items, grown, T);
+    *capacity = grown;
+  }
+  (*items)[(*count)++] = item;
+}
+
+// A glyph under a mark goes (MuPDF's filter asks for each one, with its cell in glyph space).
+int text_under_marks(fz_context* ctx, void* opaque, int*, int, fz_matrix trm, fz_matrix ctm,
+                     fz_rect cell) {
+  CullSession* s = static_cast<CullSession*>(opaque);
+  const fz_matrix to_page = fz_concat(trm, ctm);
+  const fz_rect box = fz_transform_rect(cell, to_page);
+  const fz_rect* mark = mark_taking_glyph(*s->marks, box);
+  if (!mark) return 0;
+  const bool inside =
+      mark->x0 <= box.x0 && mark->y0 <= box.y0 && box.x1 <= mark->x1 && box.y1 <= mark->y1;
+  if (!inside) {
+    // Paint what sticks out, within a glyph's size of the mark: a broken font box must not
+    // blacken the sheet.
+    const float reach = fz_matrix_expansion(to_page);
+    const fz_rect near = {mark->x0 - reach, mark->y0 - reach, mark->x1 + reach, mark->y1 + reach};
+    const fz_rect paint = fz_intersect_rect(box, near);
+    if (!fz_is_empty_rect(paint))
+      push(ctx, &s->overpaint, &s->overpaint_count, &s->overpaint_capacity, paint);
+  }
+  return 1;
+}
+
+// An image that a mark touches goes whole.
+fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const char*,
+                            fz_image* image) {
+  const CullSession* s = static_cast<const CullSession*>(opaque);
+  if (s->marks->any_overlaps(fz_transform_rect(fz_unit_rect, ctm))) return nullptr;
+  return fz_keep_image(ctx, image);
+}
+
+// MuPDF's filter starts from a line width, cap and join of 0 whatever the stream inherits, and
+// drops a "0 w" it takes to be in force already: hairlines came out one unit wide. So the
+// stream starts from what the filter believes, and the filter is told what really holds.
+void settle_line_state(fz_context* ctx, fz_buffer* buffer, pdf_processor* filter,
+                       const LineState& inherited) {
+  fz_append_string(ctx, buffer, "0 w 0 J 0 j\n");
+  filter->op_w(ctx, filter, inherited.line_width);
+  filter->op_J(ctx, filter, inherited.line_cap);
+  filter->op_j(ctx, filter, inherited.line_join);
+}
+
+// Runs contents through the chain into a new stream object; dict (NULL for a fresh one) becomes
+// its dictionary. Removing under the marks, the chain is culler -> MuPDF's filter (glyphs and
+// images, with the tests above) -> tidier (state operators back in front of their paths) ->
+// printer; culling only, it is culler -> printer.
+pdf_obj* cull_stream(fz_context* ctx, CullSession* session, const Culler* parent, pdf_obj* form,
+                     fz_matrix base, const LineState& inherited, pdf_obj* contents,
+                     pdf_obj* resources, int struct_parents, pdf_obj* dict,
+                     pdf_obj** new_resources) {
+  pdf_document* doc = session->doc;
+  CullSession tidying = {doc, nullptr, 0, 1, 0, 0, nullptr, 0, 0, nullptr, 0, 0};
+  pdf_filter_options options{};
+  pdf_obj* stream = nullptr;
+  pdf_obj* own_resources = nullptr;
+  pdf_obj* used_resources = nullptr;
+  fz_buffer* buffer = nullptr;
+  pdf_processor* out = nullptr;
+  Culler* tidier = nullptr;
+  pdf_processor* filter = nullptr;
+  Culler* culler = nullptr;
+  fz_var(stream);
+  fz_var(own_resources);
+  fz_var(used_resources);
+  fz_var(buffer);
+  fz_var(out);
+  fz_var(tidier);
+  fz_var(filter);
+  fz_var(culler);
+  fz_try(ctx) {
+    pdf_obj* xobjects = nullptr;
+    own_resources = new_private_resources(ctx, doc, resources, &xobjects);
+    buffer = fz_new_buffer(ctx, 4096);
+    pdf_processor* chain = nullptr;
+    if (session->remove_under_marks) {
+      out = pdf_new_buffer_processor(ctx, buffer, 1);
+      tidier = new_culler(ctx, &tidying, out, nullptr, nullptr, nullptr, fz_identity, LineState{});
+      options.opaque = session;
+      options.text_filter = text_under_marks;
+      options.image_filter = image_under_marks;
+      options.sanitize = 1;
+      options.ascii = 1;
+      used_resources = pdf_new_dict(ctx, doc, 4);
+      filter = pdf_new_filter_processor(ctx, doc, &tidier->super, own_resources, used_resources,
+                                        struct_parents, base, &options);
+      settle_line_state(ctx, buffer, filter, inherited);
+      chain = filter;
+    } else {
+      out = pdf_new_buffer_processor(ctx, buffer, 0);
+      chain = out;
+    }
+    culler = new_culler(ctx, session, chain, xobjects, parent, form, base, inherited);
+    // The original resources: a form's name may come to stand for its copy in our own.
+    // The header names these parameters the other way round; this is the order 1.21 uses.
+    pdf_process_contents(ctx, &culler->super, doc, resources, contents, nullptr);
+    pdf_close_processor(ctx, &culler->super);
+    if (filter) pdf_close_processor(ctx, filter);
+    if (tidier) pdf_close_processor(ctx, &tidier->super);
+    pdf_close_processor(ctx, out);
+    prune_unused_names(ctx, culler);
+    stream = pdf_add_stream(ctx, doc, buffer, dict, 0);
+    push(ctx, &session->written, &session->written_count, &session->written_capacity,
+         WrittenStream{pdf_keep_obj(ctx, stream), fz_keep_buffer(ctx, buffer)});
+    *new_resources = pdf_keep_obj(ctx, used_resources ? used_resources : own_resources);
+  }
+  fz_always(ctx) {
+    pdf_drop_processor(ctx, culler ? &culler->super : nullptr);
+    pdf_drop_processor(ctx, filter);
+    pdf_drop_processor(ctx, tidier ? &tidier->super : nullptr);
+    pdf_drop_processor(ctx, out);
+    fz_drop_buffer(ctx, buffer);
+    pdf_drop_obj(ctx, used_resources);
+    pdf_drop_obj(ctx, own_resources);
+  }
+  fz_catch(ctx) {
+    pdf_drop_obj(ctx, stream);
+    fz_rethrow(ctx);
+  }
+  return stream;
+}
+
+}  // namespace
+
+pdf_obj* rewrite_content_stream(fz_context* ctx, CullSession* session, pdf_obj* contents,
+                                pdf_obj* resources, int struct_parents, pdf_obj** new_resources) {
+  return cull_stream(ctx, session, nullptr, nullptr, fz_identity, LineState{}, contents, resources,
+                     struct_parents, nullptr, new_resources);
+}
+
+void release_session(fz_context* ctx, CullSession* session) {
+  for (int i = 0; i < session->written_count; ++i) {
+    pdf_drop_obj(ctx, session->written[i].ref);
+    fz_drop_buffer(ctx, session->written[i].plain);
+  }
+  fz_free(ctx, session->written);
+  fz_free(ctx, session->overpaint);
+  session->written = nullptr;
+  session->overpaint = nullptr;
+  session->written_count = session->written_capacity = 0;
+  session->overpaint_count = session->overpaint_capacity = 0;
 }
 
 }  // namespace redact

@@ -1,6 +1,7 @@
 #pragma once
-// A pdf_processor placed in front of MuPDF's buffer processor that drops the line art a set of
-// marks covers and prepares text and forms for MuPDF 1.21's redaction.
+// The content pass of one page: a pdf_processor in front of MuPDF's filter and printer that
+// drops the line art the marks cover, gives each form a private copy judged where it is drawn,
+// and mends MuPDF 1.21's known defects on the way.
 //
 // This is MuPDF-style code: it reports failures with fz_throw, so drive it inside fz_try (or
 // redact::mupdf::guarded) only, and keep C++ objects with destructors out of those frames.
@@ -9,25 +10,38 @@
 
 namespace redact {
 
-// Shared by the culler of a page stream and those of the forms it draws.
-struct CullSession {
-  pdf_document* doc;
-  const fz_rect* marks;   // PDF user space of the page, normalised
-  int mark_count;         // 0: nothing is culled, only reordering and form copies
-  int reset_text_matrix;  // write an identity Tm after each BT
-  int next_name;          // counter for the resource names of form copies
+struct LineState;
+class MarkIndex;
+
+// A stream the pass wrote, still plain; the caller deflates it. Both are kept references.
+struct WrittenStream {
+  pdf_obj* ref;
+  fz_buffer* plain;
 };
 
-// Reads page contents (a stream or an array of them) with their resources and returns a new
-// stream object holding what survives. xobjects is the private /XObject dictionary of the
-// resources the new stream will use: copies of the forms it draws are registered there.
-pdf_obj* cull_to_new_stream(fz_context* ctx, CullSession* session, pdf_obj* contents,
-                            pdf_obj* resources, pdf_obj* xobjects);
+// Shared by the processors of a page stream and of the forms it draws.
+struct CullSession {
+  pdf_document* doc;
+  const MarkIndex* marks;  // PDF user space of the page; nullptr or empty: nothing is culled
+  int remove_under_marks;  // glyphs and images under the marks go too, and the result is tidied
+  int reorder_only;        // a tidier: paths are written again whole, forms pass through
+  int reset_text_matrix;   // write an identity Tm after each BT
+  int next_name;           // counter for the resource names of form copies
+  // Every stream written, in order (fz_malloc'ed; release with release_session).
+  WrittenStream* written;
+  int written_count, written_capacity;
+  // The parts of removed glyphs that stick out of their marks, painted black with the marks.
+  fz_rect* overpaint;
+  int overpaint_count, overpaint_capacity;
+};
 
-// A deep copy of resources (an empty dictionary for NULL) with an /XObject dictionary of its
-// own, so that names can be added without touching what other pages or forms share.
-// Returns a new reference; *xobjects is borrowed from it.
-pdf_obj* new_private_resources(fz_context* ctx, pdf_document* doc, pdf_obj* resources,
-                               pdf_obj** xobjects);
+// Reads contents (a stream or an array of them) with their resources and returns a new stream
+// object holding what survives; *new_resources gets the resources it uses (a new reference).
+// struct_parents is the page's /StructParents, or -1.
+pdf_obj* rewrite_content_stream(fz_context* ctx, CullSession* session, pdf_obj* contents,
+                                pdf_obj* resources, int struct_parents, pdf_obj** new_resources);
+
+// Drops what the session holds. Never throws.
+void release_session(fz_context* ctx, CullSession* session);
 
 }  // namespace redact

@@ -51,8 +51,8 @@ fz_point stroke_reach(const LineState& stroke, fz_matrix ctm, bool axis_aligned)
   return reach;
 }
 
-bool is_covered(const SubpathBox& box, const LineState* stroke, fz_matrix ctm, const fz_rect* marks,
-                int mark_count) {
+bool is_covered(const SubpathBox& box, const LineState* stroke, fz_matrix ctm,
+                const MarkIndex& marks) {
   if (!box.any || !box.finite) return false;
   fz_rect r = box.rect;
   if (stroke) {
@@ -63,11 +63,7 @@ bool is_covered(const SubpathBox& box, const LineState* stroke, fz_matrix ctm, c
     r.y0 -= reach.y;
     r.y1 += reach.y;
   }
-  for (int i = 0; i < mark_count; ++i) {
-    const fz_rect& m = marks[i];
-    if (m.x0 <= r.x0 && m.y0 <= r.y0 && r.x1 <= m.x1 && r.y1 <= m.y1) return true;
-  }
-  return false;
+  return marks.one_contains(r);
 }
 
 }  // namespace redact

@@ -3,6 +3,8 @@
 // points and the stroke around them, lies inside one mark.
 #include <mupdf/fitz.h>
 
+#include "mark_index.h"
+
 namespace redact {
 
 // The part of the graphics state that decides where a path paints.
@@ -30,8 +32,8 @@ struct SubpathBox {
 // How far the stroke reaches beyond the points, in page space along x and y.
 fz_point stroke_reach(const LineState& stroke, fz_matrix ctm, bool axis_aligned);
 
-// stroke: NULL for a fill. ctm: user space -> page space. marks: normalised, page space.
-bool is_covered(const SubpathBox& box, const LineState* stroke, fz_matrix ctm, const fz_rect* marks,
-                int mark_count);
+// stroke: NULL for a fill. ctm: user space -> the marks' space. Never throws.
+bool is_covered(const SubpathBox& box, const LineState* stroke, fz_matrix ctm,
+                const MarkIndex& marks);
 
 }  // namespace redact

@@ -27,10 +27,11 @@ PageText::PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry
       reading_(stext_.get()),
       prefilter_(reading_.folded().text()) {}
 
-std::vector<fz_rect> PageText::search(const MatchTerm& term) const {
-  const auto& text = reading_.folded().text();
-  const auto& sources = reading_.folded().sources();
-  const auto& glyphs = reading_.glyphs();
+std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeometry& geometry,
+                                   const MatchTerm& term) {
+  const auto& text = reading.folded().text();
+  const auto& sources = reading.folded().sources();
+  const auto& glyphs = reading.glyphs();
   std::set<std::vector<int>> seen;
   std::vector<fz_rect> rects;
   for (const auto& [begin, end] : find_occurrences(text, term)) {
@@ -47,9 +48,13 @@ std::vector<fz_rect> PageText::search(const MatchTerm& term) const {
       it->second = fz_union_rect(it->second, fz_rect_from_quad(glyphs[g].quad));
     }
     for (const auto& [line, rect] : by_line)
-      if (!fz_is_empty_rect(rect)) rects.push_back(geometry_.visible_rect_to_page(rect));
+      if (!fz_is_empty_rect(rect)) rects.push_back(geometry.visible_rect_to_page(rect));
   }
   return rects;
+}
+
+std::vector<fz_rect> PageText::search(const MatchTerm& term) const {
+  return search_reading(reading_, geometry_, term);
 }
 
 std::string plain_text(fz_context* ctx, fz_stext_page* stext) {

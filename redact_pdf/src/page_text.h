@@ -28,6 +28,9 @@ class PageText {
   // readings counts once.
   std::vector<fz_rect> search(const MatchTerm& term) const;
   fz_stext_page* get() const { return stext_.get(); }
+  const PageGeometry& geometry() const { return geometry_; }
+  const PageReading& reading() const { return reading_; }
+  const TermPrefilter& prefilter() const { return prefilter_; }
 
  private:
   const PageGeometry& geometry_;
@@ -35,6 +38,10 @@ class PageText {
   PageReading reading_;
   TermPrefilter prefilter_;
 };
+
+// search() over another reading of the same page.
+std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeometry& geometry,
+                                    const MatchTerm& term);
 
 // The page's plain text, as MuPDF writes it: each line and a line break, one more per block.
 std::string plain_text(fz_context* ctx, fz_stext_page* stext);

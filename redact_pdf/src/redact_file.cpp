@@ -6,7 +6,9 @@
 #include "document_scrub.h"
 #include "edge_detection.h"
 #include "fixed_number.h"
+#include "glyph_rule.h"
 #include "leak_check.h"
+#include "mark_index.h"
 #include "page_recording.h"
 #include "page_text.h"
 #include "ligature_names.h"
@@ -21,6 +23,7 @@
 #include "strip_label.h"
 #include "strip_mode.h"
 #include "term_match.h"
+#include "term_prefilter.h"
 
 namespace redact {
 
@@ -102,10 +105,14 @@ class Redactor {
           fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
       marks.mark(strip_box);
     }
+    marks.take_existing_redactions();
     recording.list.reset();  // the page's largest buffer, needed only to find the strip
-    if (!terms_.empty()) mark_terms(page.get(), g, marks, result);
+    if (!terms_.empty()) {
+      const PageText text(ctx_, page.get(), g);
+      mark_found(text.reading(), text.prefilter(), g, marks, result, false);
+      mark_what_the_marks_laid_bare(text, marks, result);
+    }
     marks.apply();
-    mark_what_the_marks_laid_bare(page.get(), g, marks, result);
     scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
 
     if (strip.has_edge && !label_.empty()) {
@@ -135,15 +142,15 @@ class Redactor {
     return parsed_mode_;
   }
 
-  // Marks every term (or only the short ones) on the page; returns how many marks it made.
-  size_t mark_terms(pdf_page* page, const PageGeometry& g, PageMarks& marks, Result& result,
-                    bool short_only = false) {
+  // Marks every term (or only the short ones) found in the reading; returns how many marks it
+  // made.
+  size_t mark_found(const PageReading& reading, const TermPrefilter& prefilter,
+                    const PageGeometry& g, PageMarks& marks, Result& result, bool short_only) {
     const size_t before = marks.size();
-    const PageText text(ctx_, page, g);
     for (size_t i = 0; i < terms_.size(); ++i) {
       if (short_only && !match_[i].whole_word) continue;
-      if (!text.may_occur(match_[i])) continue;
-      const std::vector<fz_rect> hits = text.search(match_[i]);
+      if (!prefilter.may_occur(match_[i])) continue;
+      const std::vector<fz_rect> hits = search_reading(reading, g, match_[i]);
       if (hits.empty()) continue;
       add_hits(result.hits, terms_[i], static_cast<int>(hits.size()));
       for (const fz_rect& r : hits)
@@ -154,14 +161,16 @@ class Redactor {
   }
 
   // A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the
-  // strip takes "x25"). The page is read again after the marks, until nothing new is found.
-  void mark_what_the_marks_laid_bare(pdf_page* page, const PageGeometry& g, PageMarks& marks,
-                                     Result& result) {
+  // strip takes "x25"). The page is read again without what the marks will remove, until
+  // nothing new is found.
+  void mark_what_the_marks_laid_bare(const PageText& text, PageMarks& marks, Result& result) {
     const bool any_short =
         std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
     for (int round = 0; any_short && !marks.empty() && round < kRereadRounds; ++round) {
-      if (mark_terms(page, g, marks, result, true) == 0) return;
-      marks.apply();
+      const MarkIndex visible(marks.visible_rects());
+      const PageReading left(text.get(), glyphs_under_marks(text.get(), visible));
+      const TermPrefilter prefilter(left.folded().text());
+      if (mark_found(left, prefilter, text.geometry(), marks, result, true) == 0) return;
     }
   }
 

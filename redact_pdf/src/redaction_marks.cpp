@@ -1,35 +1,66 @@
 #include "redaction_marks.h"
 
-#include "content_prepass.h"
+#include <algorithm>
+
+#include "content_pass.h"
+#include "pdf_objects.h"
 #include "redact_pdf/mupdf/guard.h"
-#include "redact_pdf/mupdf/owned.h"
-#include "rewritten_streams.h"
 
 namespace redact {
 
-void PageMarks::mark(fz_rect page_rect) {
-  const fz_rect visible = geometry_.page_rect_to_visible(page_rect);
-  mupdf::Annot annot(ctx_, mupdf::guarded(ctx_, [&] {
-                       return pdf_create_annot(ctx_, page_, PDF_ANNOT_REDACT);
-                     }));
-  fz_rect stored{};
-  mupdf::guarded(ctx_, [&] {
-    pdf_set_annot_rect(ctx_, annot.get(), visible);
-    stored = pdf_dict_get_rect(ctx_, pdf_annot_obj(ctx_, annot.get()), PDF_NAME(Rect));
-  });
-  pdf_marks_.push_back(stored);
+namespace {
+
+fz_rect normalised(fz_rect r) {
+  return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
 }
 
-void PageMarks::apply() {
-  if (pdf_marks_.empty()) return;
-  const RewrittenStreams rewritten(ctx_, doc_);
-  prepare_page_for_redaction(ctx_, doc_, page_, pdf_marks_);
-  pdf_redact_options options{};
-  options.black_boxes = 1;
-  options.image_method = PDF_REDACT_IMAGE_REMOVE;
-  mupdf::guarded(ctx_, [&] { pdf_redact_page(ctx_, doc_, page_, &options); });
-  tidy_page_content(ctx_, doc_, page_);
-  rewritten.settle(page_);
+// A Redact annotation's areas: the box of each quadrilateral, or its rectangle.
+void add_annotation_areas(fz_context* ctx, pdf_obj* annot, std::vector<fz_rect>& out) {
+  mupdf::guarded(ctx, [&] {
+    pdf_obj* quads = pdf_dict_get(ctx, annot, PDF_NAME(QuadPoints));
+    const int n = pdf_array_len(ctx, quads);
+    if (n >= 8) {
+      for (int i = 0; i + 8 <= n; i += 8)
+        out.push_back(normalised(fz_rect_from_quad(pdf_to_quad(ctx, quads, i))));
+    } else {
+      out.push_back(normalised(pdf_dict_get_rect(ctx, annot, PDF_NAME(Rect))));
+    }
+  });
+}
+
+}  // namespace
+
+void PageMarks::mark(fz_rect page_rect) {
+  const fz_matrix visible_to_pdf = fz_invert_matrix(geometry_.pdf_to_visible);
+  pdf_marks_.push_back(
+      normalised(fz_transform_rect(geometry_.page_rect_to_visible(page_rect), visible_to_pdf)));
+}
+
+void PageMarks::take_existing_redactions() {
+  using namespace pdfobj;
+  pdf_obj* annots = get(ctx_, page_->obj, PDF_NAME(Annots));
+  if (!is_array(ctx_, annots)) return;
+  for (int i = 0, n = length(ctx_, annots); i < n; ++i) {
+    pdf_obj* annot = at(ctx_, annots, i);
+    if (is_dict(ctx_, annot) &&
+        mupdf::guarded(ctx_, [&] {
+          return pdf_name_eq(ctx_, pdf_dict_get(ctx_, annot, PDF_NAME(Subtype)), PDF_NAME(Redact));
+        }))
+      add_annotation_areas(ctx_, annot, pdf_marks_);
+  }
+}
+
+std::vector<fz_rect> PageMarks::visible_rects() const {
+  std::vector<fz_rect> out;
+  out.reserve(pdf_marks_.size());
+  for (const fz_rect& r : pdf_marks_) out.push_back(fz_transform_rect(r, geometry_.pdf_to_visible));
+  return out;
+}
+
+void PageMarks::apply(int threads) {
+  ContentPassOptions options;
+  options.threads = threads;
+  rewrite_page_content(ctx_, doc_, page_, pdf_marks_, options);
 }
 
 }  // namespace redact

@@ -1,5 +1,5 @@
 #pragma once
-// Redaction marks of one page and their application.
+// Redaction marks of one page, kept in the engine's own list, and their application.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -15,21 +15,25 @@ class PageMarks {
       : ctx_(ctx), doc_(doc), page_(page), geometry_(geometry) {}
   // Marks a rectangle of page space for redaction with black fill.
   void mark(fz_rect page_rect);
+  // Takes the Redact annotations the file already holds as marks: they say what its author
+  // wanted gone.
+  void take_existing_redactions();
   bool empty() const { return pdf_marks_.empty(); }
   size_t size() const { return pdf_marks_.size(); }
-  // The marks in PDF user space, as annotation rectangles are stored.
+  // The marks in PDF user space, normalised.
   const std::vector<fz_rect>& pdf_rects() const { return pdf_marks_; }
-  // Removes text under the marks, images touching them and line art they cover entirely,
-  // and paints the marks black. A page without marks stays unchanged. Marks made after an
-  // apply are applied by the next one.
-  void apply();
+  // The marks in visible space, as the page's text stands in it.
+  std::vector<fz_rect> visible_rects() const;
+  // Rewrites the page's content once: text under the marks, images touching them and line art
+  // they cover entirely go, and the marks are painted black.
+  void apply(int threads = 1);
 
  private:
   fz_context* ctx_;
   pdf_document* doc_;
   pdf_page* page_;
   const PageGeometry& geometry_;
-  std::vector<fz_rect> pdf_marks_;  // PDF user space, as the annotations store them
+  std::vector<fz_rect> pdf_marks_;
 };
 
 }  // namespace redact

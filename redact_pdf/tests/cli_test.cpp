@@ -30,8 +30,12 @@ class CliRun {
       pdf.save(dir_.file(name));
     }
     fixture::PdfBuilder commented;
-    // A comment is no page text, and a page without marks keeps it: a leak the check reports.
-    commented.add_page().content = fixture::text(72, 700, 12, "site plan") + "% ZORBAX, Acme\n";
+    // A comment in a pattern's cell is no page text, and patterns are left as they are: a leak
+    // the check reports.
+    fixture::Page& page = commented.add_page();
+    page.content = fixture::text(72, 700, 12, "site plan") + fixture::pattern_fill(72, 72, 100, 100);
+    page.resources_extra = "/Pattern << /P1 {obj:1} >>";
+    commented.objects.push_back(fixture::pattern_cell("% ZORBAX, Acme\n"));
     commented.save(dir_.file("commented.pdf"));
     fixture::write_file(dir_.file("notpdf.pdf"), "this is not a PDF\n");
     fixture::write_file(dir_.file("latin1.txt"), "ACME\nCaf\xE9\n");

@@ -88,9 +88,13 @@ TEST_F(LeakCheckScan, NamesInContentStreamsAreReadAsNamesAre) {
 }
 
 TEST_F(LeakCheckScan, ACopyStillHoldingATermInItsBytesIsReportedLeaking) {
-  // Text in a comment and under a font without a usable encoding: no page reader sees it.
+  // Text in a comment of a pattern's cell: no page reader sees it, and patterns are left as
+  // they are.
   fixture::PdfBuilder b;
-  b.add_page(600, 600).content = fixture::text(50, 500, 12, "Hello") + "% site ZORBAX\n";
+  fixture::Page& page = b.add_page(600, 600);
+  page.content = fixture::text(50, 500, 12, "Hello") + fixture::pattern_fill(100, 100, 200, 200);
+  page.resources_extra = "/Pattern << /P1 {obj:1} >>";
+  b.objects.push_back(fixture::pattern_cell("% site ZORBAX\n"));
   b.save(dir.file("c.pdf"));
   redact::JobOptions o;
   o.strip = "none";

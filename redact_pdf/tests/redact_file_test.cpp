@@ -87,8 +87,14 @@ TEST_F(RedactFile, HitsStandInOrderOfFirstHit) {
 }
 
 TEST_F(RedactFile, LeakedTermsAreSortedByCodePoint) {
-  // A content comment is no page text, and a page without marks keeps it: the check reports it.
-  sheet(text(100, 600, 12, "plan") + "% zeta Alpha\n").save(dir.file("a.pdf"));
+  // A comment in a pattern's cell is no page text, and patterns are left as they are: the check
+  // reports it.
+  fixture::PdfBuilder b;
+  fixture::Page& page = b.add_page(1000, 700);
+  page.content = text(100, 600, 12, "plan") + fixture::pattern_fill(100, 100, 50, 50);
+  page.resources_extra = "/Pattern << /P1 {obj:1} >>";
+  b.objects.push_back(fixture::pattern_cell("% zeta Alpha\n"));
+  b.save(dir.file("a.pdf"));
   redact::JobOptions o;
   o.strip = "none";
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"zeta", "Alpha"}, context);

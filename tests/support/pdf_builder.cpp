@@ -78,6 +78,19 @@ std::string stream(const std::string& dict_extra, const std::string& data) {
   return stream_object(dict_extra, data);
 }
 
+std::string pattern_cell(const std::string& cell_content) {
+  return stream(
+      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+      "/Resources << >>",
+      cell_content + "0 0 5 5 re f\n");
+}
+
+std::string pattern_fill(double x, double y, double w, double h) {
+  std::ostringstream out;
+  out << "/Pattern cs /P1 scn " << x << " " << y << " " << w << " " << h << " re f\n";
+  return out.str();
+}
+
 std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {

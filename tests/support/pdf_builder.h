@@ -61,6 +61,11 @@ std::string image(double x, double y, double w, double h);  // draws /Im1
 // The body of a stream object: the dictionary entries, /Length, and the data.
 std::string stream(const std::string& dict_extra, const std::string& data);
 
+// A tiling pattern whose 10 x 10 cell holds `cell_content` and a small square, and content that
+// fills a rectangle with it as the page's pattern /P1.
+std::string pattern_cell(const std::string& cell_content);
+std::string pattern_fill(double x, double y, double w, double h);
+
 // A whole file of the objects given, raw, numbered from 1, with a true cross-reference table;
 // root and info are the numbers of the catalog and the information dictionary (0 for none).
 std::string objects_file(const std::vector<std::string>& objects, int root = 1, int info = 0,

@@ -1,4 +1,4 @@
-#include "content_prepass.h"
+#include "content_pass.h"
 
 #include <gtest/gtest.h>
 #include <mupdf/pdf.h>
@@ -17,8 +17,8 @@
 #include "redact_pdf/mupdf/owned.h"
 #include "test_dir.h"
 
-// Each case builds a page, runs the pre-pass, then redacts exactly as the engine does (Redact
-// annotations, black boxes, overlapping images removed), saves, and reads the copy back.
+// Each case builds a page, runs the content pass as the engine does (glyphs under the marks,
+// covered line art and touching images removed, black boxes), saves, and reads the copy back.
 
 namespace {
 
@@ -29,27 +29,15 @@ constexpr fz_rect kMark = {100, 100, 200, 200};
 // ---- redaction as the engine runs it ---------------------------------------------------------
 
 struct RedactRun {
-  bool prepass = true;
-  bool redact = true;  // false: the copy holds only what the pre-pass made
-  bool tidy = false;
+  bool redact = true;  // false: the copy holds only what the culling made
 };
 
 void redact_page(fz_context* ctx, pdf_document* doc, int index, const std::vector<fz_rect>& marks,
                  RedactRun run) {
   redact::mupdf::Page page(ctx, guarded(ctx, [&] { return pdf_load_page(ctx, doc, index); }));
-  if (run.prepass) redact::prepare_page_for_redaction(ctx, doc, page.get(), marks);
-  if (!run.redact) return;
-  fz_rect box;
-  fz_matrix to_fitz;
-  guarded(ctx, [&] { pdf_page_transform(ctx, page.get(), &box, &to_fitz); });
-  for (const fz_rect& m : marks) {
-    redact::mupdf::Annot annot(
-        ctx, guarded(ctx, [&] { return pdf_create_annot(ctx, page.get(), PDF_ANNOT_REDACT); }));
-    guarded(ctx, [&] { pdf_set_annot_rect(ctx, annot.get(), fz_transform_rect(m, to_fitz)); });
-  }
-  pdf_redact_options opts{1, PDF_REDACT_IMAGE_REMOVE};
-  guarded(ctx, [&] { return pdf_redact_page(ctx, doc, page.get(), &opts); });
-  if (run.tidy) redact::tidy_page_content(ctx, doc, page.get());
+  redact::ContentPassOptions options;
+  options.remove_under_marks = run.redact;
+  redact::rewrite_page_content(ctx, doc, page.get(), marks, options);
 }
 
 void save(fz_context* ctx, pdf_document* doc, const std::string& path, int garbage = 3) {
@@ -532,7 +520,7 @@ TEST_F(ContentPrepass, WithoutMarksThePageLooksTheSame) {
     for (int i = 0; i < 2; ++i) {
       redact::mupdf::Page page(ctx_,
                                guarded(ctx_, [&] { return pdf_load_page(ctx_, doc.get(), i); }));
-      redact::prepare_page_for_redaction(ctx_, doc.get(), page.get(), {});
+      redact::rewrite_page_content(ctx_, doc.get(), page.get(), {});
     }
     save(ctx_, doc.get(), dst);
   }
@@ -609,7 +597,7 @@ TEST_F(ContentPrepass, TidyingMovesStateOperatorsOutOfPathObjects) {
   const std::string untidy = dir_.file("untidy-out.pdf");
   b.save(src);
   redact_file(ctx_, src, untidy, {{0, {kMark}}});
-  redact_file(ctx_, src, dst, {{0, {kMark}}}, {.prepass = true, .tidy = true});
+  redact_file(ctx_, src, dst, {{0, {kMark}}}, {});
   EXPECT_TRUE(qpdf_accepts(dst));
   const std::string content = page_content(ctx_, dst, 0);
   EXPECT_TRUE(operators_inside_paths(content).empty()) << content;
@@ -678,7 +666,7 @@ TEST_F(ContentPrepass, TidyingLeavesOneCopyOfEachForm) {
   const std::string untidy = dir_.file("forms-untidy.pdf");
   form_fixture(true).save(src);
   redact_file(ctx_, src, untidy, {{0, {kFormMark}}});
-  redact_file(ctx_, src, dst, {{0, {kFormMark}}}, {.tidy = true});
+  redact_file(ctx_, src, dst, {{0, {kFormMark}}}, {});
   EXPECT_EQ(form_objects(ctx_, dst), 2);
   EXPECT_EQ(form_objects(ctx_, untidy), 2);
   EXPECT_EQ(differences_outside(dir_, untidy, dst, 0, 792, {}), 0);

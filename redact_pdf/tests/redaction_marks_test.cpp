@@ -1,6 +1,6 @@
 // After a page's marks are applied, the document holds no plain copy of its rewritten content:
 // what the page uses is deflated, the passes' leftovers are empty. The copy is unchanged by it.
-#include "rewritten_streams.h"
+#include "redaction_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include "redact_pdf/library.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
-#include "redaction_marks.h"
 #include "save_copy.h"
 #include "second_reader.h"
 #include "test_dir.h"
@@ -27,7 +26,7 @@ std::string stream_text(fz_context* ctx, pdf_obj* ref) {
   return std::string(reinterpret_cast<const char*>(data), n);
 }
 
-TEST(RewrittenStreams, APageKeepsOnlyDeflatedContentItUses) {
+TEST(PageMarks, APageKeepsOnlyDeflatedContentItUses) {
   fixture::TempDir dir;
   fixture::PdfBuilder pdf;
   for (int p = 0; p < 2; ++p) {

@@ -1,0 +1,25 @@
+#pragma once
+// The one pass over a page's content (and each form it draws, into private copies) that removes
+// what the marks cover: line art a mark covers entirely, glyphs under a mark, images a mark
+// touches; state operators go back in front of their paths, comments go, and the marks are
+// painted black. Other pages sharing the streams and forms keep them as they were. A page without
+// marks is printed again unchanged but for its comments.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <vector>
+
+namespace redact {
+
+struct ContentPassOptions {
+  // false: only the covered line art goes and nothing is painted (the culling on its own).
+  bool remove_under_marks = true;
+  int threads = 1;  // for deflating the rewritten streams
+};
+
+// marks: rectangles in PDF user space of the page. Throws redact::PdfError on MuPDF failure.
+void rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
+                          const std::vector<fz_rect>& marks,
+                          const ContentPassOptions& options = {});
+
+}  // namespace redact
