@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "page_drawings.h"
-#include "page_recording.h"
 
 namespace redact {
 
@@ -63,19 +61,6 @@ std::optional<StripEdge> EdgeDetector::result() {
     return StripEdge{x, std::max(0.0, spans.front().top - kTopMarginFraction * H)};
   }
   return std::nullopt;
-}
-
-std::optional<StripEdge> detect_strip_edge(fz_context* ctx, const PageRecording& page) {
-  try {
-    EdgeDetector detector(page.geometry);
-    const bool complete = for_each_drawn_segment(
-        ctx, page.list.get(), page.geometry.visible_to_page,
-        [&](fz_point a, fz_point b) { detector.consider(a, b); });
-    if (!complete) return std::nullopt;
-    return detector.result();
-  } catch (...) {
-    return std::nullopt;
-  }
 }
 
 }  // namespace redact

@@ -37,8 +37,4 @@ class EdgeDetector {
   std::map<long, std::vector<Span>> buckets_;
 };
 
-struct PageRecording;
-// The edge and top in visible space, or none; never throws.
-std::optional<StripEdge> detect_strip_edge(fz_context* ctx, const PageRecording& page);
-
 }  // namespace redact

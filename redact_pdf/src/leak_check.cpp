@@ -58,6 +58,7 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
 
   mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+  if (terms.empty()) return {};  // the copy opens; there is nothing to look for
   for (int i = 0; i < pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
     const PageGeometry geometry = page_geometry(ctx, page.get());

@@ -10,6 +10,8 @@ namespace {
 struct SegmentDevice {
   fz_device super;
   const SegmentSink* sink;
+  fz_matrix after_ctm;
+  fz_device* text;
   bool failed;
 };
 
@@ -64,7 +66,7 @@ const fz_path_walker kWalker = {walk_moveto,   walk_lineto,   walk_curveto,  wal
                                 walk_quadto,   walk_curvetov, walk_curvetov, walk_rectto};
 
 void walk(fz_context* ctx, SegmentDevice* dev, const fz_path* path, fz_matrix ctm) {
-  WalkState state{dev, ctm, {0, 0}, {0, 0}};
+  WalkState state{dev, fz_concat(ctm, dev->after_ctm), {0, 0}, {0, 0}};
   fz_walk_path(ctx, path, &kWalker, &state);
 }
 
@@ -77,22 +79,55 @@ void on_stroke(fz_context* ctx, fz_device* d, const fz_path* path, const fz_stro
   walk(ctx, reinterpret_cast<SegmentDevice*>(d), path, ctm);
 }
 
+SegmentDevice* as_segments(fz_device* d) { return reinterpret_cast<SegmentDevice*>(d); }
+
+// Text goes on as it came; the target's own callbacks are called directly, as fz_fill_text
+// would call them.
+void fill_text(fz_context* ctx, fz_device* d, const fz_text* text, fz_matrix ctm,
+               fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+  fz_device* t = as_segments(d)->text;
+  if (t && t->fill_text) t->fill_text(ctx, t, text, ctm, cs, color, alpha, params);
+}
+void stroke_text(fz_context* ctx, fz_device* d, const fz_text* text, const fz_stroke_state* stroke,
+                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
+                 fz_color_params params) {
+  fz_device* t = as_segments(d)->text;
+  if (t && t->stroke_text) t->stroke_text(ctx, t, text, stroke, ctm, cs, color, alpha, params);
+}
+void clip_text(fz_context* ctx, fz_device* d, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
+  fz_device* t = as_segments(d)->text;
+  if (t && t->clip_text) t->clip_text(ctx, t, text, ctm, scissor);
+}
+void clip_stroke_text(fz_context* ctx, fz_device* d, const fz_text* text,
+                      const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor) {
+  fz_device* t = as_segments(d)->text;
+  if (t && t->clip_stroke_text) t->clip_stroke_text(ctx, t, text, stroke, ctm, scissor);
+}
+void ignore_text(fz_context* ctx, fz_device* d, const fz_text* text, fz_matrix ctm) {
+  fz_device* t = as_segments(d)->text;
+  if (t && t->ignore_text) t->ignore_text(ctx, t, text, ctm);
+}
+
 }  // namespace
 
-bool for_each_drawn_segment(fz_context* ctx, fz_display_list* list, fz_matrix ctm,
-                            const SegmentSink& sink) {
+fz_device* new_segment_device(fz_context* ctx, const SegmentSink& sink, fz_matrix after_ctm,
+                              fz_device* text) {
   auto* dev = reinterpret_cast<SegmentDevice*>(
       mupdf::guarded(ctx, [&] { return fz_new_device_of_size(ctx, sizeof(SegmentDevice)); }));
-  mupdf::Device owner(ctx, &dev->super);
   dev->super.fill_path = on_fill;
   dev->super.stroke_path = on_stroke;
+  dev->super.fill_text = fill_text;
+  dev->super.stroke_text = stroke_text;
+  dev->super.clip_text = clip_text;
+  dev->super.clip_stroke_text = clip_stroke_text;
+  dev->super.ignore_text = ignore_text;
   dev->sink = &sink;
+  dev->after_ctm = after_ctm;
+  dev->text = text;
   dev->failed = false;
-  mupdf::guarded(ctx, [&] {
-    fz_run_display_list(ctx, list, &dev->super, ctm, fz_infinite_rect, nullptr);
-    fz_close_device(ctx, &dev->super);
-  });
-  return !dev->failed;
+  return &dev->super;
 }
+
+bool segment_device_failed(fz_device* dev) { return as_segments(dev)->failed; }
 
 }  // namespace redact

@@ -9,9 +9,12 @@ namespace redact {
 
 using SegmentSink = std::function<void(fz_point, fz_point)>;
 
-// Replays the list with ctm and hands every segment of every filled or stroked path to sink.
-// Returns false when reading failed (sink may have seen part of the page).
-bool for_each_drawn_segment(fz_context* ctx, fz_display_list* list, fz_matrix ctm,
-                            const SegmentSink& sink);
+// A device that hands every segment of every filled or stroked path to sink, its points mapped
+// by after_ctm, and passes text on to text (if any), so that one run of the contents serves both.
+// Drop it with fz_drop_device; it does not drop text. The sink must outlive it.
+fz_device* new_segment_device(fz_context* ctx, const SegmentSink& sink, fz_matrix after_ctm,
+                              fz_device* text);
+// True when the sink threw: it may have seen only part of the page.
+bool segment_device_failed(fz_device* dev);
 
 }  // namespace redact

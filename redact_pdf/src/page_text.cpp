@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "page_recording.h"
+#include "page_analysis.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/text.h"
 
@@ -22,8 +22,11 @@ mupdf::StextPage read_page_stext(fz_context* ctx, pdf_page* page) {
 }
 
 PageText::PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry)
+    : PageText(read_page_stext(ctx, page), geometry) {}
+
+PageText::PageText(mupdf::StextPage stext, const PageGeometry& geometry)
     : geometry_(geometry),
-      stext_(read_page_stext(ctx, page)),
+      stext_(std::move(stext)),
       reading_(stext_.get()),
       prefilter_(reading_.folded().text()) {}
 

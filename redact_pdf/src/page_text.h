@@ -22,6 +22,8 @@ mupdf::StextPage read_page_stext(fz_context* ctx, pdf_page* page);
 class PageText {
  public:
   PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry);
+  // Over text already read (see analyse_page).
+  PageText(mupdf::StextPage stext, const PageGeometry& geometry);
   // False only when the term cannot occur on the page.
   bool may_occur(const MatchTerm& term) const { return prefilter_.may_occur(term); }
   // One rectangle in page space per line of each occurrence; an occurrence found in both

@@ -9,7 +9,7 @@
 #include "glyph_rule.h"
 #include "leak_check.h"
 #include "mark_index.h"
-#include "page_recording.h"
+#include "page_analysis.h"
 #include "page_text.h"
 #include "ligature_names.h"
 #include "page_tree.h"
@@ -44,7 +44,7 @@ std::string auto_description(double edge_fraction, double top_fraction) {
   return "auto " + fixed_number(edge_fraction, 3) + " y" + fixed_number(top_fraction, 2);
 }
 
-PageStrip decide_strip(fz_context* ctx, const StripMode& mode, const PageRecording& page) {
+PageStrip decide_strip(const StripMode& mode, const PageAnalysis& page) {
   const PageGeometry& g = page.geometry;
   PageStrip s;
   switch (mode.kind) {
@@ -52,7 +52,7 @@ PageStrip decide_strip(fz_context* ctx, const StripMode& mode, const PageRecordi
       return s;
     case StripMode::Auto:
       s.has_edge = true;
-      if (auto found = detect_strip_edge(ctx, page)) {
+      if (const auto& found = page.edge) {
         s.edge = found->edge;
         s.top = found->top;
         s.description = auto_description(s.edge / g.W, s.top / g.H);
@@ -92,10 +92,11 @@ class Redactor {
 
   void redact_page(pdf_document* doc, int index, Result& result, std::vector<std::string>& strips) {
     mupdf::Page page(ctx_, mupdf::guarded(ctx_, [&] { return pdf_load_page(ctx_, doc, index); }));
-    PageRecording recording = record_page(ctx_, page.get());
-    const PageGeometry& g = recording.geometry;
     const StripMode& mode = strip_mode();
-    const PageStrip strip = decide_strip(ctx_, mode, recording);
+    PageAnalysis analysis =
+        analyse_page(ctx_, page.get(), mode.kind == StripMode::Auto, !terms_.empty());
+    const PageGeometry& g = analysis.geometry;
+    const PageStrip strip = decide_strip(mode, analysis);
     if (!strip.description.empty()) strips.push_back(strip.description);
 
     PageMarks marks(ctx_, doc, page.get(), g);
@@ -106,9 +107,8 @@ class Redactor {
       marks.mark(strip_box);
     }
     marks.take_existing_redactions();
-    recording.list.reset();  // the page's largest buffer, needed only to find the strip
     if (!terms_.empty()) {
-      const PageText text(ctx_, page.get(), g);
+      const PageText text(std::move(analysis.text), g);
       mark_found(text.reading(), text.prefilter(), g, marks, result, false);
       mark_what_the_marks_laid_bare(text, marks, result);
     }
