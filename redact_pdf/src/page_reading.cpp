@@ -29,7 +29,12 @@ bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
 }  // namespace
 
 PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
+  // A dense sheet holds hundreds of thousands of glyphs: room for exactly them, not for twice.
+  size_t count = 0;
+  for_each_glyph(page, [&](int, const fz_stext_line&, const fz_stext_char&) { ++count; });
   std::vector<Placed> placed;
+  placed.reserve(count);
+  glyphs_.reserve(count);
   int stext_line = -1;
   const fz_stext_line* last_line = nullptr;
   for_each_glyph(page, [&](int index, const fz_stext_line& line, const fz_stext_char& ch) {

@@ -10,6 +10,7 @@
 #include "leak_check.h"
 #include "mark_index.h"
 #include "page_analysis.h"
+#include "page_reading.h"
 #include "page_text.h"
 #include "ligature_names.h"
 #include "page_tree.h"
@@ -108,9 +109,13 @@ class Redactor {
     }
     marks.take_existing_redactions();
     if (!terms_.empty()) {
-      const PageText text(std::move(analysis.text), g);
-      mark_found(text.reading(), text.prefilter(), g, marks, result, false);
-      mark_what_the_marks_laid_bare(text, marks, result);
+      fz_stext_page* text = analysis.text.get();
+      {
+        const PageReading reading(text);
+        mark_found(reading, TermPrefilter(reading.folded().text()), g, marks, result, false);
+      }  // a dense sheet's reading is large: one at a time
+      mark_what_the_marks_laid_bare(text, g, marks, result);
+      analysis.text.reset();
     }
     marks.apply();
     scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
@@ -163,14 +168,15 @@ class Redactor {
   // A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the
   // strip takes "x25"). The page is read again without what the marks will remove, until
   // nothing new is found.
-  void mark_what_the_marks_laid_bare(const PageText& text, PageMarks& marks, Result& result) {
+  void mark_what_the_marks_laid_bare(fz_stext_page* text, const PageGeometry& g, PageMarks& marks,
+                                     Result& result) {
     const bool any_short =
         std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
     for (int round = 0; any_short && !marks.empty() && round < kRereadRounds; ++round) {
       const MarkIndex visible(marks.visible_rects());
-      const PageReading left(text.get(), glyphs_under_marks(text.get(), visible));
-      const TermPrefilter prefilter(left.folded().text());
-      if (mark_found(left, prefilter, text.geometry(), marks, result, true) == 0) return;
+      const PageReading left(text, glyphs_under_marks(text, visible));
+      if (mark_found(left, TermPrefilter(left.folded().text()), g, marks, result, true) == 0)
+        return;
     }
   }
 
