@@ -101,4 +101,10 @@ DocumentContents document_contents(fz_context* ctx, pdf_document* doc) {
   return ContentWalk(ctx, doc).run();
 }
 
+const ContentFacts& DocumentContents::facts(fz_context* ctx, const ContentHolder& holder) const {
+  auto it = facts_.find(holder.contents);
+  if (it == facts_.end()) it = facts_.emplace(holder.contents, read_content_facts(ctx, holder.contents)).first;
+  return it->second;
+}
+
 }  // namespace redact

@@ -4,7 +4,10 @@
 // soft-mask groups, Type 3 glyphs), however deep.
 #include <mupdf/pdf.h>
 
+#include <map>
 #include <vector>
+
+#include "content_facts.h"
 
 namespace redact {
 
@@ -18,6 +21,12 @@ struct ContentHolder {
 struct DocumentContents {
   std::vector<ContentHolder> holders;
   std::vector<pdf_obj*> xobjects;  // every XObject listed in the holders' resources, images too
+
+  // A holder's facts, read once however many scans ask (decoding a dense sheet costs).
+  const ContentFacts& facts(fz_context* ctx, const ContentHolder& holder) const;
+
+ private:
+  mutable std::map<pdf_obj*, ContentFacts> facts_;  // by contents
 };
 
 // Each holder once for each set of resources it is drawn with (a form without resources of its

@@ -110,25 +110,9 @@ void write_back(fz_context* ctx, pdf_document* doc, const ContentHolder* holder,
   fz_catch(ctx) fz_rethrow(ctx);
 }
 
-// Content that names none of the keys (a # may spell a name any way) needs no interpreting;
-// most tagged content has inline dictionaries with /MCID only. What cannot be decoded here is
-// left to the interpreter, which reads damaged streams as far as it can.
-bool may_hold_inline_text(fz_context* ctx, pdf_obj* contents) {
-  try {
-    for (const std::string& bytes : content_streams_bytes(ctx, contents)) {
-      if (bytes.find("<<") == std::string::npos) continue;
-      for (const char* hint : {"ActualText", "Alt", "/E", "#"})
-        if (bytes.find(hint) != std::string::npos) return true;
-    }
-    return false;
-  } catch (const PdfError&) {
-    return true;
-  }
-}
-
-void check_content(fz_context* ctx, pdf_document* doc, const ContentHolder& holder,
-                   PropertyCheck& check) {
-  if (!may_hold_inline_text(ctx, holder.contents)) return;
+void check_content(fz_context* ctx, pdf_document* doc, const DocumentContents& contents,
+                   const ContentHolder& holder, PropertyCheck& check) {
+  if (!contents.facts(ctx, holder).may_hold_inline_text) return;
   guarded(ctx, [&] { filter_content(ctx, doc, &holder, &check, nullptr); });
   if (check.failed) throw PdfError("cannot read the marked content of a page");
 }
@@ -153,7 +137,7 @@ std::vector<std::string> marked_content_texts(fz_context* ctx, pdf_document* doc
   std::vector<std::string> texts;
   PropertyCheck check{ctx, nullptr, &texts};
   for_each_named_property(ctx, contents, [&](pdf_obj* dict) { check.keys_to_drop(dict); });
-  for (const ContentHolder& holder : contents.holders) check_content(ctx, doc, holder, check);
+  for (const ContentHolder& holder : contents.holders) check_content(ctx, doc, contents, holder, check);
   if (check.failed) throw PdfError("cannot read the marked content of a page");
   return texts;
 }
@@ -168,7 +152,7 @@ void scrub_marked_content(fz_context* ctx, pdf_document* doc, const DocumentCont
   });
   for (const ContentHolder& holder : contents.holders) {
     PropertyCheck check{ctx, &terms, nullptr};
-    check_content(ctx, doc, holder, check);
+    check_content(ctx, doc, contents, holder, check);
     if (!check.found) continue;
     check = PropertyCheck{ctx, &terms, nullptr};
     mupdf::Buffer buffer(ctx, guarded(ctx, [&] { return fz_new_buffer(ctx, 4096); }));

@@ -20,39 +20,6 @@ using namespace pdfobj;
 constexpr const char* kCategories[] = {"XObject",   "Font",       "Pattern",   "Shading",
                                        "ExtGState", "ColorSpace", "Properties"};
 
-bool ends_name(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) || c == '\0' ||
-         std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Every name token of the content, #xx decoded. Read as plain bytes, so strings, comments and
-// inline image data can only add names: a resource is never taken for unused by mistake.
-void add_names(std::string_view content, std::set<std::string>& names) {
-  for (size_t i = 0; i < content.size(); ++i) {
-    if (content[i] != '/') continue;
-    std::string name;
-    size_t j = i + 1;
-    for (; j < content.size() && !ends_name(content[j]); ++j) {
-      if (content[j] == '#' && j + 2 < content.size() && hex_value(content[j + 1]) >= 0 &&
-          hex_value(content[j + 2]) >= 0) {
-        name += char(hex_value(content[j + 1]) * 16 + hex_value(content[j + 2]));
-        j += 2;
-      } else {
-        name += content[j];
-      }
-    }
-    names.insert(std::move(name));
-    i = j - 1;
-  }
-}
-
 struct Usage {
   std::map<pdf_obj*, std::set<std::string>> used;  // by resource category dictionary
   std::set<pdf_obj*> all_used;                     // drawn by content that could not be read
@@ -67,14 +34,9 @@ Usage resource_usage(fz_context* ctx, const DocumentContents& contents) {
   Usage usage;
   for (const ContentHolder& holder : contents.holders) {
     if (!is_dict(ctx, holder.resources)) continue;
-    std::set<std::string> names;
-    bool readable = true;
-    try {
-      for (const std::string& bytes : content_streams_bytes(ctx, holder.contents))
-        add_names(bytes, names);
-    } catch (const PdfError&) {
-      readable = false;
-    }
+    const ContentFacts& facts = contents.facts(ctx, holder);
+    const std::set<std::string>& names = facts.names;
+    const bool readable = facts.readable;
     for (const char* category : kCategories) {
       pdf_obj* dict = get(ctx, holder.resources, category);
       if (!is_dict(ctx, dict)) continue;
