@@ -206,6 +206,32 @@ TEST_F(BadInput, BrokenCrossReferenceTableIsRepaired) {
   EXPECT_EQ(a.result->strip.find("fallback"), std::string::npos) << a.result->strip;
 }
 
+TEST_F(BadInput, AnnotationListsThatAreNoListAreLeftAloneAndThePageIsMasked) {
+  // MuPDF's annotation code crashed on such a page; the marks no longer go through it. The
+  // file's own Redact annotation is applied like any mark and leaves with it.
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a number", "/Annots 7"},
+      {"a dictionary", "/Annots << /Subtype /Redact /Rect [90 590 160 620] >>"},
+      {"a list of numbers", "/Annots [1 2 3]"},
+      {"a Redact annotation", "/Annots [<< /Type /Annot /Subtype /Redact /Rect [400 590 480 620] >>]"},
+  };
+  for (const auto& [name, annots] : cases) {
+    SCOPED_TRACE(name);
+    fixture::PdfBuilder b;
+    fixture::Page& page = b.add_page(1000, 700);
+    page.content = fixture::line(940, 680, 940, 20) + text(100, 600, 12, "ACME site") +
+                   text(410, 600, 12, "Ownmark");
+    page.extra = annots;
+    const Attempt a = attempt(write("annots.pdf", b.bytes()));
+    expect_clean_copy(a);
+    const std::string copy_text = fixture::pdftotext(a.result->dst);
+    EXPECT_EQ(copy_text.find("Ownmark") == std::string::npos,
+              std::string(name) == "a Redact annotation")
+        << copy_text;
+    EXPECT_EQ(fixture::qpdf_decoded_dump(a.result->dst).find("/Redact"), std::string::npos);
+  }
+}
+
 TEST_F(BadInput, PageOfTheLargestSizeIsMaskedLikeAnyOther) {
   fixture::PdfBuilder b;  // 14,400 points (200 inches) square, the largest page PDF allows
   b.add_page(14400, 14400).content = fixture::line(13500, 14000, 13500, 400, 4) +
