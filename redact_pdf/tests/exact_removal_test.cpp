@@ -16,6 +16,13 @@ namespace {
 
 using fixture::text;
 
+fixture::Form form(const std::string& name, const std::string& content) {
+  fixture::Form f;
+  f.name = name;
+  f.content = content;
+  return f;
+}
+
 bool dark(const unsigned char* p) { return p[0] < 64 && p[1] < 64 && p[2] < 64; }
 
 // Pixels that differ clearly between the source's and the copy's render (72 dpi), outside what
@@ -121,13 +128,11 @@ TEST_F(ExactRemoval, AFormSharedByTwoPagesLosesOnlyWhatIsUnderTheMarkOfEachPage)
   // The same form, with a matrix of its own, stands under the strip's edge on page 1 and well
   // left of it on page 2.
   fixture::PdfBuilder b;
-  fixture::Form form;
-  form.name = "Fm1";
-  form.matrix = "1 0 0 1 30 0";
-  form.content = text(0, 0, 14, "Neighbour") + text(100, 0, 14, "Hidden");
+  fixture::Form shared = form("Fm1", text(0, 0, 14, "Neighbour") + text(100, 0, 14, "Hidden"));
+  shared.matrix = "1 0 0 1 30 0";
   for (const char* place : {"1.5 0 0 1.5 380 200 cm", "1.5 0 0 1.5 50 200 cm"}) {
     fixture::Page& page = b.add_page(1000, 400);
-    page.forms.push_back(form);
+    page.forms.push_back(shared);
     page.content = std::string("q ") + place + " /Fm1 Do Q\n";
   }
   const auto r = run(b, {}, "0.58");
@@ -144,9 +149,7 @@ TEST_F(ExactRemoval, HairlinesStayHairlines) {
   // 1 shows at once. The form inherits the page's 0 w, or sets it against the caller's 3 w.
   fixture::PdfBuilder b;
   fixture::Page& page = b.add_page(1000, 400);
-  fixture::Form inherits{"Fa", "0 0 m 30 0 l S\n"};
-  fixture::Form sets{"Fb", "0 w 0 0 m 30 0 l S\n"};
-  page.forms = {inherits, sets};
+  page.forms = {form("Fa", "0 0 m 30 0 l S\n"), form("Fb", "0 w 0 0 m 30 0 l S\n")};
   page.content =
       "q 10 0 0 10 0 0 cm 0 w 5 30 m 40 30 l S q 1 0 0 1 5 25 cm /Fa Do Q "
       "3 w q 1 0 0 1 5 20 cm /Fb Do Q Q\n";
@@ -157,7 +160,7 @@ TEST_F(ExactRemoval, HairlinesStayHairlines) {
 TEST_F(ExactRemoval, ATermInAContentCommentLeavesNoTrace) {
   fixture::PdfBuilder b;
   fixture::Page& page = b.add_page(1000, 400);
-  page.forms.push_back({"Fm1", "% drawn for Zorbaxcorp\n" + text(0, 0, 10, "form")});
+  page.forms.push_back(form("Fm1", "% drawn for Zorbaxcorp\n" + text(0, 0, 10, "form")));
   page.content = "% Zorbaxcorp site\n" + text(50, 200, 12, "plan") + "q 1 0 0 1 50 100 cm /Fm1 Do Q\n";
   for (const char* strip : {"none", "auto"}) {
     SCOPED_TRACE(strip);
