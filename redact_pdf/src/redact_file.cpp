@@ -1,192 +1,62 @@
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "annotation_scrub.h"
 #include "document_scrub.h"
-#include "edge_detection.h"
-#include "fixed_number.h"
-#include "glyph_rule.h"
 #include "leak_check.h"
-#include "mark_index.h"
-#include "page_analysis.h"
-#include "page_reading.h"
-#include "page_text.h"
 #include "ligature_names.h"
+#include "page_plan.h"
 #include "page_tree.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
-#include "redact_pdf/text.h"
-#include "redaction_marks.h"
 #include "save_copy.h"
 #include "strip_label.h"
 #include "strip_mode.h"
-#include "term_match.h"
-#include "term_prefilter.h"
 
 namespace redact {
 
 namespace {
 
-constexpr double kFallbackEdge = 0.86;
-constexpr float kTermMargin = 2;
-constexpr int kRereadRounds = 3;
 constexpr const char* kDefaultLabel = "CONFIDENTIAL";
 
-struct PageStrip {
-  bool has_edge = false;
-  double edge = 0, top = 0;
-  std::string description;
-};
-
-std::string auto_description(double edge_fraction, double top_fraction) {
-  return "auto " + fixed_number(edge_fraction, 3) + " y" + fixed_number(top_fraction, 2);
-}
-
-PageStrip decide_strip(const StripMode& mode, const PageAnalysis& page) {
-  const PageGeometry& g = page.geometry;
-  PageStrip s;
-  switch (mode.kind) {
-    case StripMode::None:
-      return s;
-    case StripMode::Auto:
-      s.has_edge = true;
-      if (const auto& found = page.edge) {
-        s.edge = found->edge;
-        s.top = found->top;
-        s.description = auto_description(s.edge / g.W, s.top / g.H);
-      } else {
-        s.edge = kFallbackEdge * g.W;
-        s.description = "fallback 0.86";
-      }
-      return s;
-    case StripMode::Fixed:
-      s.has_edge = true;
-      s.edge = mode.fraction * g.W;
-      s.description = "fixed " + mode.mode_text;
-      return s;
-  }
-  return s;
-}
-
-void add_hits(std::vector<std::pair<std::string, int>>& hits, const std::string& term, int n) {
-  for (auto& [t, count] : hits) {
-    if (t == term) {
-      count += n;
-      return;
-    }
-  }
-  hits.emplace_back(term, n);
-}
-
+// Carries out each page's plan on the document that becomes the copy, one page after the other.
 class Redactor {
  public:
   Redactor(fz_context* ctx, const JobOptions& options, const std::vector<std::string>& terms)
-      : ctx_(ctx),
-        mode_(options.strip),
-        label_(options.label.value_or(kDefaultLabel)),
-        terms_(terms) {
-    match_ = match_terms(terms_);
+      : ctx_(ctx), label_(options.label.value_or(kDefaultLabel)), terms_(terms) {}
+
+  void redact_page(pdf_document* doc, pdf_page* page, int index, const PagePlan& plan,
+                   Result& result, std::vector<std::string>& strips) {
+    if (!plan.strip_description.empty()) strips.push_back(plan.strip_description);
+    for (const auto& [term, n] : plan.hits) add_hits(result.hits, term, n);
+    plan.marks.apply(ctx_, doc, page);
+    scrub_page_annotations(ctx_, doc, page, plan.marks.pdf_rects(), terms_);
+    if (plan.has_strip && !label_.empty()) write_page_label(doc, page, index, plan);
   }
 
-  void redact_page(pdf_document* doc, int index, Result& result, std::vector<std::string>& strips) {
-    mupdf::Page page(ctx_, mupdf::guarded(ctx_, [&] { return pdf_load_page(ctx_, doc, index); }));
-    const StripMode& mode = strip_mode();
-    PageAnalysis analysis =
-        analyse_page(ctx_, page.get(), mode.kind == StripMode::Auto, !terms_.empty());
-    const PageGeometry& g = analysis.geometry;
-    const PageStrip strip = decide_strip(mode, analysis);
-    if (!strip.description.empty()) strips.push_back(strip.description);
-
-    PageMarks marks(ctx_, doc, page.get(), g);
-    fz_rect strip_box{};
-    if (strip.has_edge) {
-      strip_box = g.visible_rect_to_page(
-          fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
-      marks.mark(strip_box);
-    }
-    marks.take_existing_redactions();
-    if (!terms_.empty()) {
-      fz_stext_page* text = analysis.text.get();
-      {
-        const PageReading reading(text);
-        mark_found(reading, TermPrefilter(reading.folded().text()), g, marks, result, false);
-      }  // a dense sheet's reading is large: one at a time
-      mark_what_the_marks_laid_bare(text, g, marks, result);
-      analysis.text.reset();
-    }
-    marks.apply();
-    scrub_page_annotations(ctx_, doc, page.get(), marks.pdf_rects(), terms_);
-
-    if (strip.has_edge && !label_.empty()) {
-      try {
-        const int turn = (90 + g.rotation) % 360;
-        WrittenLabel written;
-        written.page = index;
-        if (write_label(ctx_, doc, page.get(), g, strip_box, label_font_size(g.W - strip.edge),
-                        turn, label_, &written))
-          labels_.push_back(std::move(written));
-      } catch (...) {
-        // A page whose label cannot be written simply has none.
-      }
-    }
-  }
-
- // What the labels wrote, for the check of the copy.
+  // What the labels wrote, for the check of the copy.
   const std::vector<WrittenLabel>& labels() const { return labels_; }
 
  private:
-  // A bad mode fails at the first page, so a document without pages never reads it.
-  const StripMode& strip_mode() {
-    if (!parsed_) {
-      parsed_mode_ = parse_strip_mode(mode_);
-      parsed_ = true;
-    }
-    return parsed_mode_;
-  }
-
-  // Marks every term (or only the short ones) found in the reading; returns how many marks it
-  // made.
-  size_t mark_found(const PageReading& reading, const TermPrefilter& prefilter,
-                    const PageGeometry& g, PageMarks& marks, Result& result, bool short_only) {
-    const size_t before = marks.size();
-    for (size_t i = 0; i < terms_.size(); ++i) {
-      if (short_only && !match_[i].whole_word) continue;
-      if (!prefilter.may_occur(match_[i])) continue;
-      const std::vector<fz_rect> hits = search_reading(reading, g, match_[i]);
-      if (hits.empty()) continue;
-      add_hits(result.hits, terms_[i], static_cast<int>(hits.size()));
-      for (const fz_rect& r : hits)
-        marks.mark(fz_make_rect(r.x0 - kTermMargin, r.y0 - kTermMargin, r.x1 + kTermMargin,
-                                r.y1 + kTermMargin));
-    }
-    return marks.size() - before;
-  }
-
-  // A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the
-  // strip takes "x25"). The page is read again without what the marks will remove, until
-  // nothing new is found.
-  void mark_what_the_marks_laid_bare(fz_stext_page* text, const PageGeometry& g, PageMarks& marks,
-                                     Result& result) {
-    const bool any_short =
-        std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
-    for (int round = 0; any_short && !marks.empty() && round < kRereadRounds; ++round) {
-      const MarkIndex visible(marks.visible_rects());
-      const PageReading left(text, glyphs_under_marks(text, visible));
-      if (mark_found(left, TermPrefilter(left.folded().text()), g, marks, result, true) == 0)
-        return;
+  void write_page_label(pdf_document* doc, pdf_page* page, int index, const PagePlan& plan) {
+    try {
+      const PageGeometry& g = plan.marks.geometry();
+      const int turn = (90 + g.rotation) % 360;
+      WrittenLabel written;
+      written.page = index;
+      if (write_label(ctx_, doc, page, g, plan.strip_box, label_font_size(plan.strip_width), turn,
+                      label_, &written))
+        labels_.push_back(std::move(written));
+    } catch (...) {
+      // A page whose label cannot be written simply has none.
     }
   }
 
   fz_context* ctx_;
-  std::optional<std::string> mode_;
-  bool parsed_ = false;
-  StripMode parsed_mode_;
   std::string label_;
   const std::vector<std::string>& terms_;
-  std::vector<MatchTerm> match_;
   std::vector<WrittenLabel> labels_;
 };
 
@@ -264,12 +134,17 @@ Result redact_file(const std::string& src, const JobOptions& options,
     repair_before_pages(ctx, doc.get(), src);
     rebuild_page_tree(ctx, doc.get());
     spell_out_ligature_names(ctx, doc.get());
-    Redactor redactor(ctx, options, terms);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     // An empty copy reported clean would pass for a masked drawing; often the page tree is
     // damaged. Refuse it like any file that cannot be read as a drawing.
     if (pages <= 0) throw PdfError("cannot redact " + src + ": the document has no pages");
-    for (int i = 0; i < pages; ++i) redactor.redact_page(doc.get(), i, result, strips);
+    const StripMode mode = parse_strip_mode(options.strip);
+    const PagePlanner planner(mode, terms);
+    Redactor redactor(ctx, options, terms);
+    for (int i = 0; i < pages; ++i) {
+      mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
+      redactor.redact_page(doc.get(), page.get(), i, planner.plan(ctx, page.get()), result, strips);
+    }
     scrub_document_carriers(ctx, doc.get(), terms);
     save_copy(ctx, doc.get(), result.dst);
     labels = redactor.labels();

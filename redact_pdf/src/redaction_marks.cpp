@@ -36,17 +36,17 @@ void PageMarks::mark(fz_rect page_rect) {
       normalised(fz_transform_rect(geometry_.page_rect_to_visible(page_rect), visible_to_pdf)));
 }
 
-void PageMarks::take_existing_redactions() {
+void PageMarks::take_existing_redactions(fz_context* ctx, pdf_page* page) {
   using namespace pdfobj;
-  pdf_obj* annots = get(ctx_, page_->obj, PDF_NAME(Annots));
-  if (!is_array(ctx_, annots)) return;
-  for (int i = 0, n = length(ctx_, annots); i < n; ++i) {
-    pdf_obj* annot = at(ctx_, annots, i);
-    if (is_dict(ctx_, annot) &&
-        mupdf::guarded(ctx_, [&] {
-          return pdf_name_eq(ctx_, pdf_dict_get(ctx_, annot, PDF_NAME(Subtype)), PDF_NAME(Redact));
+  pdf_obj* annots = get(ctx, page->obj, PDF_NAME(Annots));
+  if (!is_array(ctx, annots)) return;
+  for (int i = 0, n = length(ctx, annots); i < n; ++i) {
+    pdf_obj* annot = at(ctx, annots, i);
+    if (is_dict(ctx, annot) &&
+        mupdf::guarded(ctx, [&] {
+          return pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(Redact));
         }))
-      add_annotation_areas(ctx_, annot, pdf_marks_);
+      add_annotation_areas(ctx, annot, pdf_marks_);
   }
 }
 
@@ -57,10 +57,10 @@ std::vector<fz_rect> PageMarks::visible_rects() const {
   return out;
 }
 
-void PageMarks::apply(int threads) {
+void PageMarks::apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads) const {
   ContentPassOptions options;
   options.threads = threads;
-  rewrite_page_content(ctx_, doc_, page_, pdf_marks_, options);
+  rewrite_page_content(ctx, doc, page, pdf_marks_, options);
 }
 
 }  // namespace redact

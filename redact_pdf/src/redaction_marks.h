@@ -11,13 +11,13 @@ namespace redact {
 
 class PageMarks {
  public:
-  PageMarks(fz_context* ctx, pdf_document* doc, pdf_page* page, const PageGeometry& geometry)
-      : ctx_(ctx), doc_(doc), page_(page), geometry_(geometry) {}
+  explicit PageMarks(const PageGeometry& geometry) : geometry_(geometry) {}
+  const PageGeometry& geometry() const { return geometry_; }
   // Marks a rectangle of page space for redaction with black fill.
   void mark(fz_rect page_rect);
   // Takes the Redact annotations the file already holds as marks: they say what its author
   // wanted gone.
-  void take_existing_redactions();
+  void take_existing_redactions(fz_context* ctx, pdf_page* page);
   bool empty() const { return pdf_marks_.empty(); }
   size_t size() const { return pdf_marks_.size(); }
   // The marks in PDF user space, normalised.
@@ -26,13 +26,10 @@ class PageMarks {
   std::vector<fz_rect> visible_rects() const;
   // Rewrites the page's content once: text under the marks, images touching them and line art
   // they cover entirely go, and the marks are painted black.
-  void apply(int threads = 1);
+  void apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads = 1) const;
 
  private:
-  fz_context* ctx_;
-  pdf_document* doc_;
-  pdf_page* page_;
-  const PageGeometry& geometry_;
+  PageGeometry geometry_;
   std::vector<fz_rect> pdf_marks_;
 };
 

@@ -51,11 +51,11 @@ TEST(PageMarks, APageKeepsOnlyDeflatedContentItUses) {
   for (int p = 0; p < 2; ++p) {
     redact::mupdf::Page page(ctx, guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), p); }));
     const redact::PageGeometry geometry = redact::page_geometry(ctx, page.get());
-    redact::PageMarks marks(ctx, doc.get(), page.get(), geometry);
+    redact::PageMarks marks(geometry);
     marks.mark(fz_make_rect(40, 280, 120, 310));   // SECRET, page space (y down)
     marks.mark(fz_make_rect(290, 140, 330, 160));  // the form's short line
     const int first_new = guarded(ctx, [&] { return pdf_xref_len(ctx, doc.get()); });
-    marks.apply();
+    marks.apply(ctx, doc.get(), page.get());
 
     pdf_obj* contents =
         guarded(ctx, [&] { return pdf_dict_get(ctx, page->obj, PDF_NAME(Contents)); });

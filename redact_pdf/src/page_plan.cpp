@@ -1,0 +1,129 @@
+#include "page_plan.h"
+
+#include <algorithm>
+
+#include "fixed_number.h"
+#include "glyph_rule.h"
+#include "mark_index.h"
+#include "page_analysis.h"
+#include "page_reading.h"
+#include "page_text.h"
+#include "term_prefilter.h"
+
+namespace redact {
+
+namespace {
+
+constexpr double kFallbackEdge = 0.86;
+constexpr float kTermMargin = 2;
+constexpr int kRereadRounds = 3;
+
+struct PageStrip {
+  bool has_edge = false;
+  double edge = 0, top = 0;
+  std::string description;
+};
+
+std::string auto_description(double edge_fraction, double top_fraction) {
+  return "auto " + fixed_number(edge_fraction, 3) + " y" + fixed_number(top_fraction, 2);
+}
+
+PageStrip decide_strip(const StripMode& mode, const PageAnalysis& page) {
+  const PageGeometry& g = page.geometry;
+  PageStrip s;
+  switch (mode.kind) {
+    case StripMode::None:
+      return s;
+    case StripMode::Auto:
+      s.has_edge = true;
+      if (const auto& found = page.edge) {
+        s.edge = found->edge;
+        s.top = found->top;
+        s.description = auto_description(s.edge / g.W, s.top / g.H);
+      } else {
+        s.edge = kFallbackEdge * g.W;
+        s.description = "fallback 0.86";
+      }
+      return s;
+    case StripMode::Fixed:
+      s.has_edge = true;
+      s.edge = mode.fraction * g.W;
+      s.description = "fixed " + mode.mode_text;
+      return s;
+  }
+  return s;
+}
+
+}  // namespace
+
+void add_hits(TermHits& hits, const std::string& term, int n) {
+  for (auto& [t, count] : hits) {
+    if (t == term) {
+      count += n;
+      return;
+    }
+  }
+  hits.emplace_back(term, n);
+}
+
+PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& terms)
+    : mode_(mode), terms_(terms), match_(match_terms(terms)) {
+  any_short_ =
+      std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
+}
+
+PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
+  PageAnalysis analysis =
+      analyse_page(ctx, page, mode_.kind == StripMode::Auto, !terms_.empty());
+  const PageGeometry& g = analysis.geometry;
+  const PageStrip strip = decide_strip(mode_, analysis);
+  PagePlan plan{PageMarks(g)};
+  plan.strip_description = strip.description;
+  if (strip.has_edge) {
+    plan.has_strip = true;
+    plan.strip_box =
+        g.visible_rect_to_page(fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
+    plan.strip_width = float(g.W - strip.edge);
+    plan.marks.mark(plan.strip_box);
+  }
+  plan.marks.take_existing_redactions(ctx, page);
+  if (!terms_.empty()) {
+    fz_stext_page* text = analysis.text.get();
+    {
+      const PageReading reading(text);
+      mark_found(reading, TermPrefilter(reading.folded().text()), plan, false);
+    }  // a dense sheet's reading is large: one at a time
+    mark_what_the_marks_laid_bare(text, plan);
+  }
+  return plan;
+}
+
+// Marks every term (or only the short ones) found in the reading; returns how many marks it made.
+size_t PagePlanner::mark_found(const PageReading& reading, const TermPrefilter& prefilter,
+                               PagePlan& plan, bool short_only) const {
+  const size_t before = plan.marks.size();
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    if (short_only && !match_[i].whole_word) continue;
+    if (!prefilter.may_occur(match_[i])) continue;
+    const std::vector<fz_rect> hits = search_reading(reading, plan.marks.geometry(), match_[i]);
+    if (hits.empty()) continue;
+    add_hits(plan.hits, terms_[i], static_cast<int>(hits.size()));
+    for (const fz_rect& r : hits)
+      plan.marks.mark(fz_make_rect(r.x0 - kTermMargin, r.y0 - kTermMargin, r.x1 + kTermMargin,
+                                   r.y1 + kTermMargin));
+  }
+  return plan.marks.size() - before;
+}
+
+// A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the strip
+// takes "x25"). The page is read again without what the marks will remove, until nothing new is
+// found.
+void PagePlanner::mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const {
+  for (int round = 0; any_short_ && !plan.marks.empty() && round < kRereadRounds; ++round) {
+    const MarkIndex visible(plan.marks.visible_rects());
+    const PageReading left(text, glyphs_under_marks(text, visible));
+    if (mark_found(left, TermPrefilter(left.folded().text()), plan, true) == 0) return;
+  }
+}
+
+}  // namespace redact

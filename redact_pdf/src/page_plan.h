@@ -1,0 +1,53 @@
+#pragma once
+// What the redaction of one page will do, worked out from the page alone, so that pages can be
+// planned on several threads, each with a document of its own: where the strip lies, which areas
+// are marked, and how often each term was found there.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "redaction_marks.h"
+#include "strip_mode.h"
+#include "term_match.h"
+
+namespace redact {
+
+class PageReading;
+class TermPrefilter;
+
+using TermHits = std::vector<std::pair<std::string, int>>;  // in order of first hit
+
+// Adds n hits of term, keeping the order in which terms were first hit.
+void add_hits(TermHits& hits, const std::string& term, int n);
+
+struct PagePlan {
+  PageMarks marks;                // the strip, the terms, the file's own Redact annotations
+  bool has_strip = false;
+  fz_rect strip_box{};            // page space
+  float strip_width = 0;          // visible width, which sets the label's size
+  std::string strip_description;  // empty without a strip
+  TermHits hits;
+};
+
+class PagePlanner {
+ public:
+  PagePlanner(const StripMode& mode, const std::vector<std::string>& terms);
+  // Reads the page (it is not changed); the planner itself is only read, so that threads may
+  // share it. Throws PdfError when the page cannot be read.
+  PagePlan plan(fz_context* ctx, pdf_page* page) const;
+
+ private:
+  size_t mark_found(const PageReading& reading, const TermPrefilter& prefilter, PagePlan& plan,
+                    bool short_only) const;
+  void mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const;
+
+  const StripMode& mode_;
+  const std::vector<std::string>& terms_;
+  std::vector<MatchTerm> match_;
+  bool any_short_ = false;
+};
+
+}  // namespace redact
