@@ -55,10 +55,10 @@ ContentFacts read_content_facts(fz_context* ctx, pdf_obj* contents) {
   ContentFacts facts;
   facts.may_hold_inline_text = false;
   try {
-    for (const std::string& bytes : pdfobj::content_streams_bytes(ctx, contents)) {
+    pdfobj::for_each_content_stream(ctx, contents, [&](std::string_view bytes) {
       add_names(bytes, facts.names);
       facts.may_hold_inline_text = facts.may_hold_inline_text || may_hold_inline_text(bytes);
-    }
+    });
   } catch (const PdfError&) {
     facts.readable = false;
     facts.may_hold_inline_text = true;  // left to the interpreter, which reads what it can

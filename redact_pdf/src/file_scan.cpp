@@ -316,7 +316,8 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
     if (!mupdf::guarded(ctx, [&] { return pdf_obj_num_is_stream(ctx, doc, num); })) continue;
     const StreamKind kind = mupdf::guarded(ctx, [&] { return stream_kind(ctx, obj.get()); });
     if (kind == StreamKind::Skip) continue;
-    const std::string data = reader_stream_bytes(ctx, doc, num, kind);
+    const StreamData stream = reader_stream_data(ctx, doc, num, kind);
+    const std::string_view data = stream.view();
     switch (kind) {
       case StreamKind::Content:
         if (looks_like_markup(data))
@@ -324,7 +325,7 @@ std::string collect_file_text(fz_context* ctx, pdf_document* doc) {
         else
           out += content_stream_strings(data) + content_stream_names(ctx, data);
         // Binary data in a stream nothing draws (an application's private data, say).
-        if (!drawn.count(num) && data.find('\0') != std::string::npos &&
+        if (!drawn.count(num) && data.find('\0') != std::string_view::npos &&
             !mupdf::guarded(ctx, [&] { return holds_samples(ctx, obj.get()); }))
           out += binary_text_lines(data);
         break;

@@ -77,16 +77,17 @@ std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj) {
   return std::string(reinterpret_cast<const char*>(data), len);
 }
 
-std::vector<std::string> content_streams_bytes(fz_context* ctx, pdf_obj* contents) {
-  std::vector<std::string> out;
-  if (!is_array(ctx, contents)) {
-    out.push_back(stream_or_string_bytes(ctx, contents));
-    return out;
-  }
-  for (int i = 0, n = length(ctx, contents); i < n; ++i)
-    if (pdf_obj* stream = at(ctx, contents, i); is_stream(ctx, stream))
-      out.push_back(stream_or_string_bytes(ctx, stream));
-  return out;
+void for_each_content_stream(fz_context* ctx, pdf_obj* contents,
+                             const std::function<void(std::string_view)>& visit) {
+  auto one = [&](pdf_obj* stream) {
+    if (!is_stream(ctx, stream)) return;
+    mupdf::Buffer buf(ctx, guarded(ctx, [&] { return pdf_load_stream(ctx, stream); }));
+    unsigned char* data = nullptr;
+    const size_t len = fz_buffer_storage(ctx, buf.get(), &data);
+    visit(std::string_view(reinterpret_cast<const char*>(data), len));
+  };
+  if (!is_array(ctx, contents)) return one(contents);
+  for (int i = 0, n = length(ctx, contents); i < n; ++i) one(at(ctx, contents, i));
 }
 
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {

@@ -2,8 +2,10 @@
 // Guarded access to PDF objects for the walkers over a document's structure.
 #include <mupdf/pdf.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace redact::pdfobj {
@@ -30,8 +32,10 @@ int number(fz_context* ctx, pdf_obj* obj);
 std::string text(fz_context* ctx, pdf_obj* obj);
 // The decoded data of a stream, or the bytes of a string.
 std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj);
-// The decoded data of content: a stream, or each stream of an array of them.
-std::vector<std::string> content_streams_bytes(fz_context* ctx, pdf_obj* contents);
+// Hands the decoded data of content (a stream, or each stream of an array of them) to visit, one
+// stream at a time and without a copy: a dense sheet's content runs to tens of megabytes.
+void for_each_content_stream(fz_context* ctx, pdf_obj* contents,
+                             const std::function<void(std::string_view)>& visit);
 
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key);
 void remove_key(fz_context* ctx, pdf_obj* dict, const char* key);

@@ -30,11 +30,20 @@ Compressor new_compressor() {
   return c;
 }
 
-std::vector<unsigned char> deflate_one(libdeflate_compressor* c, std::span<const unsigned char> in) {
-  std::vector<unsigned char> out(libdeflate_zlib_compress_bound(c, in.size()));
+std::vector<unsigned char> deflate_into(libdeflate_compressor* c, std::span<const unsigned char> in,
+                                        size_t room) {
+  std::vector<unsigned char> out(room);
   const size_t n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), out.size());
-  if (n == 0) throw std::bad_alloc();  // cannot happen with the bound's room
   out.resize(n);
+  return out;
+}
+
+// Content deflates to a fraction of its size: room for a quarter first, which keeps a dense
+// sheet's peak memory down, and for the worst case only when that is not enough.
+std::vector<unsigned char> deflate_one(libdeflate_compressor* c, std::span<const unsigned char> in) {
+  std::vector<unsigned char> out = deflate_into(c, in, in.size() / 4 + 1024);
+  if (out.empty()) out = deflate_into(c, in, libdeflate_zlib_compress_bound(c, in.size()));
+  if (out.empty()) throw std::bad_alloc();  // cannot happen with the bound's room
   out.shrink_to_fit();
   return out;
 }

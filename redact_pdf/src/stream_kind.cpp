@@ -20,11 +20,6 @@ bool is_codec_with_metadata(fz_context* ctx, pdf_obj* filter) {
          pdf_name_eq(ctx, filter, PDF_NAME(JPXDecode));
 }
 
-std::string to_string(fz_context* ctx, fz_buffer* buffer) {
-  unsigned char* bytes = nullptr;
-  const size_t len = fz_buffer_storage(ctx, buffer, &bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), len);
-}
 
 }  // namespace
 
@@ -55,25 +50,40 @@ bool holds_samples(fz_context* ctx, pdf_obj* dict) {
          pdf_dict_gets(ctx, dict, "HalftoneType");
 }
 
-std::string reader_stream_bytes(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,
-                                bool* as_stored) {
+std::string_view StreamData::view() const {
+  if (!buffer) return {};
+  unsigned char* bytes = nullptr;
+  const size_t len = fz_buffer_storage(nullptr, buffer.get(), &bytes);
+  return {reinterpret_cast<const char*>(bytes), len};
+}
+
+StreamData reader_stream_data(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,
+                              bool* as_stored) {
   if (as_stored) *as_stored = false;
+  StreamData out;
   try {
     if (kind == StreamKind::Coded) {
       mupdf::CompressedBuffer coded(
           ctx, mupdf::guarded(ctx, [&] { return pdf_load_compressed_stream(ctx, doc, num, 0); }));
-      return coded && coded->buffer ? to_string(ctx, coded->buffer) : std::string();
+      if (coded && coded->buffer)
+        out.buffer = mupdf::Buffer(ctx, fz_keep_buffer(ctx, coded->buffer));
+      return out;
     }
-    mupdf::Buffer data(ctx,
-                       mupdf::guarded(ctx, [&] { return pdf_load_stream_number(ctx, doc, num); }));
-    return to_string(ctx, data.get());
+    out.buffer =
+        mupdf::Buffer(ctx, mupdf::guarded(ctx, [&] { return pdf_load_stream_number(ctx, doc, num); }));
+    return out;
   } catch (const PdfError&) {
     // Data that cannot be decoded is still read as it stands.
     if (as_stored) *as_stored = true;
-    mupdf::Buffer raw(
+    out.buffer = mupdf::Buffer(
         ctx, mupdf::guarded(ctx, [&] { return pdf_load_raw_stream_number(ctx, doc, num); }));
-    return to_string(ctx, raw.get());
+    return out;
   }
+}
+
+std::string reader_stream_bytes(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,
+                                bool* as_stored) {
+  return std::string(reader_stream_data(ctx, doc, num, kind, as_stored).view());
 }
 
 void keep_only_codec_filter(fz_context* ctx, pdf_obj* dict) {

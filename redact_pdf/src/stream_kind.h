@@ -3,6 +3,9 @@
 #include <mupdf/pdf.h>
 
 #include <string>
+#include <string_view>
+
+#include "redact_pdf/mupdf/owned.h"
 
 namespace redact {
 
@@ -27,6 +30,14 @@ bool holds_samples(fz_context* ctx, pdf_obj* dict);
 // *as_stored, when given, is set).
 std::string reader_stream_bytes(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,
                                 bool* as_stored = nullptr);
+
+// The same data, left in MuPDF's buffer: a dense sheet's content runs to tens of megabytes.
+struct StreamData {
+  mupdf::Buffer buffer;  // empty when there is nothing to read
+  std::string_view view() const;
+};
+StreamData reader_stream_data(fz_context* ctx, pdf_document* doc, int num, StreamKind kind,
+                              bool* as_stored = nullptr);
 
 // The filter a Coded image keeps: its last one, with its parameters.
 void keep_only_codec_filter(fz_context* ctx, pdf_obj* dict);
