@@ -59,11 +59,9 @@ std::vector<std::string> unwire_list(const Json& array) {
 
 std::string job_text(const WorkerJob& job) {
   const JobOptions& o = job.options;
-  const Json options = {{"strip", wire(o.strip)},
-                        {"suffix", wire(o.suffix)},
-                        {"label", wire(o.label)},
-                        {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)}};
+  const Json options = {{"strip", wire(o.strip)},           {"suffix", wire(o.suffix)},
+                        {"label", wire(o.label)},           {"terms", wire(o.terms)},
+                        {"terms_file", wire(o.terms_file)}, {"threads", o.threads}};
   return Json{{"src", wire(job.src)},
               {"options", options},
               {"terms", wire(job.terms)},
@@ -82,6 +80,7 @@ WorkerJob read_job(const std::string& text) {
     job.options.label = unwire_optional(o.at("label"));
     job.options.terms = unwire_optional(o.at("terms"));
     job.options.terms_file = unwire_optional(o.at("terms_file"));
+    job.options.threads = o.at("threads").get<int>();
     job.terms = unwire_list(json.at("terms"));
     job.parent_id = json.at("parent").get<long>();
     return job;
