@@ -7,26 +7,12 @@
 #include <system_error>
 #include <thread>
 
+#include "helper_context.h"
 #include "redact_pdf/mupdf/owned.h"
 
 namespace redact {
 
 namespace {
-
-// A helper thread's own context; shares the caller's store, fonts and locks.
-class ClonedContext {
- public:
-  explicit ClonedContext(fz_context* from) : ctx_(fz_clone_context(from)) {}
-  ~ClonedContext() {
-    if (ctx_) fz_drop_context(ctx_);
-  }
-  ClonedContext(const ClonedContext&) = delete;
-  ClonedContext& operator=(const ClonedContext&) = delete;
-  fz_context* get() const noexcept { return ctx_; }
-
- private:
-  fz_context* ctx_;
-};
 
 // The pages still to hand out, and what the tasks threw, one slot per page.
 class PageQueue {
@@ -80,15 +66,15 @@ void help(fz_context* ctx, const std::string& path, const DocumentSetup& setup, 
   queue.work(ctx, doc.get());
 }
 
-// The helpers' contexts are cloned here, on the caller's thread: cloning reads the caller's
+// The helpers' contexts are made here, on the caller's thread: making one reads the caller's
 // context, which the caller's thread goes on using while the helpers run.
 class Helpers {
  public:
   Helpers(fz_context* ctx, int count) {
     for (int i = 0; i < count; ++i) {
-      auto clone = std::make_unique<ClonedContext>(ctx);
-      if (!clone->get()) break;  // a context without locks cannot be cloned: fewer threads
-      contexts_.push_back(std::move(clone));
+      auto helper = std::make_unique<HelperContext>(ctx);
+      if (!helper->get()) break;  // without locks to share, no helper: fewer threads
+      contexts_.push_back(std::move(helper));
     }
   }
   ~Helpers() {
@@ -98,9 +84,9 @@ class Helpers {
   Helpers& operator=(const Helpers&) = delete;
 
   void start(const std::string& path, const DocumentSetup& setup, PageQueue& queue) {
-    for (const auto& clone : contexts_) {
+    for (const auto& helper : contexts_) {
       try {
-        threads_.emplace_back(help, clone->get(), std::cref(path), std::cref(setup),
+        threads_.emplace_back(help, helper->get(), std::cref(path), std::cref(setup),
                               std::ref(queue));
       } catch (const std::system_error&) {
         return;  // no more threads to be had: the ones running do the pages
@@ -114,7 +100,7 @@ class Helpers {
   }
 
  private:
-  std::vector<std::unique_ptr<ClonedContext>> contexts_;  // outlive the threads
+  std::vector<std::unique_ptr<HelperContext>> contexts_;  // outlive the threads
   std::vector<std::thread> threads_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // One function run over the pages of one PDF file on several threads. MuPDF never lets two
-// threads use one document, so every thread but the caller's opens the file for itself, with a
-// context cloned from the caller's.
+// threads use one document, so every thread but the caller's opens the file for itself, in a
+// context of its own (helper_context.h).
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -22,11 +22,13 @@ using PageTask = std::function<void(fz_context*, pdf_document*, int page)>;
 
 // Runs task for every page of doc, which is the caller's open document of path. Up to
 // `threads` threads take the pages one at a time in page order: the calling thread with ctx
-// and doc, each other thread with its own clone of ctx and its own document of path (a helper
-// that cannot open it leaves its pages to the others). Once a task has thrown no further page
-// is started; when all threads have ended, the exception of the lowest failed page is rethrown,
-// the one a run page after page would have ended with. With one thread, or one page,
-// everything happens on the calling thread with ctx and doc.
+// and doc, each other thread with a context made from ctx (HelperContext) and its own document
+// of path; a helper that cannot open it leaves its pages to the others. What a task makes in
+// its thread's context (objects, fonts, text pages) must not outlive the task or reach another
+// thread; its result must be plain data. Once a task has thrown no further page is started;
+// when all threads have ended, the exception of the lowest failed page is rethrown, the one a
+// run page after page would have ended with. With one thread, or one page, everything happens
+// on the calling thread with ctx and doc.
 void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path, int threads,
                     const PageTask& task, const DocumentSetup& setup = nullptr);
 

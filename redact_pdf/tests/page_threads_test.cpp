@@ -171,4 +171,27 @@ TEST_F(PageThreads, HelpersThatCannotOpenTheFileLeaveTheirPagesToTheCaller) {
   }
 }
 
+// MuPDF's process-wide state is guarded by the caller's locks; a context without any has none
+// to share, and its pages stay on its own thread.
+TEST(PageThreadsWithoutLocks, EveryPageOnTheCallersThread) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("pages.pdf");
+  fixture::PdfBuilder b;
+  for (int i = 0; i < 4; ++i) b.add_page().content = fixture::text(72, 700, 12, page_word(i));
+  b.save(path);
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  ASSERT_NE(ctx, nullptr);
+  {
+    redact::mupdf::Document doc(ctx,
+                                guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
+    const std::vector<Seen> seen = redact::map_pages(ctx, doc.get(), path, 4, read_page);
+    ASSERT_EQ(seen.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(seen[size_t(i)].ctx, ctx) << i;
+      EXPECT_NE(seen[size_t(i)].text.find(page_word(i)), std::string::npos) << i;
+    }
+  }
+  fz_drop_context(ctx);
+}
+
 }  // namespace
