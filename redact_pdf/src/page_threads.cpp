@@ -109,7 +109,9 @@ class Helpers {
 void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path, int threads,
                     const PageTask& task, const DocumentSetup& setup) {
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc); });
-  const int helpers = std::min(threads, pages) - 1;
+  // Threads beyond the machine's only hold more copies of the document in memory.
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int helpers = std::min({threads, pages, cores > 0 ? cores : threads}) - 1;
   PageQueue queue(std::max(pages, 0), task);
   if (helpers <= 0) {
     queue.work(ctx, doc);

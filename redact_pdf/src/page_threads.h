@@ -21,14 +21,14 @@ using DocumentSetup = std::function<void(fz_context*, pdf_document*)>;
 using PageTask = std::function<void(fz_context*, pdf_document*, int page)>;
 
 // Runs task for every page of doc, which is the caller's open document of path. Up to
-// `threads` threads take the pages one at a time in page order: the calling thread with ctx
-// and doc, each other thread with a context made from ctx (HelperContext) and its own document
-// of path; a helper that cannot open it leaves its pages to the others. What a task makes in
-// its thread's context (objects, fonts, text pages) must not outlive the task or reach another
-// thread; its result must be plain data. Once a task has thrown no further page is started;
-// when all threads have ended, the exception of the lowest failed page is rethrown, the one a
-// run page after page would have ended with. With one thread, or one page, everything happens
-// on the calling thread with ctx and doc.
+// `threads` threads (no more than the machine's cores) take the pages one at a time in page order:
+// the calling thread with ctx and doc, each other thread with a context made from ctx
+// (HelperContext) and its own document of path; a helper that cannot open it leaves its pages to
+// the others. What a task makes in its thread's context (objects, fonts, text pages) must not
+// outlive the task or reach another thread; its result must be plain data. Once a task has thrown
+// no further page is started; when all threads have ended, the exception of the lowest failed page
+// is rethrown, the one a run page after page would have ended with. With one thread, or one page,
+// everything happens on the calling thread with ctx and doc.
 void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path, int threads,
                     const PageTask& task, const DocumentSetup& setup = nullptr);
 
