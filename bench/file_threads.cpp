@@ -30,12 +30,6 @@ int pages_of(fz_context* ctx, const std::string& pdf) {
   return guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
 }
 
-std::string seconds(double s) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f s", s);
-  return buf;
-}
-
 std::string ratio(double a, double b) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2fx", a / b);
@@ -93,12 +87,13 @@ void file_threads(const redact::Library& library, const std::vector<fs::path>& i
       std::string one_report, many_report;
       const double one = redact_pdf_seconds(src, terms, 1, work, repeats, &one_report);
       const double many = redact_pdf_seconds(src, terms, kThreads, work, repeats, &many_report);
-      std::cout << "| " << input.filename().string() << " | " << pages << " | " << seconds(floor)
-                << " | " << seconds(check[0]) << " | " << seconds(check[1]) << " ("
-                << ratio(check[0], check[1]) << ")"
-                << (leaked[0] != leaked[1] ? " (check differs)" : "") << " | " << seconds(one)
-                << " | " << seconds(many) << (many_report != one_report ? " (report differs)" : "")
-                << " | " << ratio(many, floor) << " |\n";
+      std::cout << "| " << input.filename().string() << " | " << pages << " | "
+                << seconds_text(floor) << " | " << seconds_text(check[0]) << " | "
+                << seconds_text(check[1]) << " (" << ratio(check[0], check[1]) << ")"
+                << (leaked[0] != leaked[1] ? " (check differs)" : "") << " | " << seconds_text(one)
+                << " | " << seconds_text(many)
+                << (many_report != one_report ? " (report differs)" : "") << " | "
+                << ratio(many, floor) << " |\n";
       fs::remove(floor_copy);
       fs::remove(copy.dst);
     } catch (const std::exception& e) {
