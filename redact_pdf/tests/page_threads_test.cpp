@@ -67,6 +67,8 @@ class PageThreads : public testing::Test {
 };
 
 TEST_F(PageThreads, ResultsInPageOrderAndNoDocumentOnTwoThreads) {
+  for (int i = 0; i < kPages; ++i)  // the fixture's page order, as a second reader sees it
+    ASSERT_NE(fixture::pdftotext(path, i + 1).find(page_word(i)), std::string::npos) << i;
   for (const int threads : {1, 2, 3, 4, kPages, 32}) {
     const std::vector<Seen> seen = redact::map_pages(ctx, doc.get(), path, threads, read_page);
     ASSERT_EQ(seen.size(), size_t(kPages)) << threads;
@@ -75,7 +77,6 @@ TEST_F(PageThreads, ResultsInPageOrderAndNoDocumentOnTwoThreads) {
     for (int i = 0; i < kPages; ++i) {
       const Seen& s = seen[size_t(i)];
       EXPECT_NE(s.text.find(page_word(i)), std::string::npos) << threads << " threads, page " << i;
-      EXPECT_NE(fixture::pdftotext(path, i + 1).find(page_word(i)), std::string::npos) << i;
       const bool callers = s.doc == doc.get();
       EXPECT_EQ(callers, s.ctx == ctx) << "the caller's document goes with the caller's context";
       EXPECT_EQ(callers, s.thread == std::this_thread::get_id()) << threads << ", page " << i;
