@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_terms.h"
+#include "file_threads.h"
 #include "floor.h"
 #include "leak_check.h"
 #include "machine.h"
@@ -38,6 +39,7 @@ struct Settings {
   int job_files = 16;
   bool workers = true;
   int worker_files = 50;
+  bool file_threads = true;
   std::string only;  // run only inputs whose name contains this
 };
 
@@ -119,8 +121,11 @@ class Bench {
                  "peak engine (1,000 terms) |\n"
               << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     std::cout.flush();
-    for (const auto& input : inputs()) measure_input(input);
+    const std::vector<fs::path> files = inputs();
+    for (const auto& input : files) measure_input(input);
     summary();
+    if (settings_.file_threads)
+      bench::file_threads(library_, files, settings_.work / "file-threads", settings_.repeats);
     if (settings_.jobs) jobs_speedup();
     if (settings_.workers)
       bench::worker_cost(library_, settings_.work / "workers", settings_.worker_files,
@@ -325,13 +330,16 @@ Settings parse(int argc, char** argv) {
       s.workers = false;
     else if (a == "--worker-files")
       s.worker_files = std::max(1, std::stoi(value()));
+    else if (a == "--no-file-threads")
+      s.file_threads = false;
     else if (a == "--only")
       s.only = value();
     else
       throw std::runtime_error(
           "unknown argument " + a +
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
-          "--no-jobs, --job-files N, --no-workers, --worker-files N, --only TEXT)");
+          "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
+          "--only TEXT)");
   }
   return s;
 }

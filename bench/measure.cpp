@@ -94,4 +94,10 @@ double timed_program(const std::string& exe, const std::vector<std::string>& arg
   return since(start);
 }
 
+std::string seconds_text(double seconds) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f s", seconds);
+  return buf;
+}
+
 }  // namespace bench

@@ -18,6 +18,9 @@ long child_peak_kib(const std::vector<std::string>& args, const std::string& scr
 // child itself: the rusage of a spawned child also counts the parent's memory before exec.
 void print_peak_kib();
 
+// "1.234 s"
+std::string seconds_text(double seconds);
+
 // Runs a program with args, its output sent to out_path; returns the wall time in seconds.
 double timed_program(const std::string& exe, const std::vector<std::string>& args,
                      const std::string& out_path, int* status);

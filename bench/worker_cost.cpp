@@ -31,12 +31,6 @@ std::string small_drawing(int n) {
   return pdf.bytes();
 }
 
-std::string seconds_text(double seconds) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f s", seconds);
-  return buf;
-}
-
 std::string per_file_text(double seconds, int files) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f ms", 1000.0 * seconds / files);

@@ -4,6 +4,7 @@
 #include "inkveil/settings.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/terms.h"
+#include "redact_pdf/thread_budget.h"
 #include "redact_pdf/worker_process.h"
 
 namespace inkveil {
@@ -30,7 +31,7 @@ redact::JobOptions Args(const std::string& strip) {
 
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,
-                                       const ProgressCallback& progress_cb) {
+                                       const ProgressCallback& progress_cb, int threads) {
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
@@ -47,7 +48,10 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
     if (progress_cb) progress_cb(i, total);
     const std::string& src = files[static_cast<size_t>(i)];
     try {
-      results.push_back(redact::redact_file_in_worker(src, Args(strip), terms, worker));
+      redact::JobOptions options = Args(strip);
+      // One file at a time: each gets the whole budget, as the command line's would.
+      options.threads = redact::threads_for_file(threads, 1);
+      results.push_back(redact::redact_file_in_worker(src, options, terms, worker));
     } catch (const std::exception& e) {
       results.push_back(error_record(src, e.what()));
     }

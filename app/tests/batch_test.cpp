@@ -116,6 +116,26 @@ TEST_F(Batch, TermsComeFromTheApplicationStoplistOncePerBatch) {
   EXPECT_EQ(results[0].hits, (decltype(results[0].hits){{"Site", 1}}));
 }
 
+// A batch with threads for the pages of each file writes and reports what one thread does.
+TEST_F(Batch, ThreadsForThePagesChangeNothingInTheResults) {
+  fixture::write_file(inkveil::STOPLIST_PATH(), "Quarry Road\nACME\n");
+  fixture::PdfBuilder builder;
+  for (int i = 0; i < 6; ++i)
+    builder.add_page().content = fixture::text(
+        72, 700, 12, i % 2 ? "Site at Quarry Road, sheet " + std::to_string(i) : "ACME sheet");
+  builder.save(dir.file("set.pdf"));
+  const std::vector<std::string> files = {dir.file("set.pdf"), pdf("a.pdf", "ACME")};
+  const auto one = inkveil::run_engine(files, "auto", nullptr);
+  const std::string one_text = fixture::pdftotext(dir.file("set_CONFIDENTIAL.pdf"));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].hits, (decltype(one[0].hits){{"ACME", 3}, {"Quarry Road", 3}}));
+  EXPECT_EQ(one_text.find("ACME"), std::string::npos) << one_text;
+  for (const int threads : {2, 4}) {
+    EXPECT_EQ(inkveil::run_engine(files, "auto", nullptr, threads), one) << threads;
+    EXPECT_EQ(fixture::pdftotext(dir.file("set_CONFIDENTIAL.pdf")), one_text) << threads;
+  }
+}
+
 TEST_F(Batch, SuffixIsReadAgainForEveryFile) {
   const std::string a = pdf("a.pdf");
   const std::string b = pdf("b.pdf");

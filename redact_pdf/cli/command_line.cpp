@@ -70,9 +70,12 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   CLI::Option* terms_option = app.add_option("--terms", terms);
   CLI::Option* terms_file_option = app.add_option("--terms-file", terms_file);
   CLI::Option* suffix_option = app.add_option("--suffix", suffix);
-  CLI::Option* jobs_option = app.add_option("-j,--jobs", command.jobs, "files redacted at once")
-                                 ->check(CLI::Range(1, 1024))
-                                 ->capture_default_str();
+  CLI::Option* jobs_option =
+      app.add_option("-j,--jobs", command.jobs,
+                     "threads of the run: files redacted at once, and the spare ones "
+                     "on the pages of a file")
+          ->check(CLI::Range(1, 1024))
+          ->capture_default_str();
   int time_limit = static_cast<int>(redact::DEFAULT_FILE_TIME_LIMIT.count());
   CLI::Option* time_limit_option =
       app.add_option("--time-limit", time_limit,
@@ -87,7 +90,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   }
   // Every --terms counts: a term dropped because it came in an earlier --terms would be neither
   // masked nor checked, and its copy reported clean.
-  terms_option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  terms_option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(1)
+      ->allow_extra_args(false);
   for (CLI::Option* option : {strip_option, label_option, suffix_option}) {
     option->capture_default_str();
   }

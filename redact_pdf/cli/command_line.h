@@ -9,7 +9,7 @@
 struct CommandLine {
   redact::JobOptions options;
   std::vector<std::string> files;
-  int jobs = 1;                   // files redacted at once
+  int jobs = 1;                   // threads of the run, shared by files and their pages
   std::optional<int> time_limit;  // seconds one file may take; absent = the default
 };
 

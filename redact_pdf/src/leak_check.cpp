@@ -8,6 +8,7 @@
 #include "page_geometry.h"
 #include "page_reading.h"
 #include "page_text.h"
+#include "page_threads.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 
@@ -40,6 +41,21 @@ bool found_in(const std::u32string& text, const TermPrefilter& prefilter, const 
   return prefilter.may_occur(term) && occurs(text, term);
 }
 
+// Which terms the page's text shows.
+std::vector<char> terms_on_page(fz_context* ctx, pdf_document* doc, int index,
+                                const std::vector<MatchTerm>& match,
+                                const std::vector<WrittenLabel>& labels) {
+  mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, index); }));
+  const PageGeometry geometry = page_geometry(ctx, page.get());
+  const mupdf::StextPage stext = read_page_stext(ctx, page.get());
+  const PageReading reading(stext.get(), label_glyphs(stext.get(), geometry, labels, index));
+  const TermPrefilter prefilter(reading.folded().text());
+  std::vector<char> found(match.size(), 0);
+  for (size_t t = 0; t < match.size(); ++t)
+    found[t] = found_in(reading.folded().text(), prefilter, match[t]);
+  return found;
+}
+
 }  // namespace
 
 PageTextIndex::PageTextIndex(const std::string& plain_text)
@@ -49,25 +65,22 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
   return found_in(text_, prefilter_, term);
 }
 
-
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
-                                    const std::vector<WrittenLabel>& labels) {
+                                    const std::vector<WrittenLabel>& labels, int threads) {
   const std::vector<MatchTerm> match = match_terms(terms);
   std::vector<bool> leaked(terms.size(), false);
 
-  mupdf::Document doc(ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
-  const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+  mupdf::Document doc(ctx,
+                      mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
   if (terms.empty()) return {};  // the copy opens; there is nothing to look for
-  for (int i = 0; i < pages; ++i) {
-    mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
-    const PageGeometry geometry = page_geometry(ctx, page.get());
-    const mupdf::StextPage stext = read_page_stext(ctx, page.get());
-    const PageReading reading(stext.get(), label_glyphs(stext.get(), geometry, labels, i));
-    const TermPrefilter prefilter(reading.folded().text());
+  const std::vector<std::vector<char>> pages = map_pages(
+      ctx, doc.get(), path, threads, [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
+        return terms_on_page(page_ctx, page_doc, page, match, labels);
+      });
+  for (const std::vector<char>& found : pages)
     for (size_t t = 0; t < terms.size(); ++t)
-      if (!leaked[t] && found_in(reading.folded().text(), prefilter, match[t])) leaked[t] = true;
-  }
+      if (found[t]) leaked[t] = true;
   find_carrier_leaks(ctx, doc.get(), match, leaked);
   // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows it.
   if (std::find(leaked.begin(), leaked.end(), false) != leaked.end()) {

@@ -23,9 +23,10 @@ class PageTextIndex {
 };
 
 // Opens the copy and returns the terms found in it, each once, sorted by code point. The
-// labels the engine wrote are not read as the copy's text.
+// labels the engine wrote are not read as the copy's text. The pages are read on up to
+// `threads` threads; the answer is the same for any number.
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
-                                    const std::vector<WrittenLabel>& labels = {});
+                                    const std::vector<WrittenLabel>& labels = {}, int threads = 1);
 
 }  // namespace redact

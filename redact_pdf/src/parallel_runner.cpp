@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "redact_pdf/redact.h"
+#include "redact_pdf/thread_budget.h"
 #include "redact_pdf/worker_process.h"
 
 namespace redact {
@@ -29,17 +30,21 @@ std::string file_key(const std::string& path) {
   return p.string();
 }
 
-std::optional<Result> redact_if_present(const std::string& src, const JobOptions& options,
+std::optional<Result> redact_if_present(const std::string& src, JobOptions options, int threads,
                                         const std::vector<std::string>& terms,
                                         const WorkerProgram& worker) {
   if (!entry_exists(src)) return std::nullopt;
+  options.threads = threads;
   return redact_file_in_worker(src, options, terms, worker);
 }
 
 void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
-                       const std::vector<std::string>& terms, const WorkerProgram& worker,
+                       const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
                        const FileReport& report) {
-  for (const auto& src : files) report(src, redact_if_present(src, options, terms, worker));
+  for (size_t i = 0; i < files.size(); ++i) {
+    const int threads = threads_for_file(jobs, files.size() - i);
+    report(files[i], redact_if_present(files[i], options, threads, terms, worker));
+  }
 }
 
 struct Slot {
@@ -58,8 +63,13 @@ struct Slot {
 class Runner {
  public:
   Runner(const std::vector<std::string>& files, const JobOptions& options,
-         const std::vector<std::string>& terms, const WorkerProgram& worker)
-      : files_(files), options_(options), terms_(terms), worker_(worker), slots_(files.size()) {
+         const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs)
+      : files_(files),
+        options_(options),
+        terms_(terms),
+        worker_(worker),
+        jobs_(jobs),
+        slots_(files.size()) {
     for (size_t i = 0; i < files.size(); ++i) {
       slots_[i].src_key = file_key(files[i]);
       slots_[i].dst_key = file_key(output_path(files[i], options.suffix));
@@ -122,6 +132,16 @@ class Runner {
     return false;
   }
 
+  // The files running and those that will still start.
+  size_t files_left() const {
+    size_t left = 0;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].state == Slot::Running ||
+          (slots_[i].state == Slot::Waiting && i < first_failure_))
+        ++left;
+    return left;
+  }
+
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -133,11 +153,12 @@ class Runner {
       }
       const size_t i = *next;
       slots_[i].state = Slot::Running;
+      const int threads = threads_for_file(jobs_, files_left());
       lock.unlock();
       std::optional<Result> result;
       std::exception_ptr error;
       try {
-        result = redact_if_present(files_[i], options_, terms_, worker_);
+        result = redact_if_present(files_[i], options_, threads, terms_, worker_);
       } catch (...) {
         error = std::current_exception();
       }
@@ -154,6 +175,7 @@ class Runner {
   const JobOptions& options_;
   const std::vector<std::string>& terms_;
   const WorkerProgram& worker_;
+  const int jobs_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;
@@ -168,10 +190,10 @@ void redact_files(const std::vector<std::string>& files, const JobOptions& optio
                   const FileReport& report) {
   const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
   if (workers <= 1) {
-    redact_one_by_one(files, options, terms, worker, report);
+    redact_one_by_one(files, options, terms, worker, jobs, report);
     return;
   }
-  Runner(files, options, terms, worker).run(workers, report);
+  Runner(files, options, terms, worker, jobs).run(workers, report);
 }
 
 }  // namespace redact

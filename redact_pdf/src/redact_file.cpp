@@ -151,7 +151,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
   }
   result.strip = strips.empty() ? "none" : join(strips, "; ");
   try {
-    result.leaked = leak_check(ctx, result.dst, terms, labels);
+    result.leaked = leak_check(ctx, result.dst, terms, labels, options.threads);
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;

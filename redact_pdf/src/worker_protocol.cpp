@@ -1,5 +1,7 @@
 #include "worker_protocol.h"
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "redact_pdf/errors.h"
@@ -55,15 +57,21 @@ std::vector<std::string> unwire_list(const Json& array) {
   return list;
 }
 
+// A count of threads: a whole number, at least one.
+int unwire_count(const Json& value) {
+  if (!value.is_number_integer() || value.get<long long>() < 1 ||
+      value.get<long long>() > std::numeric_limits<int>::max())
+    throw Json::other_error::create(501, "not a number of threads", nullptr);
+  return value.get<int>();
+}
+
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
   const JobOptions& o = job.options;
-  const Json options = {{"strip", wire(o.strip)},
-                        {"suffix", wire(o.suffix)},
-                        {"label", wire(o.label)},
-                        {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)}};
+  const Json options = {{"strip", wire(o.strip)},           {"suffix", wire(o.suffix)},
+                        {"label", wire(o.label)},           {"terms", wire(o.terms)},
+                        {"terms_file", wire(o.terms_file)}, {"threads", std::max(o.threads, 1)}};
   return Json{{"src", wire(job.src)},
               {"options", options},
               {"terms", wire(job.terms)},
@@ -82,6 +90,7 @@ WorkerJob read_job(const std::string& text) {
     job.options.label = unwire_optional(o.at("label"));
     job.options.terms = unwire_optional(o.at("terms"));
     job.options.terms_file = unwire_optional(o.at("terms_file"));
+    job.options.threads = unwire_count(o.at("threads"));
     job.terms = unwire_list(json.at("terms"));
     job.parent_id = json.at("parent").get<long>();
     return job;

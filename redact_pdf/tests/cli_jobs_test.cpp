@@ -46,6 +46,12 @@ void write_fixtures(const fs::path& dir) {
     page.content += fixture::image(780, 40, 30, 30);
     pdf.save((dir / f.name).string());
   }
+  // A set of sheets, the terms on some of them: its pages go to the threads a run has spare.
+  fixture::PdfBuilder set;
+  for (int i = 0; i < 7; ++i)
+    set.add_page(842, 595).content =
+        fixture::text(72, 500, 12, i % 3 ? "sheet " + std::to_string(i) : "Site 7 by Northfield");
+  set.save((dir / "set.pdf").string());
   fixture::write_file((dir / "notpdf.pdf").string(), "this is not a PDF\n");
 }
 
@@ -99,6 +105,8 @@ TEST_F(CliJobsTest, ManyJobsReportAndWriteWhatOneJobDoes) {
        {"busy.pdf", "a.pdf", "b.pdf", "gone.pdf", "c.pdf", "d.pdf"}},
       {"one path several times, also spelled differently",
        {"a.pdf", "busy.pdf", "a.pdf", "./a.pdf", "sub/../a.pdf", "a.pdf"}},
+      {"fewer files than jobs, their pages on the spare threads", {"set.pdf", "a.pdf"}},
+      {"one file on all the threads", {"set.pdf"}},
       {"a source that an earlier file writes",
        {"busy.pdf", "busy_CONFIDENTIAL.pdf", "a.pdf", "a_CONFIDENTIAL.pdf",
         "a_CONFIDENTIAL_CONFIDENTIAL.pdf"}},

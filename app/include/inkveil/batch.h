@@ -29,10 +29,11 @@ using redact::error_record;
 
 using ProgressCallback = std::function<void(int done, int total)>;
 
-// One batch. A failure before the first file (or in progress_cb) propagates.
+// One batch, one file after the other, each file with `threads` threads for its pages. A failure
+// before the first file (or in progress_cb) propagates.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,
-                                       const ProgressCallback& progress_cb);
+                                       const ProgressCallback& progress_cb, int threads = 1);
 
 // Runs one batch in strip mode "auto" and writes the report; returns 0 or 2.
 // Throws when the report cannot be written.

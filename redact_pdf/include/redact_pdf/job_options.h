@@ -11,6 +11,7 @@ struct JobOptions {
   std::optional<std::string> label;       // absent = "CONFIDENTIAL"; empty = no label
   std::optional<std::string> terms;       // inline terms separated by ";"
   std::optional<std::string> terms_file;  // absent = legacy stoplist; empty = no file
+  int threads = 1;                        // threads the one file may use; 1 = all on the caller's
 };
 
 }  // namespace redact

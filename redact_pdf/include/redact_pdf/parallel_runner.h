@@ -16,7 +16,9 @@ namespace redact {
 // nothing when no file system entry of that name exists.
 using FileReport = std::function<void(const std::string& src, const std::optional<Result>& result)>;
 
-// Redacts files with up to `jobs` workers, each running `worker` for one file at a time. Files
+// Redacts files with up to `jobs` workers, each running `worker` for one file at a time; `jobs`
+// is the run's whole budget of threads, and a file that starts while fewer files than that are
+// left gets the spare ones for its pages (threads_for_file). Files
 // whose sources or outputs name the same file run one after the other in the given order, so the
 // copies are those of a run with one job. When a redaction fails, every earlier file is
 // reported, no later file is started, and the failure is rethrown once the workers have stopped.

@@ -1,6 +1,7 @@
 // A worker for the tests only: it crashes or hangs on the files the environment names, in the
 // middle of writing their copies, and does the real work on every other file. A hanging one
-// writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set.
+// writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set. Each job's file name
+// and thread count are appended to INKVEIL_FAULTY_WORKER_THREADS_LOG when that is set.
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ int main() {
   const redact::WorkerJob job = redact::read_job(text);
   const std::string dst = redact::output_path(job.src, job.options.suffix);
   if (!redact::end_with_parent(job.parent_id)) return 1;
+  if (const char* log = std::getenv("INKVEIL_FAULTY_WORKER_THREADS_LOG"); log && *log)
+    std::ofstream(log, std::ios::app)
+        << std::filesystem::path(job.src).filename().string() << ' ' << job.options.threads << '\n';
   if (named_by("INKVEIL_FAULTY_WORKER_CRASH_ON", job.src)) {
     start_writing_copy(dst);
     crash();
