@@ -6,6 +6,7 @@
 #include "leak_check.h"
 #include "ligature_names.h"
 #include "page_plan.h"
+#include "page_threads.h"
 #include "page_tree.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -111,6 +112,14 @@ void repair_before_pages(fz_context* ctx, pdf_document* doc, const std::string& 
   refuse_absurd_table(ctx, doc, src);  // the repair may have come only now
 }
 
+// What every document of the source goes through before its pages are read, so that each thread
+// that plans pages sees the pages the copy is made of.
+void prepare_pages(fz_context* ctx, pdf_document* doc, const std::string& src) {
+  repair_before_pages(ctx, doc, src);
+  rebuild_page_tree(ctx, doc);
+  spell_out_ligature_names(ctx, doc);
+}
+
 }  // namespace
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -131,19 +140,30 @@ Result redact_file(const std::string& src, const JobOptions& options,
     mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
       throw PdfError("cannot open " + src + ": the document needs a password");
-    repair_before_pages(ctx, doc.get(), src);
-    rebuild_page_tree(ctx, doc.get());
-    spell_out_ligature_names(ctx, doc.get());
+    prepare_pages(ctx, doc.get(), src);
     const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
     // An empty copy reported clean would pass for a masked drawing; often the page tree is
     // damaged. Refuse it like any file that cannot be read as a drawing.
     if (pages <= 0) throw PdfError("cannot redact " + src + ": the document has no pages");
     const StripMode mode = parse_strip_mode(options.strip);
     const PagePlanner planner(mode, terms);
+    // The pages are planned on the file's threads, each with a document of its own; the copy is
+    // then written page after page.
+    const std::vector<PagePlan> plans = map_pages(
+        ctx, doc.get(), src, options.threads,
+        [&](fz_context* page_ctx, pdf_document* page_doc, int index) {
+          mupdf::Page page(page_ctx, mupdf::guarded(page_ctx, [&] {
+                             return pdf_load_page(page_ctx, page_doc, index);
+                           }));
+          return planner.plan(page_ctx, page.get());
+        },
+        [&](fz_context* page_ctx, pdf_document* page_doc) {
+          prepare_pages(page_ctx, page_doc, src);
+        });
     Redactor redactor(ctx, options, terms);
     for (int i = 0; i < pages; ++i) {
       mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
-      redactor.redact_page(doc.get(), page.get(), i, planner.plan(ctx, page.get()), result, strips);
+      redactor.redact_page(doc.get(), page.get(), i, plans[static_cast<size_t>(i)], result, strips);
     }
     scrub_document_carriers(ctx, doc.get(), terms);
     save_copy(ctx, doc.get(), result.dst);
