@@ -26,13 +26,16 @@ constexpr const char* kDefaultLabel = "CONFIDENTIAL";
 class Redactor {
  public:
   Redactor(fz_context* ctx, const JobOptions& options, const std::vector<std::string>& terms)
-      : ctx_(ctx), label_(options.label.value_or(kDefaultLabel)), terms_(terms) {}
+      : ctx_(ctx),
+        label_(options.label.value_or(kDefaultLabel)),
+        terms_(terms),
+        threads_(options.threads) {}
 
   void redact_page(pdf_document* doc, pdf_page* page, int index, const PagePlan& plan,
                    Result& result, std::vector<std::string>& strips) {
     if (!plan.strip_description.empty()) strips.push_back(plan.strip_description);
     for (const auto& [term, n] : plan.hits) add_hits(result.hits, term, n);
-    plan.marks.apply(ctx_, doc, page);
+    plan.marks.apply(ctx_, doc, page, threads_);
     scrub_page_annotations(ctx_, doc, page, plan.marks.pdf_rects(), terms_);
     if (plan.has_strip && !label_.empty()) write_page_label(doc, page, index, plan);
   }
@@ -58,6 +61,7 @@ class Redactor {
   fz_context* ctx_;
   std::string label_;
   const std::vector<std::string>& terms_;
+  int threads_;  // for deflating what a page's pass wrote
   std::vector<WrittenLabel> labels_;
 };
 
