@@ -31,9 +31,10 @@ constexpr int kRimPixels = 1;
 // anti-aliased pixels by a few levels. A lost glyph or line changes them by far more than 48
 // (black on white by 255), and so does a hairline drawn one pixel wide (grey, about 100 or more).
 constexpr int kTolerance = 48;
-// The resolution that confirms a change seen at kDpi: not a multiple of it, so that an edge
-// lying on a pixel boundary in one seldom does in the other.
-constexpr int kConfirmDpi = 75;
+// The resolution that confirms a change seen at kDpi. Its pixel, 72/73 pt, shares a boundary
+// with kDpi's only once an inch, so an edge that lies on a pixel boundary in one (where poppler's
+// snapping flips on a millionth of a point) seldom does in the other.
+constexpr int kConfirmDpi = 73;
 // pdftohtml places images to the nearest point.
 constexpr double kImageBoxSlack = 1;
 // Pages checked in a long set: its first, its last and evenly spaced ones between. Every page
@@ -225,14 +226,18 @@ TEST_P(CopyFidelity, ChangesNothingOutsideItsMarks) {
     EXPECT_EQ(difference.all.pixels, 0)
         << "differing outside the marks: " << describe(difference, at_72.before, at_72.after);
 
-    // Where the source's annotations draw, their words are theirs, not the page's.
-    const fixture::PixelMask annotated =
-        fixture::differing(render(source, page, kDpi, fixture::Annotations::shown), at_72.before)
-            .grown(kRimPixels);
     static const std::vector<fixture::PlacedWord> none;
     const auto& words_before = size_t(page) <= source_words.size() ? source_words[page - 1] : none;
     const auto& words_after = size_t(page) <= copy_words.size() ? copy_words[page - 1] : none;
-    const std::string missing = missing_words(words_before, words_after, at_72.marks, annotated);
+    const fixture::PixelMask no_annotations(at_72.marks.width(), at_72.marks.height());
+    std::string missing = missing_words(words_before, words_after, at_72.marks, no_annotations);
+    if (!missing.empty()) {
+      // Where the source's annotations draw, their words are theirs, not the page's.
+      const fixture::PixelMask annotated =
+          fixture::differing(render(source, page, kDpi, fixture::Annotations::shown), at_72.before)
+              .grown(kRimPixels);
+      missing = missing_words(words_before, words_after, at_72.marks, annotated);
+    }
     EXPECT_TRUE(missing.empty()) << missing;
   }
 }
