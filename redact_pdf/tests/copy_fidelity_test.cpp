@@ -26,10 +26,10 @@ constexpr int kDpi = 72;
 // glyph or line that runs under the mark keeps its pixels outside, so a wider rim would only
 // hide the letters lost beside a term.
 constexpr int kRimPixels = 1;
-// poppler renders the same content to the same pixels; a rewritten stream that keeps its
-// numbers to a hundredth of a point moves an edge by a hundredth of a pixel, which changes its
-// anti-aliased pixels by a few levels. A lost glyph or line changes them by far more than 48
-// (black on white by 255), and so does a hairline drawn one pixel wide (grey, about 100 or more).
+// poppler renders the same content to the same pixels. A rewritten stream reprints its numbers
+// (629.280029 as 629.28), moving an edge by far less than a hundredth of a pixel: its
+// anti-aliased pixel changes by a level or two. A lost glyph or line changes pixels by far more
+// than 48 (black on white by 255), and so does a hairline drawn one pixel wide (grey, 100 or more).
 constexpr int kTolerance = 48;
 // The resolution that confirms a change seen at kDpi. Its pixel, 72/73 pt, shares a boundary
 // with kDpi's only once an inch, so an edge that lies on a pixel boundary in one (where poppler's
