@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// At 72 dpi a pixel is a point, the unit of pdftotext's and pdftohtml's boxes.
+// At 72 dpi a pixel is a point, the unit of the word and image boxes.
 constexpr int kDpi = 72;
 // A mark's edge shades the one pixel it crosses: that rim is all that may differ beside it. A
 // glyph or line that runs under the mark keeps its pixels outside, so a wider rim would only
@@ -35,7 +35,7 @@ constexpr int kTolerance = 48;
 // with kDpi's only once an inch, so an edge that lies on a pixel boundary in one (where poppler's
 // snapping flips on a millionth of a point) seldom does in the other.
 constexpr int kConfirmDpi = 73;
-// pdftohtml places images to the nearest point.
+// An image's edge shades the pixel it crosses, as a mark's does.
 constexpr double kImageBoxSlack = 1;
 // Pages checked in a long set: its first, its last and evenly spaced ones between. Every page
 // of a set up to this size is checked.
@@ -137,7 +137,7 @@ std::string missing_words(const std::vector<fixture::PlacedWord>& source,
   return listed ? std::to_string(listed) + " words missing:" + out.str() : "";
 }
 
-// The media box, the area pdftohtml places images in.
+// The media box, the area the word and image boxes are measured in.
 fixture::Raster render(const std::string& pdf, int page, int dpi,
                        fixture::Annotations annotations) {
   return fixture::pdftoppm(pdf, page, dpi, fixture::PageArea::media_box, annotations);
@@ -146,35 +146,38 @@ fixture::Raster render(const std::string& pdf, int page, int dpi,
 // One page of source and copy compared at one resolution.
 struct PageComparison {
   fixture::Raster before, after;
-  fixture::PixelMask marks;    // painted black, with the rim
-  fixture::PixelMask changes;  // outside the marks and the images they remove
+  fixture::PixelMask marks{0, 0};    // painted black, with the rim
+  fixture::PixelMask changes{0, 0};  // outside the marks and the images they remove
 };
 
 // Annotations are another carrier, removed whole where they hold a term: the page is compared
-// without them. An image that overlaps a mark is removed whole, by rule: its whole place (boxes
-// in points) may change.
-PageComparison compare_page(const std::string& source, const std::string& copy, int page, int dpi,
-                            const std::vector<fixture::Box>& images) {
-  auto before = render(source, page, dpi, fixture::Annotations::hidden);
-  auto after = render(copy, page, dpi, fixture::Annotations::hidden);
-  if (before.width != after.width || before.height != after.height)
-    return {std::move(before), std::move(after), {0, 0}, {0, 0}};
-  fixture::PixelMask marks = fixture::painted_black(before, after).grown(kRimPixels);
-  fixture::PixelMask exempt = marks;
+// without them.
+PageComparison rendered(const std::string& source, const std::string& copy, int page, int dpi) {
+  PageComparison c{render(source, page, dpi, fixture::Annotations::hidden),
+                   render(copy, page, dpi, fixture::Annotations::hidden)};
+  if (c.before.width == c.after.width && c.before.height == c.after.height)
+    c.marks = fixture::painted_black(c.before, c.after).grown(kRimPixels);
+  return c;
+}
+
+// An image that overlaps a mark is removed whole, by rule: its whole place (boxes in points) may
+// change.
+void compare(PageComparison& c, int dpi, const std::vector<fixture::Box>& images) {
+  if (c.marks.width() == 0) return;
+  fixture::PixelMask exempt = c.marks;
   const double scale = double(dpi) / kDpi;
   for (const auto& image : images) {
     const fixture::Box b = grown(image, kImageBoxSlack);
     const fixture::Box place{b.x0 * scale, b.y0 * scale, b.x1 * scale, b.y1 * scale};
-    if (marks.touches(place)) exempt.fill(place);
+    if (c.marks.touches(place)) exempt.fill(place);
   }
-  auto changes = fixture::changes_outside(before, after, exempt, kTolerance);
-  return {std::move(before), std::move(after), std::move(marks), std::move(changes)};
+  c.changes = fixture::changes_outside(c.before, c.after, exempt, kTolerance);
 }
 
 class CopyFidelity : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"pdftotext", "pdftoppm", "pdftohtml", "pdfinfo", "qpdf"})
+    for (const char* tool : {"pdftotext", "pdftoppm", "pdfimages", "pdfinfo", "qpdf"})
       if (!fixture::have_program(tool)) GTEST_SKIP() << tool << " is not installed";
   }
 };
@@ -201,27 +204,28 @@ TEST_P(CopyFidelity, ChangesNothingOutsideItsMarks) {
   ASSERT_EQ(fixture::pdfinfo_pages(result.dst), pages);
   const auto source_words = fixture::pdftotext_words(source);
   const auto copy_words = fixture::pdftotext_words(result.dst);
-  fs::create_directory(dir.path() / "images");
 
   std::string terms_text;
   for (const auto& t : terms) terms_text += " \"" + t + "\"";
   for (int page : pages_to_check(pages)) {
     SCOPED_TRACE("page " + std::to_string(page) + " of " + GetParam() + ", strip " +
                  page_strip(result.strip, page, pages) + ", terms" + terms_text);
-    std::vector<fixture::Box> images;  // fetched only for a page that needs them
-    auto at_72 = compare_page(source, result.dst, page, kDpi, images);
+    std::vector<fixture::Box> images;  // fetched only for a page that lost images
+    auto at_72 = rendered(source, result.dst, page, kDpi);
     ASSERT_EQ(at_72.before.width, at_72.after.width);
     ASSERT_EQ(at_72.before.height, at_72.after.height);
+    compare(at_72, kDpi, images);
     if (!at_72.changes.none() &&
         fixture::pdfimages_count(result.dst, page) < fixture::pdfimages_count(source, page)) {
-      images = fixture::pdftohtml_image_boxes(source, page, dir.file("images"));
-      at_72 = compare_page(source, result.dst, page, kDpi, images);
+      images = fixture::pikepdf_image_boxes(source, page);
+      compare(at_72, kDpi, images);
     }
     fixture::PixelMask changes = at_72.changes;
-    if (!changes.none())
-      changes = fixture::confirmed(
-          changes, compare_page(source, result.dst, page, kConfirmDpi, images).changes,
-          double(kConfirmDpi) / kDpi);
+    if (!changes.none()) {
+      auto at_confirming = rendered(source, result.dst, page, kConfirmDpi);
+      compare(at_confirming, kConfirmDpi, images);
+      changes = fixture::confirmed(changes, at_confirming.changes, double(kConfirmDpi) / kDpi);
+    }
     const auto difference = fixture::tally(changes);
     EXPECT_EQ(difference.all.pixels, 0)
         << "differing outside the marks: " << describe(difference, at_72.before, at_72.after);

@@ -37,7 +37,7 @@ int pdfimages_count(const std::string& pdf, int page) {
 
 std::string pikepdf_texts(const std::string& pdf) {
   int status = 0;
-  // Debian's interpreter, where Debian's pikepdf is installed.
+  // Debian's interpreter, where Debian's pikepdf is installed (as for the image boxes).
   const std::string out = run_command(
       "/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_DUMP) + " " + shell_quote(pdf) + " 2>&1",
       &status);
@@ -166,20 +166,17 @@ std::vector<std::vector<PlacedWord>> pdftotext_words(const std::string& pdf) {
   return pages;
 }
 
-std::vector<Box> pdftohtml_image_boxes(const std::string& pdf, int page,
-                                       const std::string& scratch_dir) {
-  const std::string stem = scratch_dir + "/page" + std::to_string(page);
-  const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
-  run_command("pdftohtml -xml -zoom 1 -q" + pages + " " + shell_quote(pdf) + " " +
-              shell_quote(stem) + " >/dev/null 2>&1");
+std::vector<Box> pikepdf_image_boxes(const std::string& pdf, int page) {
+  int status = 0;
+  const std::string out =
+      run_command("/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_IMAGE_BOXES) + " " +
+                      shell_quote(pdf) + " " + std::to_string(page) + " 2>&1",
+                  &status);
+  if (status != 0) throw std::runtime_error("pikepdf could not read " + pdf + ": " + out);
   std::vector<Box> boxes;
-  for_each_tag(read_file(stem + ".xml"), "image", [&](size_t, std::string_view tag, size_t) {
-    // A mirrored image comes with a negative width or height.
-    const double left = attribute(tag, "left"), top = attribute(tag, "top");
-    const double right = left + attribute(tag, "width"), bottom = top + attribute(tag, "height");
-    boxes.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right),
-                     std::max(top, bottom)});
-  });
+  std::istringstream lines(out);
+  Box b;
+  while (lines >> b.x0 >> b.y0 >> b.x1 >> b.y1) boxes.push_back(b);
   return boxes;
 }
 

@@ -25,7 +25,7 @@ std::string qpdf_decoded_dump(const std::string& pdf);
 bool dump_holds(const std::string& dump, const std::string& utf8);
 
 // The area of the page poppler shows: the crop box, as viewers do, or the whole media box, the
-// one area pdftohtml knows.
+// area every box below is measured in.
 enum class PageArea { crop_box, media_box };
 
 // A page rendered by poppler as 8-bit RGB.
@@ -56,9 +56,8 @@ struct PlacedWord {
 // The words of every page (pdftotext -bbox), page 1 first.
 std::vector<std::vector<PlacedWord>> pdftotext_words(const std::string& pdf);
 
-// Where one page draws its images (pdftohtml -xml), to the nearest point. The images themselves
-// are written under scratch_dir, which must exist; that takes seconds on a page of many.
-std::vector<Box> pdftohtml_image_boxes(const std::string& pdf, int page,
-                                       const std::string& scratch_dir);
+// Where one page draws its images, directly or through form XObjects, as pikepdf reads its
+// content: exact boxes in the space of pdftotext_words.
+std::vector<Box> pikepdf_image_boxes(const std::string& pdf, int page);
 
 }  // namespace fixture
