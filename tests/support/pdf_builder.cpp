@@ -96,12 +96,9 @@ std::string utf16_hex(const std::string& utf8) {
     const unsigned char b = utf8[i];
     unsigned c = b;
     int extra = 0;
-    if (b >= 0xF0)
-      c = b & 0x07, extra = 3;
-    else if (b >= 0xE0)
-      c = b & 0x0F, extra = 2;
-    else if (b >= 0xC0)
-      c = b & 0x1F, extra = 1;
+    if (b >= 0xF0) c = b & 0x07, extra = 3;
+    else if (b >= 0xE0) c = b & 0x0F, extra = 2;
+    else if (b >= 0xC0) c = b & 0x1F, extra = 1;
     for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
     i += 1 + extra;
     char buf[8];

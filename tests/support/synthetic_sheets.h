@@ -1,6 +1,6 @@
 #pragma once
-// Drawing sheets made up for the benchmark and the tests: A1 landscape, dense line art and text in
-// the drawing area, a title block of boxes along the right edge, a few images. Deterministic.
+// Drawing sheets made up for the benchmark and the tests: A1 landscape, dense line art and text in the
+// drawing area, a title block of boxes along the right edge, a few images. Deterministic.
 #include <mupdf/fitz.h>
 
 #include <string>
