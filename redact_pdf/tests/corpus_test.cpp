@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "corpus_drawings.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
 #include "test_dir.h"
@@ -11,20 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> drawings() {
-  std::vector<std::string> files;
-  const fs::path dir = fs::path(INKVEIL_CORPUS_DIR) / "drawings";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".pdf") files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 class Corpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, RedactsIntoAValidCopy) {
-  const fs::path src = fs::path(INKVEIL_CORPUS_DIR) / "drawings" / GetParam();
+  const fs::path src = fs::path(corpus::drawings_folder()) / GetParam();
   fixture::TempDir dir;
   // The corpus is read-only: work on a copy beside which the output can be written.
   const std::string local = dir.file(GetParam());
@@ -41,12 +32,8 @@ TEST_P(Corpus, RedactsIntoAValidCopy) {
   EXPECT_EQ(r.ok, r.leaked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, Corpus, ::testing::ValuesIn(drawings()), [](const auto& info) {
-  std::string n = info.param;
-  for (char& c : n)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Drawings, Corpus, ::testing::ValuesIn(corpus::drawings()),
+                         corpus::TestName());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "second_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "test_dir.h"
 
@@ -17,8 +21,11 @@ std::string pdftotext_raw(const std::string& pdf) {
   return run_command("pdftotext -raw -enc UTF-8 " + shell_quote(pdf) + " - 2>/dev/null");
 }
 
-int pdfimages_count(const std::string& pdf) {
-  const std::string out = run_command("pdfimages -list " + shell_quote(pdf) + " 2>/dev/null");
+int pdfimages_count(const std::string& pdf, int page) {
+  const std::string pages =
+      page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  const std::string out =
+      run_command("pdfimages -list" + pages + " " + shell_quote(pdf) + " 2>/dev/null");
   std::istringstream lines(out);
   std::string line;
   int n = 0, row = 0;
@@ -30,9 +37,10 @@ int pdfimages_count(const std::string& pdf) {
 
 std::string pikepdf_texts(const std::string& pdf) {
   int status = 0;
-  // Debian's interpreter, where Debian's pikepdf is installed.
+  // Debian's interpreter, where Debian's pikepdf is installed (as for the image boxes).
   const std::string out = run_command(
-      "/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_DUMP) + " " + shell_quote(pdf) + " 2>&1", &status);
+      "/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_DUMP) + " " + shell_quote(pdf) + " 2>&1",
+      &status);
   if (status != 0) throw std::runtime_error("pikepdf could not read " + pdf + ": " + out);
   return out;
 }
@@ -67,10 +75,12 @@ bool dump_holds(const std::string& dump, const std::string& utf8) {
   return dump.find(big) != std::string::npos || dump.find(little) != std::string::npos;
 }
 
-Raster pdftoppm(const std::string& pdf, int page, int dpi) {
+Raster pdftoppm(const std::string& pdf, int page, int dpi, PageArea area, Annotations annotations) {
   const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                          " -l " + std::to_string(page) + " -cropbox " + shell_quote(pdf) +
-                          " 2>/dev/null";
+                          " -l " + std::to_string(page) +
+                          (area == PageArea::crop_box ? " -cropbox" : "") +
+                          (annotations == Annotations::hidden ? " -hide-annotations " : " ") +
+                          shell_quote(pdf) + " 2>/dev/null";
   const std::string ppm = run_command(cmd);
   std::istringstream in(ppm);
   std::string magic;
@@ -82,6 +92,92 @@ Raster pdftoppm(const std::string& pdf, int page, int dpi) {
   r.rgb.resize(size_t(r.width) * r.height * 3);
   in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
   return r;
+}
+
+int pdfinfo_pages(const std::string& pdf) {
+  std::istringstream lines(run_command("pdfinfo " + shell_quote(pdf) + " 2>/dev/null"));
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return 0;
+}
+
+namespace {
+
+// The number in name="..." within one tag of poppler's XML; 0 when it has none.
+double attribute(std::string_view tag, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const size_t at = tag.find(key);
+  if (at == std::string_view::npos) return 0;
+  return std::strtod(std::string(tag.substr(at + key.size(), 32)).c_str(), nullptr);
+}
+
+// poppler escapes these five in the text it writes as XML.
+std::string unescape_xml(std::string_view s) {
+  static const std::pair<std::string_view, char> entities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    bool replaced = false;
+    for (const auto& [entity, c] : entities)
+      if (s.substr(i, entity.size()) == entity) {
+        out += c, i += entity.size(), replaced = true;
+        break;
+      }
+    if (!replaced) out += s[i++];
+  }
+  return out;
+}
+
+// Calls on_tag(page index, tag, offset after the tag) for every <element ...> of that name;
+// returns the number of pages, those without any such element included.
+template <typename OnTag>
+size_t for_each_tag(const std::string& xml, std::string_view element, OnTag on_tag) {
+  const std::string page_open = "<page ", open = "<" + std::string(element) + " ";
+  size_t pages = 0;
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    const size_t end = xml.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string_view tag(xml.data() + at, end - at + 1);
+    if (tag.rfind(page_open, 0) == 0)
+      ++pages;
+    else if (pages > 0 && tag.rfind(open, 0) == 0)
+      on_tag(pages - 1, tag, end + 1);
+  }
+  return pages;
+}
+
+}  // namespace
+
+std::vector<std::vector<PlacedWord>> pdftotext_words(const std::string& pdf) {
+  const std::string xml =
+      run_command("pdftotext -bbox -enc UTF-8 " + shell_quote(pdf) + " - 2>/dev/null");
+  std::vector<std::vector<PlacedWord>> pages;
+  const size_t count =
+      for_each_tag(xml, "word", [&](size_t page, std::string_view tag, size_t text_at) {
+        if (pages.size() <= page) pages.resize(page + 1);
+        const size_t text_end = xml.find("</word>", text_at);
+        pages[page].push_back(
+            {unescape_xml(std::string_view(xml).substr(text_at, text_end - text_at)),
+             {attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"),
+              attribute(tag, "yMax")}});
+      });
+  pages.resize(count);
+  return pages;
+}
+
+std::vector<Box> pikepdf_image_boxes(const std::string& pdf, int page) {
+  int status = 0;
+  const std::string out =
+      run_command("/usr/bin/python3 " + shell_quote(INKVEIL_PIKEPDF_IMAGE_BOXES) + " " +
+                      shell_quote(pdf) + " " + std::to_string(page) + " 2>&1",
+                  &status);
+  if (status != 0) throw std::runtime_error("pikepdf could not read " + pdf + ": " + out);
+  std::vector<Box> boxes;
+  std::istringstream lines(out);
+  Box b;
+  while (lines >> b.x0 >> b.y0 >> b.x1 >> b.y1) boxes.push_back(b);
+  return boxes;
 }
 
 }  // namespace fixture

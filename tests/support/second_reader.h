@@ -9,8 +9,8 @@ namespace fixture {
 std::string pdftotext(const std::string& pdf, int page = 0);
 // The same in content-stream order (-raw), which reads some words whole that the default cuts.
 std::string pdftotext_raw(const std::string& pdf);
-// Number of images pdfimages -list reports (all pages).
-int pdfimages_count(const std::string& pdf);
+// Number of images pdfimages -list reports (all pages, or the one page given).
+int pdfimages_count(const std::string& pdf, int page = 0);
 // Every text a byte-level reader (pikepdf) pulls out of the file: the strings of every object
 // and of the trailer, decoded by PDF's rules and as bytes, names, and each stream's data as
 // Latin-1 and UTF-16BE. One text a line.
@@ -24,12 +24,40 @@ std::string qpdf_decoded_dump(const std::string& pdf);
 // True when the dump holds the UTF-8 text as UTF-8 bytes or as UTF-16 (either byte order).
 bool dump_holds(const std::string& dump, const std::string& utf8);
 
+// The area of the page poppler shows: the crop box, as viewers do, or the whole media box, the
+// area every box below is measured in.
+enum class PageArea { crop_box, media_box };
+
 // A page rendered by poppler as 8-bit RGB.
 struct Raster {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
   const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
 };
-Raster pdftoppm(const std::string& pdf, int page, int dpi);
+// Annotations are drawn over the page as viewers draw them, or left out.
+enum class Annotations { shown, hidden };
+Raster pdftoppm(const std::string& pdf, int page, int dpi, PageArea area = PageArea::crop_box,
+                Annotations annotations = Annotations::shown);
+
+// Number of pages pdfinfo reports; 0 when it cannot read the file.
+int pdfinfo_pages(const std::string& pdf);
+
+// A box on the page as displayed (after /Rotate), in points from the media box's top-left corner.
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A word as poppler reads it, with its box.
+struct PlacedWord {
+  std::string text;  // UTF-8
+  Box box;
+};
+
+// The words of every page (pdftotext -bbox), page 1 first.
+std::vector<std::vector<PlacedWord>> pdftotext_words(const std::string& pdf);
+
+// Where one page draws its images, directly or through form XObjects, as pikepdf reads its
+// content: exact boxes in the space of pdftotext_words.
+std::vector<Box> pikepdf_image_boxes(const std::string& pdf, int page);
 
 }  // namespace fixture
