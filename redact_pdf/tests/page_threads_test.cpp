@@ -85,7 +85,9 @@ TEST_F(PageThreads, ResultsInPageOrderAndNoDocumentOnTwoThreads) {
       EXPECT_EQ(doc_of_ctx.emplace(s.ctx, s.doc).first->second, s.doc);
     }
     EXPECT_LE(thread_of_doc.size(), size_t(std::min(threads, kPages))) << threads;
-    if (threads == 1) EXPECT_EQ(thread_of_doc.size(), 1u);
+    if (threads == 1) {
+      EXPECT_EQ(thread_of_doc.size(), 1u);
+    }
   }
 }
 
@@ -119,9 +121,10 @@ TEST_F(PageThreads, ThrowsWhatTheLowestFailedPageThrewAfterEveryPageBeforeItRan)
       }
       for (int page = 0; page <= lowest; ++page)
         EXPECT_TRUE(ran[size_t(page)]) << c.name << ", " << threads << " threads, page " << page;
-      if (threads == 1)
+      if (threads == 1) {
         for (int page = lowest + 1; page < kPages; ++page)
           EXPECT_FALSE(ran[size_t(page)]) << c.name << ": page " << page << " after the failure";
+      }
     }
   }
 }

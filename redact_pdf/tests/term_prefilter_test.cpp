@@ -60,7 +60,9 @@ int check_file(Context& context, const std::string& path, int max_pages, size_t 
   }
   // Needles taken from the pages' text are mostly found, or the test proves nothing.
   const int from_pages = checked - 3 * pages;
-  if (from_pages > 0) EXPECT_GT(found, from_pages / 4) << path;
+  if (from_pages > 0) {
+    EXPECT_GT(found, from_pages / 4) << path;
+  }
   return checked;
 }
 
