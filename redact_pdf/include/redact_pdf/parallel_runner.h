@@ -18,7 +18,7 @@ using FileReport = std::function<void(const std::string& src, const std::optiona
 
 // Redacts files with up to `jobs` workers, each running `worker` for one file at a time; `jobs`
 // is the run's whole budget of threads, and a file that starts while fewer files than that are
-// left gets the spare ones for its pages (threads_for_file). Files
+// left gets the spare ones for its pages (threads_for_file; options.threads is set per file). Files
 // whose sources or outputs name the same file run one after the other in the given order, so the
 // copies are those of a run with one job. When a redaction fails, every earlier file is
 // reported, no later file is started, and the failure is rethrown once the workers have stopped.
