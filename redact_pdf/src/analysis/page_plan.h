@@ -24,6 +24,8 @@ using TermHits = std::vector<std::pair<std::string, int>>;  // in order of first
 void add_hits(TermHits& hits, const std::string& term, int n);
 
 struct PagePlan {
+  explicit PagePlan(const PageGeometry& geometry) : marks(geometry) {}
+
   PageMarks marks;                // the strip, the terms, the file's own Redact annotations
   bool has_strip = false;
   fz_rect strip_box{};            // page space

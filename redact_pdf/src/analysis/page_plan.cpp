@@ -77,7 +77,7 @@ PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
       analyse_page(ctx, page, mode_.kind == StripMode::Auto, !terms_.empty());
   const PageGeometry& g = analysis.geometry;
   const PageStrip strip = decide_strip(mode_, analysis);
-  PagePlan plan{PageMarks(g)};
+  PagePlan plan(g);
   plan.strip_description = strip.description;
   if (strip.has_edge) {
     plan.has_strip = true;
