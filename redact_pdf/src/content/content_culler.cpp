@@ -16,7 +16,8 @@ namespace redact {
 
 namespace {
 
-// Deeper nesting than this is left to MuPDF unchanged rather than copied.
+// Forms nested deeper than this are drawn as they stand, not copied and judged: no real drawing
+// nests so deep, and the check still reads what they show.
 constexpr int kMaxFormNesting = 64;
 
 struct Culler {
@@ -320,9 +321,6 @@ pdf_obj* cull_stream(fz_context* ctx, CullSession* session, const Culler* parent
                      pdf_obj* resources, int struct_parents, pdf_obj* dict,
                      pdf_obj** new_resources);
 
-// Draws a private copy of the form whose content went through a culler of its own, with the
-// form's /Matrix moved into a cm in front of the Do: MuPDF 1.21 applies a form matrix in the
-// wrong order when it redacts inside the form, and an identity one cannot be misapplied.
 void note_name(fz_context* ctx, Culler* p, pdf_obj** set, const char* name);
 
 // The first copy of a form takes the form's own name, so that a page keeps the names it came
@@ -336,6 +334,9 @@ void name_for_copy(fz_context* ctx, Culler* p, const char* drawn_as, char* name,
   fresh_name(ctx, p, name, size);
 }
 
+// Draws a private copy of the form whose content went through a chain of its own, judged in
+// the page's space where this Do draws it. The form's /Matrix moves into a cm in front of the
+// Do, so that the copy's own space is the one it was judged in.
 void draw_form_copy(fz_context* ctx, Culler* p, pdf_obj* form, const char* drawn_as,
                     pdf_obj* caller_resources) {
   const fz_matrix matrix = pdf_dict_get_matrix(ctx, form, PDF_NAME(Matrix));
@@ -406,7 +407,7 @@ void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj*
     return;
   }
   note_name(ctx, p, &p->replaced, name);
-  // A form that draws itself would make MuPDF's redaction recurse until its stack overflows;
+  // A form that draws itself would make this pass recurse until its stack overflows;
   // it paints nothing a viewer shows, so the repeated Do is dropped.
   if (is_drawing(ctx, p, form)) return;
   draw_form_copy(ctx, p, form, name, resources);
