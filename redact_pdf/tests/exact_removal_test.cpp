@@ -113,14 +113,14 @@ TEST_F(ExactRemoval, OnTightLeadingTheLinesAroundATermKeepEveryLetter) {
 }
 
 TEST_F(ExactRemoval, AStripCuttingAWordTakesWhatItMostlyCoversAndPaintsAllOfIt) {
-  // The strip's edge at x = 500 runs through the word: letters mostly left of it stay whole,
-  // letters mostly right of it go, and the black covers every letter that went.
+  // The strip's edge at x = 500 runs through the "D" (491.7 to 513.3, its middle inside): the
+  // "D" and the letters after it go, the black covers all of the "D", and nothing else changes.
   fixture::PdfBuilder b;
   b.add_page(1000, 400).content = text(430, 200, 30, "ABCDEFGH");
   const auto r = run(b, {}, "0.5");
   const std::string t = fixture::pdftotext(r.dst);
   EXPECT_NE(t.find("ABC"), std::string::npos) << t;
-  EXPECT_EQ(t.find("FGH"), std::string::npos) << t;
+  EXPECT_EQ(t.find("D"), std::string::npos) << t;
   EXPECT_EQ(changed_outside_the_marks(src(), r.dst, 1), 0);
 }
 

@@ -528,21 +528,15 @@ void push(fz_context* ctx, T** items, int* count, int* capacity, const T& item) 
 int text_under_marks(fz_context* ctx, void* opaque, int*, int, fz_matrix trm, fz_matrix ctm,
                      fz_rect cell) {
   CullSession* s = static_cast<CullSession*>(opaque);
-  const fz_matrix to_page = fz_concat(trm, ctm);
-  const fz_rect box = fz_transform_rect(cell, to_page);
+  const fz_rect box = fz_transform_rect(cell, fz_concat(trm, ctm));
   const fz_rect* mark = mark_taking_glyph(*s->marks, box);
   if (!mark) return 0;
   const bool inside =
       mark->x0 <= box.x0 && mark->y0 <= box.y0 && box.x1 <= mark->x1 && box.y1 <= mark->y1;
-  if (!inside) {
-    // Paint what sticks out, within a glyph's size of the mark: a broken font box must not
-    // blacken the sheet.
-    const float reach = fz_matrix_expansion(to_page);
-    const fz_rect near = {mark->x0 - reach, mark->y0 - reach, mark->x1 + reach, mark->y1 + reach};
-    const fz_rect paint = fz_intersect_rect(box, near);
-    if (!fz_is_empty_rect(paint))
-      push(ctx, &s->overpaint, &s->overpaint_count, &s->overpaint_capacity, paint);
-  }
+  // The glyph's own cell, not its box: a turned letter's box is far larger than the letter.
+  if (!inside && !fz_is_empty_rect(box))
+    push(ctx, &s->overpaint, &s->overpaint_count, &s->overpaint_capacity,
+         fz_transform_quad(fz_quad_from_rect(cell), fz_concat(trm, ctm)));
   return 1;
 }
 

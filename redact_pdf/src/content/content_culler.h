@@ -30,8 +30,8 @@ struct CullSession {
   // Every stream written, in order (fz_malloc'ed; release with release_session).
   WrittenStream* written;
   int written_count, written_capacity;
-  // The parts of removed glyphs that stick out of their marks, painted black with the marks.
-  fz_rect* overpaint;
+  // The cells of removed glyphs that stick out of their marks, painted black with the marks.
+  fz_quad* overpaint;
   int overpaint_count, overpaint_capacity;
 };
 

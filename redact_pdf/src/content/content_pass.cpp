@@ -29,14 +29,14 @@ class Session {
 // The marks, and the parts of removed glyphs sticking out of them, filled black, as the
 // page's last drawing.
 void paint(fz_context* ctx, fz_buffer* buffer, const std::vector<fz_rect>& marks,
-           const fz_rect* extra, int extra_count) {
-  auto box = [&](const fz_rect& r) {
-    fz_append_printf(ctx, buffer, "%g %g m\n%g %g l\n%g %g l\n%g %g l\nf\n", r.x0, r.y0, r.x1,
-                     r.y0, r.x1, r.y1, r.x0, r.y1);
+           const fz_quad* extra, int extra_count) {
+  auto shape = [&](fz_point a, fz_point b, fz_point c, fz_point d) {
+    fz_append_printf(ctx, buffer, "%g %g m\n%g %g l\n%g %g l\n%g %g l\nf\n", a.x, a.y, b.x, b.y,
+                     c.x, c.y, d.x, d.y);
   };
   fz_append_string(ctx, buffer, "0 g\n");
-  for (const fz_rect& r : marks) box(r);
-  for (int i = 0; i < extra_count; ++i) box(extra[i]);
+  for (const fz_rect& r : marks) shape({r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1});
+  for (int i = 0; i < extra_count; ++i) shape(extra[i].ll, extra[i].lr, extra[i].ur, extra[i].ul);
 }
 
 void store_deflated(fz_context* ctx, pdf_document* doc, pdf_obj* ref,

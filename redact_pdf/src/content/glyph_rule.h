@@ -2,8 +2,8 @@
 // When a glyph counts as lying under a mark, for the content pass that removes it and for the
 // reading that predicts what the pass leaves. A glyph goes when the middle of its box lies inside
 // a mark: a glyph that a mark merely grazes (the line above a masked term on tightly set text)
-// stays whole, and a glyph that goes while part of its box lies outside the mark has that part
-// painted black as well, so that nothing is removed that stays unpainted.
+// stays whole, and a glyph that goes while part of it lies outside the mark has its cell painted
+// black as well, so that nothing is removed that stays unpainted.
 #include <mupdf/fitz.h>
 
 #include <set>
