@@ -199,3 +199,48 @@ TEST(PageThreadsWithoutLocks, EveryPageOnTheCallersThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caller's own work runs once, on the caller's thread and document, beside the pages; what
+// it throws comes after a page's failure, as it would run after the pages on one thread.
+TEST_F(PageThreads, TheCallersOwnWorkRunsOnceBesideThePagesAndFailsAfterThem) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    int runs = 0;
+    std::thread::id where;
+    const std::vector<Seen> seen = redact::map_pages(
+        ctx, doc.get(), path, threads, read_page, nullptr, [&] {
+          ++runs;
+          where = std::this_thread::get_id();
+          EXPECT_EQ(guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); }), kPages);
+        });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(where, std::this_thread::get_id());
+    ASSERT_EQ(seen.size(), size_t(kPages));
+    for (int i = 0; i < kPages; ++i)
+      EXPECT_NE(seen[size_t(i)].text.find(page_word(i)), std::string::npos) << i;
+
+    const auto meanwhile_throws = [] { throw std::runtime_error("caller"); };
+    try {
+      redact::map_pages(ctx, doc.get(), path, threads, read_page, nullptr, meanwhile_throws);
+      ADD_FAILURE() << "the caller's failure was lost";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "caller");
+    }
+    try {
+      redact::map_pages(
+          ctx, doc.get(), path, threads,
+          [](fz_context*, pdf_document*, int page) -> int {
+            if (page == 2) throw std::runtime_error("page 3");
+            return page;
+          },
+          nullptr, meanwhile_throws);
+      ADD_FAILURE() << "the page's failure was lost";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "page 3");
+    }
+  }
+}
+
+}  // namespace

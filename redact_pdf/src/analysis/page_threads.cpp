@@ -34,6 +34,8 @@ class PageQueue {
     }
   }
 
+  bool failed() const { return failed_.load(std::memory_order_acquire); }
+
   bool work_left() const {
     return !failed_.load(std::memory_order_acquire) &&
            next_.load(std::memory_order_relaxed) < pages_;
@@ -107,21 +109,34 @@ class Helpers {
 }  // namespace
 
 void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path, int threads,
-                    const PageTask& task, const DocumentSetup& setup) {
+                    const PageTask& task, const DocumentSetup& setup,
+                    const CallerWork& meanwhile) {
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc); });
   // Threads beyond the machine's only hold more copies of the document in memory.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const int helpers = std::min({threads, pages, cores > 0 ? cores : threads}) - 1;
   PageQueue queue(std::max(pages, 0), task);
+  std::exception_ptr meanwhile_failed;
+  auto run_meanwhile = [&] {
+    if (!meanwhile || queue.failed()) return;
+    try {
+      meanwhile();
+    } catch (...) {
+      meanwhile_failed = std::current_exception();
+    }
+  };
   if (helpers <= 0) {
     queue.work(ctx, doc);
+    run_meanwhile();
   } else {
     Helpers running(ctx, helpers);
     running.start(path, setup, queue);
+    run_meanwhile();
     queue.work(ctx, doc);
     running.join();
   }
   queue.rethrow_first_failure();
+  if (meanwhile_failed) std::rethrow_exception(meanwhile_failed);
 }
 
 }  // namespace redact

@@ -74,22 +74,27 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
   mupdf::Document doc(ctx,
                       mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
   if (terms.empty()) return {};  // the copy opens; there is nothing to look for
+  // The carriers and every object's text are read on this thread while helpers read pages.
+  std::string file_text;
   const std::vector<std::vector<char>> pages = map_pages(
-      ctx, doc.get(), path, threads, [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
+      ctx, doc.get(), path, threads,
+      [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
         return terms_on_page(page_ctx, page_doc, page, match, labels);
+      },
+      nullptr,
+      [&] {
+        find_carrier_leaks(ctx, doc.get(), match, leaked);
+        // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows
+        // it.
+        file_text = collect_file_text(ctx, doc.get());
       });
   for (const std::vector<char>& found : pages)
     for (size_t t = 0; t < terms.size(); ++t)
       if (found[t]) leaked[t] = true;
-  find_carrier_leaks(ctx, doc.get(), match, leaked);
-  // Whatever else the file holds: a term anywhere in it is a leak, whichever reader shows it.
-  if (std::find(leaked.begin(), leaked.end(), false) != leaked.end()) {
-    std::string file_text = collect_file_text(ctx, doc.get());
-    remove_label_strings(file_text, labels);
-    const PageTextIndex file_index(file_text);
-    for (size_t t = 0; t < terms.size(); ++t)
-      if (!leaked[t] && file_index.contains(match[t])) leaked[t] = true;
-  }
+  remove_label_strings(file_text, labels);
+  const PageTextIndex file_index(file_text);
+  for (size_t t = 0; t < terms.size(); ++t)
+    if (!leaked[t] && file_index.contains(match[t])) leaked[t] = true;
   std::vector<std::string> result;
   for (size_t t = 0; t < terms.size(); ++t)
     if (leaked[t]) result.push_back(terms[t]);
