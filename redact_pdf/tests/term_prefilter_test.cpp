@@ -47,12 +47,14 @@ int check_file(Context& context, const std::string& path, int max_pages, size_t 
   for (int i = 0; i < pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
     const PageGeometry geometry = page_geometry(ctx, page.get());
-    const PageText text(ctx, page.get(), geometry);
-    for (const std::string& needle : needles_for(plain_text(ctx, text.get()), words_per_page)) {
+    const mupdf::StextPage stext = read_page_stext(ctx, page.get());
+    const PageReading reading(stext.get());
+    const TermPrefilter prefilter(reading.folded().text());
+    for (const std::string& needle : needles_for(plain_text(ctx, stext.get()), words_per_page)) {
       if (!text::is_valid_utf8(needle)) continue;  // pieces cut inside a character
       const MatchTerm term = match_term(needle);
-      if (!text.search(term).empty()) {
-        EXPECT_TRUE(text.may_occur(term)) << path << " p" << i << ": " << needle;
+      if (!search_reading(reading, geometry, term).empty()) {
+        EXPECT_TRUE(prefilter.may_occur(term)) << path << " p" << i << ": " << needle;
         ++found;
       }
       ++checked;

@@ -27,15 +27,15 @@ PageAnalysis analyse_page(fz_context* ctx, pdf_page* page, bool find_edge, bool 
                                   return fz_new_stext_device(ctx, a.text.get(), &options);
                                 }));
   }
+  if (!find_edge) {
+    run_contents_all_layers(ctx, page, text_device.get(), fz_identity);
+    return a;
+  }
   EdgeDetector detector(a.geometry);
   const SegmentSink sink = [&](fz_point p, fz_point q) { detector.consider(p, q); };
   // Contents only: annotations are not page content. The drawings are wanted in page space.
   mupdf::Device dev(ctx, new_segment_device(ctx, sink, a.geometry.visible_to_page,
                                             text_device.get()));
-  if (!find_edge) {
-    run_contents_all_layers(ctx, page, text_device.get(), fz_identity);
-    return a;
-  }
   run_contents_all_layers(ctx, page, dev.get(), fz_identity);
   if (text_device) mupdf::guarded(ctx, [&] { fz_close_device(ctx, text_device.get()); });
   if (!segment_device_failed(dev.get())) {

@@ -11,24 +11,8 @@
 namespace redact {
 
 mupdf::StextPage read_page_stext(fz_context* ctx, pdf_page* page) {
-  const fz_rect bounds = mupdf::guarded(ctx, [&] { return pdf_bound_page(ctx, page); });
-  mupdf::StextPage stext(ctx, mupdf::guarded(ctx, [&] { return fz_new_stext_page(ctx, bounds); }));
-  fz_stext_options options{};
-  mupdf::Device dev(ctx, mupdf::guarded(ctx, [&] {
-                      return fz_new_stext_device(ctx, stext.get(), &options);
-                    }));
-  run_contents_all_layers(ctx, page, dev.get(), fz_identity);
-  return stext;
+  return std::move(analyse_page(ctx, page, false, true).text);
 }
-
-PageText::PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry)
-    : PageText(read_page_stext(ctx, page), geometry) {}
-
-PageText::PageText(mupdf::StextPage stext, const PageGeometry& geometry)
-    : geometry_(geometry),
-      stext_(std::move(stext)),
-      reading_(stext_.get()),
-      prefilter_(reading_.folded().text()) {}
 
 std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeometry& geometry,
                                    const MatchTerm& term) {
@@ -56,9 +40,6 @@ std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeomet
   return rects;
 }
 
-std::vector<fz_rect> PageText::search(const MatchTerm& term) const {
-  return search_reading(reading_, geometry_, term);
-}
 
 std::string plain_text(fz_context* ctx, fz_stext_page* stext) {
   mupdf::Buffer buf(ctx, mupdf::guarded(ctx, [&] { return fz_new_buffer_from_stext_page(ctx, stext); }));

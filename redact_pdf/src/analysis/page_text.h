@@ -1,5 +1,5 @@
 #pragma once
-// A page's text, read the way every reader reads it, and the search of terms in it.
+// A page's text as MuPDF reads it, and the search of terms in a reading of it.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -10,38 +10,15 @@
 #include "page_reading.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "term_match.h"
-#include "term_prefilter.h"
 
 namespace redact {
 
-// The page's structured text, in visible space. The contents are run directly, not from a
-// recording: a recording leaves out text that a clip hides, yet that text is in the file and
-// every extractor reads it. Hidden layers are read too.
+// The page's structured text, in visible space, from a run of its contents (analyse_page):
+// text that a clip hides or a hidden layer holds is read too, as every extractor reads it.
 mupdf::StextPage read_page_stext(fz_context* ctx, pdf_page* page);
 
-class PageText {
- public:
-  PageText(fz_context* ctx, pdf_page* page, const PageGeometry& geometry);
-  // Over text already read (see analyse_page).
-  PageText(mupdf::StextPage stext, const PageGeometry& geometry);
-  // False only when the term cannot occur on the page.
-  bool may_occur(const MatchTerm& term) const { return prefilter_.may_occur(term); }
-  // One rectangle in page space per line of each occurrence; an occurrence found in both
-  // readings counts once.
-  std::vector<fz_rect> search(const MatchTerm& term) const;
-  fz_stext_page* get() const { return stext_.get(); }
-  const PageGeometry& geometry() const { return geometry_; }
-  const PageReading& reading() const { return reading_; }
-  const TermPrefilter& prefilter() const { return prefilter_; }
-
- private:
-  const PageGeometry& geometry_;
-  mupdf::StextPage stext_;
-  PageReading reading_;
-  TermPrefilter prefilter_;
-};
-
-// search() over another reading of the same page.
+// One rectangle in page space per line of each occurrence of the term in the reading; an
+// occurrence found in both of its orders counts once.
 std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeometry& geometry,
                                     const MatchTerm& term);
 

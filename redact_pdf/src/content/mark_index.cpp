@@ -51,17 +51,17 @@ int MarkIndex::row(float y) const noexcept {
   return at <= 0 ? 0 : at >= rows_ - 1 ? rows_ - 1 : static_cast<int>(at);
 }
 
-const fz_rect* MarkIndex::holding_all_of(fz_rect r) const noexcept {
-  if (marks_.empty() || !finite(r)) return nullptr;
+bool MarkIndex::one_contains(fz_rect r) const noexcept {
+  if (marks_.empty() || !finite(r)) return false;
   r = normalised(r);
   if (r.x0 < bounds_.x0 || r.y0 < bounds_.y0 || r.x1 > bounds_.x1 || r.y1 > bounds_.y1)
-    return nullptr;
+    return false;
   // A mark that holds r holds its first corner, so that corner's cell lists it.
   for (int i : cell(column(r.x0), row(r.y0))) {
     const fz_rect& m = marks_[i];
-    if (m.x0 <= r.x0 && m.y0 <= r.y0 && r.x1 <= m.x1 && r.y1 <= m.y1) return &m;
+    if (m.x0 <= r.x0 && m.y0 <= r.y0 && r.x1 <= m.x1 && r.y1 <= m.y1) return true;
   }
-  return nullptr;
+  return false;
 }
 
 const fz_rect* MarkIndex::holding(fz_point p) const noexcept {

@@ -17,9 +17,7 @@ class MarkIndex {
   const std::vector<fz_rect>& marks() const noexcept { return marks_; }  // normalised
 
   // Some mark holds all of r (edges may touch).
-  bool one_contains(fz_rect r) const noexcept { return holding_all_of(r) != nullptr; }
-  // A mark that holds all of r, or nullptr.
-  const fz_rect* holding_all_of(fz_rect r) const noexcept;
+  bool one_contains(fz_rect r) const noexcept;
   // A mark holding the point (edges count), or nullptr.
   const fz_rect* holding(fz_point p) const noexcept;
   // Some mark and r share an area of positive size.
