@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 
 #include "annotation_scrub.h"
 #include "document_scrub.h"
@@ -124,10 +126,29 @@ void prepare_pages(fz_context* ctx, pdf_document* doc, const std::string& src) {
   spell_out_ligature_names(ctx, doc);
 }
 
+// Counts the steps of one file for its progress report: every page planned, every page of the
+// copy checked. Steps come from the file's threads.
+class StepCounter {
+ public:
+  StepCounter(const ProgressReport& report, int pages) : report_(report), total_(2 * pages) {}
+  void step() {
+    if (!report_) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    report_(++done_, total_);
+  }
+
+ private:
+  const ProgressReport& report_;
+  const int total_;
+  int done_ = 0;
+  std::mutex mutex_;
+};
+
 }  // namespace
 
 Result redact_file(const std::string& src, const JobOptions& options,
-                   const std::vector<std::string>& terms, Context& context) {
+                   const std::vector<std::string>& terms, Context& context,
+                   const ProgressReport& progress) {
   fz_context* ctx = context.get();
   Result result;
   result.src = src;
@@ -140,6 +161,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
 
   std::vector<std::string> strips;
   std::vector<WrittenLabel> labels;
+  std::optional<StepCounter> steps;
   {
     mupdf::Document doc = open_source(ctx, src);
     if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, doc.get()); }))
@@ -149,6 +171,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     // An empty copy reported clean would pass for a masked drawing; often the page tree is
     // damaged. Refuse it like any file that cannot be read as a drawing.
     if (pages <= 0) throw PdfError("cannot redact " + src + ": the document has no pages");
+    steps.emplace(progress, pages);
     const StripMode mode = parse_strip_mode(options.strip);
     const PagePlanner planner(mode, terms);
     // The pages are planned on the file's threads, each with a document of its own; the copy is
@@ -159,7 +182,9 @@ Result redact_file(const std::string& src, const JobOptions& options,
           mupdf::Page page(page_ctx, mupdf::guarded(page_ctx, [&] {
                              return pdf_load_page(page_ctx, page_doc, index);
                            }));
-          return planner.plan(page_ctx, page.get());
+          PagePlan plan = planner.plan(page_ctx, page.get());
+          steps->step();
+          return plan;
         },
         [&](fz_context* page_ctx, pdf_document* page_doc) {
           prepare_pages(page_ctx, page_doc, src);
@@ -175,7 +200,8 @@ Result redact_file(const std::string& src, const JobOptions& options,
   }
   result.strip = strips.empty() ? "none" : join(strips, "; ");
   try {
-    result.leaked = leak_check(ctx, result.dst, terms, labels, options.threads);
+    result.leaked = leak_check(ctx, result.dst, terms, labels, options.threads,
+                               [&] { steps->step(); });
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;

@@ -5,6 +5,12 @@
 
 namespace redact {
 
+// What becomes of an image that a mark touches.
+enum class ImageHandling {
+  Remove,  // the whole image goes
+  Pixels,  // only the covered pixels are blanked; the rest of the image stays
+};
+
 struct JobOptions {
   std::optional<std::string> strip;       // "auto", "none", a decimal fraction; absent = "none"
   std::string suffix = "_CONFIDENTIAL";   // appended to the source name
@@ -12,6 +18,8 @@ struct JobOptions {
   std::optional<std::string> terms;       // inline terms separated by ";"
   std::optional<std::string> terms_file;  // absent = legacy stoplist; empty = no file
   int threads = 1;                        // threads the one file may use; 1 = all on the caller's
+  bool ocr = true;                        // read what is drawn (outlines, scans) as well
+  ImageHandling images = ImageHandling::Remove;
 };
 
 }  // namespace redact

@@ -4,6 +4,7 @@
 
 #include "redact_pdf/job_options.h"
 #include "redact_pdf/library.h"
+#include "redact_pdf/progress.h"
 #include "redact_pdf/result.h"
 
 namespace redact {
@@ -12,8 +13,9 @@ namespace redact {
 std::string output_path(const std::string& src, const std::string& suffix);
 
 // Writes the masked copy of src next to it, reads it back and checks it for every term.
-// Throws on failure; the source is never written.
+// Throws on failure; the source is never written. progress, when given, hears of each page.
 Result redact_file(const std::string& src, const JobOptions& options,
-                   const std::vector<std::string>& terms, Context& context);
+                   const std::vector<std::string>& terms, Context& context,
+                   const ProgressReport& progress = {});
 
 }  // namespace redact

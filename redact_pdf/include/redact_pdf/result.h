@@ -13,6 +13,8 @@ struct Result {
   std::vector<std::pair<std::string, int>> hits;  // in order of each term's first hit
   std::vector<std::string> leaked;                // sorted by code point
   bool ok = false;
+  // What the user must know of the copy besides its verdict ("page 2: ..."), in page order.
+  std::vector<std::string> notices;
 
   bool operator==(const Result&) const = default;
 };

@@ -65,13 +65,22 @@ int unwire_count(const Json& value) {
   return value.get<int>();
 }
 
+ImageHandling unwire_images(const Json& value) {
+  const std::string name = value.get<std::string>();
+  if (name == "remove") return ImageHandling::Remove;
+  if (name == "pixels") return ImageHandling::Pixels;
+  throw Json::other_error::create(501, "not a way of handling images", nullptr);
+}
+
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
   const JobOptions& o = job.options;
   const Json options = {{"strip", wire(o.strip)},           {"suffix", wire(o.suffix)},
                         {"label", wire(o.label)},           {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)}, {"threads", std::max(o.threads, 1)}};
+                        {"terms_file", wire(o.terms_file)}, {"threads", std::max(o.threads, 1)},
+                        {"ocr", o.ocr},
+                        {"images", o.images == ImageHandling::Pixels ? "pixels" : "remove"}};
   return Json{{"src", wire(job.src)},
               {"options", options},
               {"terms", wire(job.terms)},
@@ -91,6 +100,8 @@ WorkerJob read_job(const std::string& text) {
     job.options.terms = unwire_optional(o.at("terms"));
     job.options.terms_file = unwire_optional(o.at("terms_file"));
     job.options.threads = unwire_count(o.at("threads"));
+    job.options.ocr = o.at("ocr").get<bool>();
+    job.options.images = unwire_images(o.at("images"));
     job.terms = unwire_list(json.at("terms"));
     job.parent_id = json.at("parent").get<long>();
     return job;
@@ -103,7 +114,8 @@ std::string result_reply_text(const Result& r) {
   Json hits = Json::array();
   for (const auto& [term, count] : r.hits) hits.push_back(Json::array({wire(term), count}));
   const Json result = {{"src", wire(r.src)}, {"dst", wire(r.dst)},       {"strip", wire(r.strip)},
-                       {"hits", hits},       {"leaked", wire(r.leaked)}, {"ok", r.ok}};
+                       {"hits", hits},       {"leaked", wire(r.leaked)}, {"ok", r.ok},
+                       {"notices", wire(r.notices)}};
   return Json{{"result", result}}.dump();
 }
 
@@ -129,6 +141,7 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
       result.hits.emplace_back(unwire(hit.at(0)), hit.at(1).get<int>());
     result.leaked = unwire_list(r.at("leaked"));
     result.ok = r.at("ok").get<bool>();
+    result.notices = unwire_list(r.at("notices"));
     reply.result = std::move(result);
     return reply;
   } catch (const Json::exception&) {

@@ -67,7 +67,8 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
 
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
-                                    const std::vector<WrittenLabel>& labels, int threads) {
+                                    const std::vector<WrittenLabel>& labels, int threads,
+                                    const std::function<void()>& page_done) {
   const std::vector<MatchTerm> match = match_terms(terms);
   std::vector<bool> leaked(terms.size(), false);
 
@@ -79,7 +80,9 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
   const std::vector<std::vector<char>> pages = map_pages(
       ctx, doc.get(), path, threads,
       [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
-        return terms_on_page(page_ctx, page_doc, page, match, labels);
+        std::vector<char> found = terms_on_page(page_ctx, page_doc, page, match, labels);
+        if (page_done) page_done();
+        return found;
       },
       nullptr,
       [&] {

@@ -1,6 +1,7 @@
 #pragma once
 #include <mupdf/fitz.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,11 @@ class PageTextIndex {
 
 // Opens the copy and returns the terms found in it, each once, sorted by code point. The
 // labels the engine wrote are not read as the copy's text. The pages are read on up to
-// `threads` threads; the answer is the same for any number.
+// `threads` threads; the answer is the same for any number. page_done, when given, is called
+// once for each page read, from the thread that read it, never two at once.
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
-                                    const std::vector<WrittenLabel>& labels = {}, int threads = 1);
+                                    const std::vector<WrittenLabel>& labels = {}, int threads = 1,
+                                    const std::function<void()>& page_done = {});
 
 }  // namespace redact
