@@ -11,6 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev \
   libharfbuzz-dev libfreetype-dev zlib1g-dev \
   libicu-dev nlohmann-json3-dev libcli11-dev \
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus tesseract-ocr-heb \
   libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   fonts-dejavu-core \
