@@ -7,6 +7,7 @@
 #include "document_scrub.h"
 #include "leak_check.h"
 #include "ligature_names.h"
+#include "ocr_setup.h"
 #include "page_plan.h"
 #include "page_threads.h"
 #include "page_tree.h"
@@ -159,6 +160,8 @@ Result redact_file(const std::string& src, const JobOptions& options,
   if (std::filesystem::is_directory(src))
     throw PdfError("cannot open " + src + ": it is a folder, not a PDF file");
 
+  // Before the file is touched: a reader that cannot start fails every file alike.
+  const std::unique_ptr<OcrService> ocr = start_ocr(options, terms);
   std::vector<std::string> strips;
   std::vector<WrittenLabel> labels;
   std::optional<StepCounter> steps;
@@ -173,7 +176,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
     if (pages <= 0) throw PdfError("cannot redact " + src + ": the document has no pages");
     steps.emplace(progress, pages);
     const StripMode mode = parse_strip_mode(options.strip);
-    const PagePlanner planner(mode, terms);
+    const PagePlanner planner(mode, terms, ocr.get());
     // The pages are planned on the file's threads, each with a document of its own; the copy is
     // then written page after page.
     const std::vector<PagePlan> plans = map_pages(
@@ -201,7 +204,7 @@ Result redact_file(const std::string& src, const JobOptions& options,
   result.strip = strips.empty() ? "none" : join(strips, "; ");
   try {
     result.leaked = leak_check(ctx, result.dst, terms, labels, options.threads,
-                               [&] { steps->step(); });
+                               [&] { steps->step(); }, ocr.get());
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;

@@ -195,6 +195,7 @@ TEST_P(CopyFidelity, ChangesNothingOutsideItsMarks) {
   redact::JobOptions options;
   options.strip = "auto";
   options.label = "";  // a plain black strip: every painted pixel is black
+  options.ocr = false;  // the marks of the text layer, whose places are exactly known
   const auto result = redact::redact_file(source, options, terms, context);
   std::string qpdf_report;
   EXPECT_TRUE(fixture::qpdf_check(result.dst, &qpdf_report)) << qpdf_report;

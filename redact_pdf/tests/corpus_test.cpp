@@ -24,6 +24,7 @@ TEST_P(Corpus, RedactsIntoAValidCopy) {
   redact::Context context(library);
   redact::JobOptions o;
   o.strip = "auto";
+  o.ocr = false;  // the text layer's marks are what this judges; OCR has its own cases
   const auto r = redact::redact_file(local, o, {"Kegonsa", "Park", "SITE"}, context);
   EXPECT_NE(r.strip, "none");
   std::string report;

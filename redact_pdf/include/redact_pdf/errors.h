@@ -41,6 +41,13 @@ class OutputError : public Error {
   const char* kind() const noexcept override { return "OutputError"; }
 };
 
+// What is drawn cannot be read: the reader's language data is missing, or a page is too large.
+class OcrError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "OcrError"; }
+};
+
 // A failure that a worker process met, carried over with the kind it had there.
 class WorkerFailure : public Error {
  public:

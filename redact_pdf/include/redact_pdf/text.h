@@ -30,4 +30,7 @@ std::vector<std::string_view> split_whitespace(std::string_view utf8);
 // Number of code points.
 std::size_t length(std::string_view utf8);
 
+// The code points; an invalid byte reads as U+FFFD.
+std::u32string code_points(std::string_view utf8);
+
 }  // namespace redact::text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawn_text.h"
 #include "fixed_number.h"
 #include "glyph_rule.h"
 #include "mark_index.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr double kFallbackEdge = 0.86;
 constexpr float kTermMargin = 2;
 constexpr int kRereadRounds = 3;
+// A word read twice (upright and turned, or in two tiles) is marked and counted once.
+constexpr float kSameWord = 0.6f;
 
 struct PageStrip {
   bool has_edge = false;
@@ -66,8 +69,9 @@ void add_hits(TermHits& hits, const std::string& term, int n) {
   hits.emplace_back(term, n);
 }
 
-PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& terms)
-    : mode_(mode), terms_(terms), match_(match_terms(terms)) {
+PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& terms,
+                         OcrService* ocr)
+    : mode_(mode), terms_(terms), match_(match_terms(terms)), ocr_(ocr) {
   any_short_ =
       std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
 }
@@ -95,6 +99,7 @@ PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
     }  // a dense sheet's reading is large: one at a time
     mark_what_the_marks_laid_bare(text, plan);
   }
+  if (ocr_ && !terms_.empty()) mark_drawn_terms(ctx, page, plan);
   return plan;
 }
 
@@ -123,6 +128,40 @@ void PagePlanner::mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& p
     const MarkIndex visible(plan.marks.visible_rects());
     const PageReading left(text, glyphs_under_marks(text, visible));
     if (mark_found(left, TermPrefilter(left.folded().text()), plan, true) == 0) return;
+  }
+}
+
+namespace {
+
+float area(fz_rect r) { return fz_is_empty_rect(r) ? 0 : (r.x1 - r.x0) * (r.y1 - r.y0); }
+
+bool marked_already(const std::vector<fz_rect>& marks, fz_rect hit) {
+  const float hit_area = area(hit);
+  for (const fz_rect& mark : marks)
+    if (area(fz_intersect_rect(mark, hit)) >= kSameWord * hit_area) return true;
+  return false;
+}
+
+}  // namespace
+
+// What the text layer found is whited out first: OCR then finds only what it alone can read.
+void PagePlanner::mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& plan) const {
+  const PageGeometry& g = plan.marks.geometry();
+  const DrawnText drawn = read_drawn_text(ctx, &page->super, plan.marks.visible_rects(), *ocr_);
+  const std::vector<std::vector<fz_rect>> found = search_drawn_text(drawn, g, match_);
+  std::vector<fz_rect> marked;  // page space
+  for (const fz_rect& r : plan.marks.visible_rects()) marked.push_back(g.visible_rect_to_page(r));
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    int n = 0;
+    for (const fz_rect& hit : found[i]) {
+      if (marked_already(marked, hit)) continue;
+      const fz_rect mark = fz_make_rect(hit.x0 - kTermMargin, hit.y0 - kTermMargin,
+                                        hit.x1 + kTermMargin, hit.y1 + kTermMargin);
+      plan.marks.mark(mark);
+      marked.push_back(mark);
+      ++n;
+    }
+    if (n > 0) add_hits(plan.hits, terms_[i], n);
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace redact {
 
+class OcrService;
 class PageReading;
 class TermPrefilter;
 
@@ -36,7 +37,9 @@ struct PagePlan {
 
 class PagePlanner {
  public:
-  PagePlanner(const StripMode& mode, const std::vector<std::string>& terms);
+  // With ocr, what is drawn (outlines, scans) is read as well and its terms marked.
+  PagePlanner(const StripMode& mode, const std::vector<std::string>& terms,
+              OcrService* ocr = nullptr);
   // Reads the page (it is not changed); the planner itself is only read, so that threads may
   // share it. Throws PdfError when the page cannot be read.
   PagePlan plan(fz_context* ctx, pdf_page* page) const;
@@ -45,11 +48,13 @@ class PagePlanner {
   size_t mark_found(const PageReading& reading, const TermPrefilter& prefilter, PagePlan& plan,
                     bool short_only) const;
   void mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const;
+  void mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& plan) const;
 
   const StripMode& mode_;
   const std::vector<std::string>& terms_;
   std::vector<MatchTerm> match_;
   bool any_short_ = false;
+  OcrService* ocr_;
 };
 
 }  // namespace redact

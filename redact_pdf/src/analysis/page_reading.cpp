@@ -16,6 +16,8 @@ namespace {
 constexpr float kBaselineTolerance = 0.4f;
 constexpr float kWordGap = 0.2f;
 constexpr float kSamePlace = 0.05f;
+// MuPDF's mark of a glyph that maps to no character.
+constexpr char32_t kNoCharacter = static_cast<char32_t>(-1);
 
 struct Placed {
   int glyph;       // index into glyphs_
@@ -29,25 +31,48 @@ bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
 }  // namespace
 
 PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
+  read(
+      [page](auto&& f) {
+        for_each_glyph(page, [&](int index, const fz_stext_line& line, const fz_stext_char& ch) {
+          f(index, static_cast<const void*>(&line), line.dir,
+            ReadGlyph{ch.c < 0 ? kNoCharacter : static_cast<char32_t>(ch.c), ch.quad, ch.origin,
+                      ch.size});
+        });
+      },
+      skip);
+}
+
+PageReading::PageReading(const std::vector<ReadLine>& lines) {
+  read(
+      [&lines](auto&& f) {
+        int index = 0;
+        for (const ReadLine& line : lines)
+          for (const ReadGlyph& g : line.glyphs) f(index++, static_cast<const void*>(&line), line.dir, g);
+      },
+      {});
+}
+
+template <typename Visit>
+void PageReading::read(Visit&& visit, const std::set<int>& skip) {
   // A dense sheet holds hundreds of thousands of glyphs: room for exactly them, not for twice.
   size_t count = 0;
-  for_each_glyph(page, [&](int, const fz_stext_line&, const fz_stext_char&) { ++count; });
+  visit([&](int, const void*, fz_point, const ReadGlyph&) { ++count; });
   std::vector<Placed> placed;
   placed.reserve(count);
   glyphs_.reserve(count);
   int stext_line = -1;
-  const fz_stext_line* last_line = nullptr;
-  for_each_glyph(page, [&](int index, const fz_stext_line& line, const fz_stext_char& ch) {
-    if (&line != last_line) ++stext_line, last_line = &line;
-    if (skip.count(index) || ch.c < 0) return;
-    const float dx = line.dir.x, dy = line.dir.y;
+  const void* last_line = nullptr;
+  visit([&](int index, const void* line, fz_point dir, const ReadGlyph& ch) {
+    if (line != last_line) ++stext_line, last_line = line;
+    if (skip.count(index) || ch.c == kNoCharacter) return;
+    const float dx = dir.x, dy = dir.y;
     const float along = ch.origin.x * dx + ch.origin.y * dy;
     const float across = ch.origin.y * dx - ch.origin.x * dy;
     const float advance = std::hypot(ch.quad.ur.x - ch.quad.ul.x, ch.quad.ur.y - ch.quad.ul.y);
     const int direction = static_cast<int>(std::lround(std::atan2(dy, dx) * 180 / M_PI)) % 360;
     placed.push_back({static_cast<int>(glyphs_.size()), stext_line, direction, along, across,
                       advance, std::max(ch.size, 1.0f)});
-    glyphs_.push_back({static_cast<char32_t>(ch.c), ch.quad, -1});
+    glyphs_.push_back({ch.c, ch.quad, -1});
   });
 
   // Drawing order: MuPDF's lines one after the other; a hyphenating reader joins a line that

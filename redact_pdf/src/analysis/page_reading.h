@@ -18,15 +18,35 @@ struct Glyph {
   int visual_line;  // the line it stands on, by position
 };
 
+// A glyph as another reader than the text layer gives it (the words OCR reads), in visible space.
+struct ReadGlyph {
+  char32_t c;
+  fz_quad quad;
+  fz_point origin;  // on the baseline, where the glyph starts
+  float size;       // the lettering's height
+};
+
+// One line of such glyphs, along dir (a unit vector); blanks between words are glyphs too.
+struct ReadLine {
+  fz_point dir = {1, 0};
+  std::vector<ReadGlyph> glyphs;
+};
+
 class PageReading {
  public:
   // Glyphs listed in `skip` (by their number in drawing order) are not read.
   explicit PageReading(fz_stext_page* page, const std::set<int>& skip = {});
+  explicit PageReading(const std::vector<ReadLine>& lines);
 
   const std::vector<Glyph>& glyphs() const { return glyphs_; }
   const FoldedText& folded() const { return folded_; }
 
  private:
+  // visit(f) calls f(index, line, dir, glyph) for each glyph in drawing order, where line tells
+  // the lines apart.
+  template <typename Visit>
+  void read(Visit&& visit, const std::set<int>& skip);
+
   std::vector<Glyph> glyphs_;
   FoldedText folded_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document_carriers.h"
+#include "drawn_text.h"
 #include "file_scan.h"
 #include "label_readback.h"
 #include "page_geometry.h"
@@ -41,10 +42,35 @@ bool found_in(const std::u32string& text, const TermPrefilter& prefilter, const 
   return prefilter.may_occur(term) && occurs(text, term);
 }
 
-// Which terms the page's text shows.
+// A term read inside a label that spells it is the label, not a leak.
+bool read_in_label(fz_rect hit, const MatchTerm& term, const std::vector<WrittenLabel>& labels,
+                   int index) {
+  const fz_point middle = fz_make_point((hit.x0 + hit.x1) / 2, (hit.y0 + hit.y1) / 2);
+  for (const WrittenLabel& label : labels) {
+    if (label.page != index || !fz_is_point_inside_rect(middle, label.box)) continue;
+    for (const std::u32string& line : label.lines) {
+      FoldedText folded;
+      for (const char32_t c : line) folded.append(c);
+      if (occurs(folded.text(), term)) return true;
+    }
+  }
+  return false;
+}
+
+void add_drawn_terms(fz_context* ctx, pdf_page* page, const PageGeometry& geometry,
+                     const std::vector<MatchTerm>& match, const std::vector<WrittenLabel>& labels,
+                     int index, OcrService& ocr, std::vector<char>& found) {
+  const DrawnText drawn = read_drawn_text(ctx, &page->super, {}, ocr);
+  const std::vector<std::vector<fz_rect>> hits = search_drawn_text(drawn, geometry, match);
+  for (size_t t = 0; t < match.size(); ++t)
+    for (const fz_rect& hit : hits[t])
+      if (!read_in_label(hit, match[t], labels, index)) found[t] = 1;
+}
+
+// Which terms the page's text shows, and with ocr what the page shows.
 std::vector<char> terms_on_page(fz_context* ctx, pdf_document* doc, int index,
                                 const std::vector<MatchTerm>& match,
-                                const std::vector<WrittenLabel>& labels) {
+                                const std::vector<WrittenLabel>& labels, OcrService* ocr) {
   mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, index); }));
   const PageGeometry geometry = page_geometry(ctx, page.get());
   const mupdf::StextPage stext = read_page_stext(ctx, page.get());
@@ -53,6 +79,7 @@ std::vector<char> terms_on_page(fz_context* ctx, pdf_document* doc, int index,
   std::vector<char> found(match.size(), 0);
   for (size_t t = 0; t < match.size(); ++t)
     found[t] = found_in(reading.folded().text(), prefilter, match[t]);
+  if (ocr) add_drawn_terms(ctx, page.get(), geometry, match, labels, index, *ocr, found);
   return found;
 }
 
@@ -68,7 +95,7 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
                                     const std::vector<WrittenLabel>& labels, int threads,
-                                    const std::function<void()>& page_done) {
+                                    const std::function<void()>& page_done, OcrService* ocr) {
   const std::vector<MatchTerm> match = match_terms(terms);
   std::vector<bool> leaked(terms.size(), false);
 
@@ -80,7 +107,7 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
   const std::vector<std::vector<char>> pages = map_pages(
       ctx, doc.get(), path, threads,
       [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
-        std::vector<char> found = terms_on_page(page_ctx, page_doc, page, match, labels);
+        std::vector<char> found = terms_on_page(page_ctx, page_doc, page, match, labels, ocr);
         if (page_done) page_done();
         return found;
       },

@@ -12,6 +12,8 @@
 
 namespace redact {
 
+class OcrService;
+
 // A text read as the page text is (folded, line-end hyphens also joined), for the terms.
 class PageTextIndex {
  public:
@@ -26,10 +28,12 @@ class PageTextIndex {
 // Opens the copy and returns the terms found in it, each once, sorted by code point. The
 // labels the engine wrote are not read as the copy's text. The pages are read on up to
 // `threads` threads; the answer is the same for any number. page_done, when given, is called
-// once for each page read, from the thread that read it, never two at once.
+// once for each page read, from the thread that read it, never two at once. With ocr, what each
+// page shows is read too: a term it still reads is a leak.
 std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
                                     const std::vector<std::string>& terms,
                                     const std::vector<WrittenLabel>& labels = {}, int threads = 1,
-                                    const std::function<void()>& page_done = {});
+                                    const std::function<void()>& page_done = {},
+                                    OcrService* ocr = nullptr);
 
 }  // namespace redact

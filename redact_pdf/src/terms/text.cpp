@@ -191,4 +191,14 @@ std::size_t length(std::string_view utf8) {
   return count;
 }
 
+std::u32string code_points(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const Decoded d = decode_or_byte(utf8, pos);
+    out.push_back(d.code_point);
+    pos += d.size;
+  }
+  return out;
+}
+
 }  // namespace redact::text

@@ -1,0 +1,199 @@
+#include "drawn_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "ocr_service.h"
+#include "page_text.h"
+#include "redact_pdf/errors.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+#include "redact_pdf/text.h"
+
+namespace redact {
+
+namespace {
+
+// Renders larger than this on a side are read in overlapping tiles; the overlap is longer than
+// a long name in drawing lettering, so that each word stands whole in some tile.
+constexpr int kMaxTileSide = 10000;
+constexpr int kTileOverlap = 800;
+// Beyond this a page would take many minutes and gigabytes to read; it is refused instead.
+constexpr double kMaxMegapixels = 300;
+
+struct Tile {
+  fz_irect box;  // pixels of the whole page's render
+  GreyImage image;
+};
+
+std::vector<int> tile_starts(int from, int to) {
+  std::vector<int> starts{from};
+  while (starts.back() + kMaxTileSide < to) starts.push_back(starts.back() + kMaxTileSide - kTileOverlap);
+  return starts;
+}
+
+void whiten(GreyImage& image, fz_irect tile, const std::vector<fz_rect>& blank, float scale) {
+  for (const fz_rect& r : blank) {
+    const fz_irect px = fz_round_rect(fz_transform_rect(r, fz_scale(scale, scale)));
+    const int x0 = std::max(px.x0, tile.x0) - tile.x0, x1 = std::min(px.x1, tile.x1) - tile.x0;
+    const int y0 = std::max(px.y0, tile.y0) - tile.y0, y1 = std::min(px.y1, tile.y1) - tile.y0;
+    for (int y = y0; y < y1; ++y)
+      std::fill_n(image.pixels.begin() + static_cast<long>(y) * image.width + x0, x1 - x0, 255);
+  }
+}
+
+GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale) {
+  mupdf::Pixmap pixmap(ctx, mupdf::guarded(ctx, [&] {
+                         return fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), box, nullptr, 0);
+                       }));
+  fz_pixmap* pix = pixmap.get();
+  mupdf::guarded(ctx, [&] {
+    fz_clear_pixmap_with_value(ctx, pix, 255);
+    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_try(ctx) {
+      fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
+      fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) fz_drop_device(ctx, dev);
+    fz_catch(ctx) fz_rethrow(ctx);
+  });
+  GreyImage image;
+  image.width = fz_pixmap_width(ctx, pix);
+  image.height = fz_pixmap_height(ctx, pix);
+  const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+  const long stride = static_cast<long>(fz_pixmap_stride(ctx, pix));
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(samples + y * stride, image.width, image.pixels.begin() + static_cast<long>(y) * image.width);
+  return image;
+}
+
+// Where a word was read: the image's pixels map to visible space through `to_visible`; a word
+// that stands on end in an upright image is laid out as if read turned.
+struct Frame {
+  fz_matrix to_visible;
+};
+
+fz_matrix turned_to_tile(int tile_height) {
+  // Turned pixel (rx, ry) is tile pixel (ry, height - rx).
+  return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
+}
+
+void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
+              int image_index, const OcrWord& word, bool on_end, fz_matrix to_visible) {
+  const std::u32string chars = text::code_points(word.text);
+  if (chars.empty()) return;
+  float x0 = float(word.x0), x1 = float(word.x1), y0 = float(word.y0), y1 = float(word.y1);
+  const auto key = std::make_tuple(image_index, word.line, on_end);
+  auto [it, fresh] = line_of.try_emplace(key, text.lines.size());
+  if (fresh) {
+    text.lines.emplace_back();
+    const fz_point dir = fz_transform_vector(fz_make_point(1, 0), to_visible);
+    const float length = std::hypot(dir.x, dir.y);
+    text.lines.back().dir = fz_make_point(dir.x / length, dir.y / length);
+  }
+  ReadLine& line = text.lines[it->second];
+  const auto point = [&](float x, float y) { return fz_transform_point(fz_make_point(x, y), to_visible); };
+  const float size = std::hypot(point(x0, y1).x - point(x0, y0).x, point(x0, y1).y - point(x0, y0).y);
+  const auto glyph = [&](char32_t c, float a, float b) {
+    fz_quad q;
+    q.ul = point(a, y0), q.ur = point(b, y0), q.ll = point(a, y1), q.lr = point(b, y1);
+    line.glyphs.push_back({c, q, q.ll, size});
+  };
+  if (!line.glyphs.empty()) {
+    // The gap between two words of a line, as a blank of its own.
+    const fz_point before = fz_transform_point(line.glyphs.back().quad.lr, fz_invert_matrix(to_visible));
+    glyph(U' ', std::min(before.x, x0), x0);
+  }
+  DrawnWord drawn{fz_transform_rect(fz_make_rect(x0, y0, x1, y1), to_visible), {}};
+  const float step = (x1 - x0) / float(chars.size());
+  for (size_t i = 0; i < chars.size(); ++i) {
+    glyph(chars[i], x0 + step * float(i), x0 + step * float(i + 1));
+    drawn.letters.push_back(point(x0 + step * (float(i) + 0.5f), (y0 + y1) / 2));
+  }
+  text.words.push_back(std::move(drawn));
+}
+
+}  // namespace
+
+DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_rect>& blank,
+                          OcrService& service) {
+  const float scale = float(service.dpi()) / 72.0f;
+  const fz_rect bounds = mupdf::guarded(ctx, [&] { return fz_bound_page(ctx, page); });
+  const fz_irect whole = fz_round_rect(fz_transform_rect(bounds, fz_scale(scale, scale)));
+  const double megapixels = double(whole.x1 - whole.x0) * double(whole.y1 - whole.y0) / 1e6;
+  if (megapixels > kMaxMegapixels)
+    throw OcrError("a page of " + std::to_string(int(std::lround((bounds.x1 - bounds.x0) / 72 * 25.4))) +
+                   " x " + std::to_string(int(std::lround((bounds.y1 - bounds.y0) / 72 * 25.4))) +
+                   " mm is too large to read drawn text on at " + std::to_string(service.dpi()) +
+                   " dpi (" + std::to_string(int(megapixels)) + " megapixels, the most is " +
+                   std::to_string(int(kMaxMegapixels)) + "); turn OCR off for this file");
+  DrawnText text;
+  if (fz_is_empty_irect(whole)) return text;
+  mupdf::DisplayList list(ctx, mupdf::guarded(ctx, [&] { return fz_new_display_list_from_page(ctx, page); }));
+
+  std::vector<Tile> tiles;
+  for (const int y : tile_starts(whole.y0, whole.y1))
+    for (const int x : tile_starts(whole.x0, whole.x1)) {
+      const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1), std::min(y + kMaxTileSide, whole.y1)};
+      tiles.push_back({box, render_tile(ctx, list.get(), box, scale)});
+      whiten(tiles.back().image, box, blank, scale);
+    }
+  std::vector<GreyImage> turned;
+  turned.reserve(tiles.size());
+  for (const Tile& tile : tiles) turned.push_back(turned_clockwise(tile.image));
+  std::vector<const GreyImage*> images;
+  for (const Tile& tile : tiles) images.push_back(&tile.image);
+  for (const GreyImage& image : turned) images.push_back(&image);
+  const std::vector<std::vector<OcrWord>> read = service.read(images);
+
+  std::map<std::tuple<int, int, bool>, size_t> line_of;
+  for (size_t i = 0; i < images.size(); ++i) {
+    const size_t t = i % tiles.size();
+    const fz_irect& box = tiles[t].box;
+    const fz_matrix tile_to_visible =
+        fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
+    const fz_matrix image_to_visible =
+        i < tiles.size() ? tile_to_visible
+                         : fz_concat(turned_to_tile(box.y1 - box.y0), tile_to_visible);
+    const int height = images[i]->height;
+    for (const OcrWord& word : read[i]) {
+      if (!word.vertical) {
+        add_word(text, line_of, int(i), word, false, image_to_visible);
+        continue;
+      }
+      // A word the reader found standing on end is laid out as the image turned would show it.
+      OcrWord turned_word = word;
+      turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
+      turned_word.y0 = word.x0, turned_word.y1 = word.x1;
+      add_word(text, line_of, int(i), turned_word, true,
+               fz_concat(turned_to_tile(height), image_to_visible));
+    }
+  }
+  return text;
+}
+
+std::vector<std::vector<fz_rect>> search_drawn_text(const DrawnText& text,
+                                                    const PageGeometry& geometry,
+                                                    const std::vector<MatchTerm>& terms) {
+  const PageReading reading(text.lines);
+  std::vector<std::vector<fz_rect>> found;
+  for (const MatchTerm& term : terms) {
+    std::vector<fz_rect>& hits = found.emplace_back();
+    for (const fz_rect& page_hit : search_reading(reading, geometry, term)) {
+      const fz_rect hit = geometry.page_rect_to_visible(page_hit);
+      fz_rect widened = hit;
+      for (const DrawnWord& word : text.words)
+        if (std::any_of(word.letters.begin(), word.letters.end(),
+                        [&](fz_point p) { return fz_is_point_inside_rect(p, hit); }))
+          widened = fz_union_rect(widened, word.box);
+      hits.push_back(geometry.visible_rect_to_page(widened));
+    }
+  }
+  return found;
+}
+
+}  // namespace redact

@@ -1,0 +1,87 @@
+#include "ocr_service.h"
+
+#include <exception>
+#include <utility>
+
+namespace redact {
+
+struct OcrService::Job {
+  const GreyImage* image;
+  std::vector<OcrWord> words;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+OcrService::OcrService(std::string data_folder, std::string languages, int threads, int dpi)
+    : data_folder_(std::move(data_folder)),
+      languages_(std::move(languages)),
+      dpi_(dpi),
+      threads_(threads < 1 ? 1 : threads) {}
+
+OcrService::~OcrService() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+std::unique_ptr<TesseractReader> OcrService::make_reader() const {
+  return std::make_unique<TesseractReader>(data_folder_, languages_);
+}
+
+std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyImage*>& images) {
+  std::vector<Job> jobs(images.size());
+  for (size_t i = 0; i < images.size(); ++i) jobs[i].image = images[i];
+  if (threads_ == 1) {
+    // One caller at a time here: the file's pages are then read one after the other.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!own_reader_) own_reader_ = make_reader();
+    for (Job& job : jobs) job.words = own_reader_->read(*job.image, dpi_);
+  } else {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty())
+      for (int t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(); });
+    for (Job& job : jobs) queue_.push_back(&job);
+    wake_.notify_all();
+    wake_.wait(lock, [&] {
+      for (const Job& job : jobs)
+        if (!job.done) return false;
+      return true;
+    });
+  }
+  std::vector<std::vector<OcrWord>> words;
+  words.reserve(jobs.size());
+  for (Job& job : jobs) {
+    if (job.failure) std::rethrow_exception(job.failure);
+    words.push_back(std::move(job.words));
+  }
+  return words;
+}
+
+void OcrService::work() {
+  std::unique_ptr<TesseractReader> reader;
+  std::exception_ptr start_failure;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left
+    Job* job = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    try {
+      if (start_failure) std::rethrow_exception(start_failure);
+      if (!reader) reader = make_reader();
+      job->words = reader->read(*job->image, dpi_);
+    } catch (...) {
+      if (!reader) start_failure = std::current_exception();
+      job->failure = std::current_exception();
+    }
+    lock.lock();
+    job->done = true;
+    wake_.notify_all();
+  }
+}
+
+}  // namespace redact

@@ -1,0 +1,48 @@
+#pragma once
+// The reading of images for one file, on the file's budget of threads: every page and every part
+// of a page waits in one queue, so that a file of few pages still keeps all its threads busy.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "grey_image.h"
+#include "tesseract_reader.h"
+
+namespace redact {
+
+class OcrService {
+ public:
+  // With one thread everything is read on the calling thread.
+  OcrService(std::string data_folder, std::string languages, int threads, int dpi);
+  ~OcrService();
+  OcrService(const OcrService&) = delete;
+  OcrService& operator=(const OcrService&) = delete;
+
+  // The words of each image, in the order of the images. May be called from several threads at
+  // once; throws what the reading threw (OcrError).
+  std::vector<std::vector<OcrWord>> read(const std::vector<const GreyImage*>& images);
+
+  int dpi() const { return dpi_; }
+
+ private:
+  struct Job;
+  void work();
+  std::unique_ptr<TesseractReader> make_reader() const;
+
+  const std::string data_folder_, languages_;
+  const int dpi_;
+  const int threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;              // started at the first read
+  std::unique_ptr<TesseractReader> own_reader_;   // the calling thread's, with one thread
+};
+
+}  // namespace redact

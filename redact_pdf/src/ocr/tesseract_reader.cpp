@@ -1,0 +1,73 @@
+#include "tesseract_reader.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include "redact_pdf/errors.h"
+
+namespace redact {
+
+namespace {
+
+struct TextDeleter {
+  void operator()(char* text) const { delete[] text; }
+};
+
+bool block_stands_on_end(tesseract::ResultIterator& it) {
+  tesseract::Orientation orientation;
+  tesseract::WritingDirection direction;
+  tesseract::TextlineOrder order;
+  float deskew = 0;
+  it.Orientation(&orientation, &direction, &order, &deskew);
+  return orientation == tesseract::ORIENTATION_PAGE_RIGHT ||
+         orientation == tesseract::ORIENTATION_PAGE_LEFT;
+}
+
+}  // namespace
+
+TesseractReader::TesseractReader(const std::string& data_folder, const std::string& languages)
+    : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+  if (api_->Init(data_folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+    throw OcrError("the text reader could not start with the language data " + languages +
+                   " in " + data_folder);
+  // Automatic layout: a drawing's text stands in blocks and lines of its own, some on end.
+  api_->SetPageSegMode(tesseract::PSM_AUTO);
+  api_->SetVariable("debug_file", "/dev/null");
+}
+
+TesseractReader::~TesseractReader() { api_->End(); }
+
+std::vector<OcrWord> TesseractReader::read(const GreyImage& image, int dpi) {
+  std::vector<OcrWord> words;
+  if (image.width <= 0 || image.height <= 0) return words;
+  api_->SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
+  api_->SetSourceResolution(dpi);
+  if (api_->Recognize(nullptr) != 0) {
+    api_->Clear();
+    throw OcrError("the text reader failed on a page");
+  }
+  std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+  int line = -1;
+  bool vertical = false;
+  if (it) {
+    do {
+      if (it->Empty(tesseract::RIL_WORD)) continue;
+      if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) vertical = block_stands_on_end(*it);
+      if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || line < 0) ++line;
+      std::unique_ptr<char, TextDeleter> text(it->GetUTF8Text(tesseract::RIL_WORD));
+      OcrWord word{};
+      if (!text || !*text || !it->BoundingBox(tesseract::RIL_WORD, &word.x0, &word.y0, &word.x1,
+                                                 &word.y1))
+        continue;
+      word.text = text.get();
+      word.line = line;
+      word.vertical = vertical;
+      word.confidence = it->Confidence(tesseract::RIL_WORD);
+      words.push_back(std::move(word));
+    } while (it->Next(tesseract::RIL_WORD));
+  }
+  api_->Clear();
+  return words;
+}
+
+}  // namespace redact
