@@ -24,7 +24,8 @@ struct Drawn {
   DrawnAs how;
   int turn;
   std::string name;
-  int images;  // what pdfimages lists
+  int images;                     // what pdfimages lists
+  std::string languages = "eng";  // Tesseract's, the neighbour's English among them
 };
 
 void PrintTo(const Drawn& d, std::ostream* os) {
@@ -94,15 +95,17 @@ TEST_P(DrawnTextFixture, NoTextExtractorFindsTheName) {
 TEST_P(DrawnTextFixture, TesseractReadsTheNameAndItsNeighbourWhereTheSheetSays) {
   const fixture::DrawnTextSheet s = sheet();
   const std::string path = written(s);
-  const auto upright = fixture::tesseract_placed_words(path, 1);
+  fixture::OcrRequest upright_request;
+  upright_request.languages = GetParam().languages;
+  const auto upright = fixture::tesseract_placed_words(path, 1, upright_request);
   EXPECT_TRUE(read_at(upright, "Elevation", s.neighbour));
   if (GetParam().turn == 0) {
     EXPECT_TRUE(read_at(upright, GetParam().name, s.name));
   } else {
-    fixture::OcrRequest turned;
+    fixture::OcrRequest turned = upright_request;
     turned.turn = ImageTurn::clockwise;
     EXPECT_TRUE(read_at(fixture::tesseract_placed_words(path, 1, turned), GetParam().name, s.name));
-    EXPECT_TRUE(fixture::tesseract_reads(path, 1, GetParam().name));
+    EXPECT_TRUE(fixture::tesseract_reads(path, 1, GetParam().name, GetParam().languages));
   }
 }
 
@@ -112,23 +115,33 @@ TEST_P(DrawnTextFixture, QpdfFindsNoFault) {
   EXPECT_TRUE(fixture::qpdf_check(path, &report)) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, DrawnTextFixture,
-                         testing::Values(Drawn{DrawnAs::filled_outlines, 0, "Hargreaves", 0},
-                                         Drawn{DrawnAs::filled_outlines, 90, "Pemberton", 0},
-                                         Drawn{DrawnAs::stroked_outlines, 0, "Ashcroft", 0},
-                                         Drawn{DrawnAs::stroked_outlines, 90, "Hargreaves", 0},
-                                         Drawn{DrawnAs::flate_image, 0, "Pemberton", 1},
-                                         Drawn{DrawnAs::flate_image, 90, "Ashcroft", 1},
-                                         Drawn{DrawnAs::jpeg_image, 0, "Hargreaves", 1},
-                                         Drawn{DrawnAs::jpeg_image, 90, "Pemberton", 1},
-                                         Drawn{DrawnAs::lying_font, 0, "Ashcroft", 0},
-                                         Drawn{DrawnAs::lying_font, 90, "Hargreaves", 0},
-                                         Drawn{DrawnAs::scanned_page, 0, "Pemberton", 1},
-                                         Drawn{DrawnAs::scanned_page, 90, "Ashcroft", 1}),
-                         [](const testing::TestParamInfo<Drawn>& info) {
-                           return fixture::drawn_as_name(info.param.how) + "_turned_" +
-                                  std::to_string(info.param.turn);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, DrawnTextFixture,
+    testing::Values(Drawn{DrawnAs::filled_outlines, 0, "Hargreaves", 0},
+                    Drawn{DrawnAs::filled_outlines, 90, "Pemberton", 0},
+                    Drawn{DrawnAs::stroked_outlines, 0, "Ashcroft", 0},
+                    Drawn{DrawnAs::stroked_outlines, 90, "Hargreaves", 0},
+                    Drawn{DrawnAs::flate_image, 0, "Pemberton", 1},
+                    Drawn{DrawnAs::flate_image, 90, "Ashcroft", 1},
+                    Drawn{DrawnAs::jpeg_image, 0, "Hargreaves", 1},
+                    Drawn{DrawnAs::jpeg_image, 90, "Pemberton", 1},
+                    Drawn{DrawnAs::lying_font, 0, "Ashcroft", 0},
+                    Drawn{DrawnAs::lying_font, 90, "Hargreaves", 0},
+                    Drawn{DrawnAs::scanned_page, 0, "Pemberton", 1},
+                    Drawn{DrawnAs::scanned_page, 90, "Ashcroft", 1},
+                    // Letters Helvetica lacks come from MuPDF's fallback fonts; Hebrew runs
+                    // right to left.
+                    Drawn{DrawnAs::filled_outlines, 90, "\u041F\u0435\u0442\u0440\u043E\u0432", 0,
+                          "rus+eng"},
+                    Drawn{DrawnAs::scanned_page, 0,
+                          "\u0421\u043C\u0438\u0440\u043D\u043E\u0432\u0430", 1, "rus+eng"},
+                    Drawn{DrawnAs::jpeg_image, 0, "\u05D0\u05D1\u05E8\u05D4\u05DD", 1, "heb+eng"},
+                    Drawn{DrawnAs::stroked_outlines, 0, "\u05DB\u05D4\u05DF", 0, "heb+eng"}),
+    [](const testing::TestParamInfo<Drawn>& info) {
+      const std::string script = info.param.languages.substr(0, 3);
+      return fixture::drawn_as_name(info.param.how) + "_turned_" + std::to_string(info.param.turn) +
+             (script == "eng" ? "" : "_" + script);
+    });
 
 // The reader's matching, on readings made up here.
 struct Match {

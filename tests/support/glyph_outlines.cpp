@@ -1,5 +1,6 @@
 #include "glyph_outlines.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Glyph {
 // The glyphs that draw the text, each from the first font that has it.
 std::vector<Glyph> glyphs_of(fz_context* ctx, fz_font* base, const std::string& utf8) {
   std::vector<Glyph> glyphs;
+  bool right_to_left = false;
   for (size_t i = 0; i < utf8.size();) {
     int rune = 0;
     i += size_t(fz_chartorune(&rune, utf8.c_str() + i));
@@ -33,7 +35,10 @@ std::vector<Glyph> glyphs_of(fz_context* ctx, fz_font* base, const std::string& 
         ctx, [&] { return fz_encode_character_with_fallback(ctx, base, rune, 0, 0, &g.font); });
     g.advance = guarded(ctx, [&] { return fz_advance_glyph(ctx, g.font, g.gid, 0); });
     glyphs.push_back(g);
+    right_to_left |= rune >= 0x590 && rune <= 0x5FF;
   }
+  // A Hebrew word is laid out from its right end: the pen meets its last letter first.
+  if (right_to_left) std::reverse(glyphs.begin(), glyphs.end());
   return glyphs;
 }
 

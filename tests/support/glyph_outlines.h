@@ -21,7 +21,8 @@ struct UserBox {
 };
 
 // Content that fills Helvetica's glyph outlines for the text (m l c h f). Characters Helvetica
-// lacks come from MuPDF's fallback fonts; the text is drawn in the order given.
+// lacks come from MuPDF's fallback fonts (Cyrillic, Hebrew); a word with Hebrew letters is laid
+// out right to left, the text given in reading order.
 std::string filled_lettering(fz_context* ctx, const std::string& utf8, const Lettering& at);
 // The same outlines stroked and not filled (m l c h S), as CAD programs draw their lettering.
 std::string stroked_lettering(fz_context* ctx, const std::string& utf8, const Lettering& at,
