@@ -78,6 +78,8 @@ std::string stream(const std::string& dict_extra, const std::string& data) {
   return stream_object(dict_extra, data);
 }
 
+std::string pdf_number(double v) { return num(v); }
+
 std::string pattern_cell(const std::string& cell_content) {
   return stream(
       "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
@@ -205,22 +207,25 @@ std::string PdfBuilder::bytes() const {
   std::string kids;
   std::vector<int> page_ids;
   std::vector<std::pair<int, const Page*>> page_objects;
+  std::vector<std::string> page_resources;  // each page's, but for its raw extra entries
   for (const Page& p : pages_) {
     std::map<std::string, int> form_ids;
     for (const Form& f : p.forms) form_ids[f.name] = add("");
-    auto xobjects = [&](const std::vector<std::string>& names, bool with_image) {
+    auto xobjects = [&](const std::vector<std::string>& names, bool with_image,
+                        const std::string& entries = "") {
       std::string x = "/XObject << ";
       if (with_image) x += "/Im1 " + std::to_string(img) + " 0 R ";
       for (const auto& n : names) x += "/" + n + " " + std::to_string(form_ids.at(n)) + " 0 R ";
-      return x + ">>";
+      return x + entries + " >>";
     };
-    const std::string font_res = "/Font << /F1 " + ref(font) +
-                                 (unicode_font ? " /F2 " + ref(unicode_font) : std::string()) +
-                                 " >>";
+    auto fonts = [&](const std::string& entries = "") {
+      return "/Font << /F1 " + ref(font) +
+             (unicode_font ? " /F2 " + ref(unicode_font) : std::string()) + " " + entries + " >>";
+    };
     for (const Form& f : p.forms) {
       objects[form_ids[f.name] - 1] = stream_object(
           "/Type /XObject /Subtype /Form /BBox [" + f.bbox + "] /Matrix [" + f.matrix +
-              "] /Resources << " + font_res + " " + xobjects(f.forms, true) + " >>",
+              "] /Resources << " + fonts() + " " + xobjects(f.forms, true) + " >>",
           f.content);
     }
     std::vector<std::string> page_forms;
@@ -233,8 +238,11 @@ std::string PdfBuilder::bytes() const {
           " /MediaBox [" + num(p.x0) + " " + num(p.y0) + " " + num(p.x1) + " " + num(p.y1) + "]";
       if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
       if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
-      page += " /Resources << " + font_res + " " +
-              xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+      // Written below, once the extra objects the page's own entries name have numbers.
+      page_resources.push_back("/Resources << " + fonts(p.font_entries) + " " +
+                               xobjects(page_forms, p.with_image, p.xobject_entries));
+    } else {
+      page_resources.emplace_back();
     }
     page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
     page_objects.emplace_back(page_ids.back(), &p);
@@ -246,8 +254,10 @@ std::string PdfBuilder::bytes() const {
     return resolve(text, extra_ids, page_ids, font, pages);
   };
   for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
-  for (const auto& [id, p] : page_objects) {
-    if (!p->inherits) objects[id - 1] += " " + raw(p->resources_extra) + " >>";
+  for (size_t i = 0; i < page_objects.size(); ++i) {
+    const auto& [id, p] = page_objects[i];
+    if (!p->inherits)
+      objects[id - 1] += " " + raw(page_resources[i]) + " " + raw(p->resources_extra) + " >>";
     objects[id - 1] += " " + raw(p->extra) + " >>";
   }
   objects[catalog - 1] =

@@ -23,6 +23,9 @@ struct Page {
   std::vector<Form> forms;
   std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
   std::string resources_extra;  // extra entries for the page's /Resources, raw
+  // Extra entries for the page's /Font and /XObject dictionaries, raw ("/F3 {obj:1}").
+  std::string font_entries;
+  std::string xobject_entries;
   // No /MediaBox, /CropBox, /Rotate nor /Resources of its own: the page inherits them from a
   // node above it (see PdfBuilder::pages_node).
   bool inherits = false;
@@ -47,6 +50,9 @@ class PdfBuilder {
  private:
   std::vector<Page> pages_;
 };
+
+// A number as content streams write it: no exponent, at most four decimals.
+std::string pdf_number(double v);
 
 // Content helpers; coordinates are PDF user space.
 std::string text(double x, double y, double size, const std::string& s);

@@ -75,22 +75,47 @@ bool dump_holds(const std::string& dump, const std::string& utf8) {
   return dump.find(big) != std::string::npos || dump.find(little) != std::string::npos;
 }
 
+namespace {
+
+// The pixels of the one page the pdftoppm command writes, as they come; its header must name
+// `magic_wanted` ("P6" for RGB, "P5" for grey) and 8-bit samples.
+std::string netpbm_pixels(const std::string& command, const char* magic_wanted, int channels,
+                          int& width, int& height) {
+  const std::string image = run_command(command);
+  std::istringstream in(image);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  const size_t size = size_t(width) * size_t(height) * size_t(channels);
+  if (!in || magic != magic_wanted || maxval != 255 || image.size() - size_t(in.tellg()) < size)
+    throw std::runtime_error(std::string("pdftoppm gave no ") + magic_wanted + " image");
+  return image.substr(size_t(in.tellg()), size);
+}
+
+std::string page_range(int page) {
+  return " -f " + std::to_string(page) + " -l " + std::to_string(page);
+}
+
+}  // namespace
+
 Raster pdftoppm(const std::string& pdf, int page, int dpi, PageArea area, Annotations annotations) {
-  const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
-                          " -l " + std::to_string(page) +
+  const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + page_range(page) +
                           (area == PageArea::crop_box ? " -cropbox" : "") +
                           (annotations == Annotations::hidden ? " -hide-annotations " : " ") +
                           shell_quote(pdf) + " 2>/dev/null";
-  const std::string ppm = run_command(cmd);
-  std::istringstream in(ppm);
-  std::string magic;
-  int maxval = 0;
   Raster r;
-  in >> magic >> r.width >> r.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255) throw std::runtime_error("pdftoppm gave no P6 image");
-  r.rgb.resize(size_t(r.width) * r.height * 3);
-  in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
+  const std::string rgb = netpbm_pixels(cmd, "P6", 3, r.width, r.height);
+  r.rgb.assign(rgb.begin(), rgb.end());
+  return r;
+}
+
+GreyRaster pdftoppm_grey(const std::string& pdf, int page, int dpi, PageArea area) {
+  GreyRaster r;
+  r.grey = netpbm_pixels("pdftoppm -gray -r " + std::to_string(dpi) + page_range(page) +
+                             (area == PageArea::crop_box ? " -cropbox " : " ") + shell_quote(pdf) +
+                             " 2>/dev/null",
+                         "P5", 1, r.width, r.height);
   return r;
 }
 

@@ -39,6 +39,13 @@ enum class Annotations { shown, hidden };
 Raster pdftoppm(const std::string& pdf, int page, int dpi, PageArea area = PageArea::crop_box,
                 Annotations annotations = Annotations::shown);
 
+// A page rendered by poppler in 8-bit grey (pdftoppm -gray), annotations shown.
+struct GreyRaster {
+  int width = 0, height = 0;
+  std::string grey;  // rows top to bottom, one byte a pixel
+};
+GreyRaster pdftoppm_grey(const std::string& pdf, int page, int dpi, PageArea area);
+
 // Number of pages pdfinfo reports; 0 when it cannot read the file.
 int pdfinfo_pages(const std::string& pdf);
 
