@@ -1,0 +1,124 @@
+// Names a person reads but no text extractor finds (outlines, a lying font, pixels): OCR finds
+// them, the copy loses them, and what stands around them stays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawn_text_sheets.h"
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+#include "redact_pdf/redact.h"
+#include "second_reader.h"
+#include "tesseract_reading.h"
+#include "test_dir.h"
+
+namespace {
+
+using fixture::DrawnAs;
+
+// A device that counts the curved paths painted within a box: a letter's outline is one, the
+// frame and the walls around it are not, nor the black boxes and cells of the marks.
+struct PathsOver {
+  fz_device super;
+  fz_rect box;
+  int count;
+};
+
+void count_path(fz_context* ctx, PathsOver* dev, const fz_path* path, const fz_stroke_state* stroke,
+                fz_matrix ctm) {
+  const fz_rect bounds = fz_bound_path(ctx, path, stroke, ctm);
+  if (!fz_contains_rect(fz_expand_rect(dev->box, 2), bounds)) return;
+  fz_path_walker walker{};
+  walker.moveto = [](fz_context*, void*, float, float) {};
+  walker.lineto = [](fz_context*, void*, float, float) {};
+  walker.closepath = [](fz_context*, void*) {};
+  walker.curveto = [](fz_context*, void* curved, float, float, float, float, float, float) {
+    *static_cast<bool*>(curved) = true;
+  };
+  bool curved = false;
+  fz_walk_path(ctx, path, &walker, &curved);
+  if (curved) ++dev->count;
+}
+
+int paths_over(fz_context* ctx, const std::string& pdf, const fixture::Box& box) {
+  redact::mupdf::Document doc(
+      ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, pdf.c_str()); }));
+  redact::mupdf::FzPage page(
+      ctx, redact::mupdf::guarded(ctx, [&] { return fz_load_page(ctx, &doc.get()->super, 0); }));
+  return redact::mupdf::guarded(ctx, [&] {
+    auto* dev = reinterpret_cast<PathsOver*>(fz_new_device_of_size(ctx, sizeof(PathsOver)));
+    dev->box = fz_make_rect(float(box.x0), float(box.y0), float(box.x1), float(box.y1));
+    dev->count = 0;
+    dev->super.fill_path = [](fz_context* c, fz_device* d, const fz_path* p, int, fz_matrix m,
+                              fz_colorspace*, const float*, float, fz_color_params) {
+      count_path(c, reinterpret_cast<PathsOver*>(d), p, nullptr, m);
+    };
+    dev->super.stroke_path = [](fz_context* c, fz_device* d, const fz_path* p,
+                                const fz_stroke_state* s, fz_matrix m, fz_colorspace*,
+                                const float*, float, fz_color_params) {
+      count_path(c, reinterpret_cast<PathsOver*>(d), p, s, m);
+    };
+    int count = 0;
+    fz_try(ctx) {
+      fz_run_page(ctx, page.get(), &dev->super, fz_identity, nullptr);
+      fz_close_device(ctx, &dev->super);
+      count = dev->count;
+    }
+    fz_always(ctx) fz_drop_device(ctx, &dev->super);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return count;
+  });
+}
+
+struct Case {
+  DrawnAs how;
+  int turn;
+};
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  return fixture::drawn_as_name(info.param.how) + "_turned_" + std::to_string(info.param.turn);
+}
+
+class DrawnName : public ::testing::TestWithParam<Case> {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+};
+
+TEST_P(DrawnName, IsFoundAndGoesWhileWhatStandsAroundItStays) {
+  fixture::DrawnWords words;
+  words.turn = GetParam().turn;
+  const fixture::DrawnTextSheet sheet =
+      fixture::drawn_text_sheet(context.get(), GetParam().how, words);
+  const std::string src = dir.file("sheet.pdf");
+  fixture::write_file(src, sheet.pdf);
+  redact::JobOptions o;
+  o.strip = "none";
+  o.images = redact::ImageHandling::Pixels;
+  const redact::Result r = redact::redact_file(src, o, {words.name}, context);
+
+  EXPECT_TRUE(r.ok) << (r.leaked.empty() ? "" : r.leaked[0]);
+  ASSERT_EQ(r.hits.size(), 1u);
+  EXPECT_EQ(r.hits[0].first, words.name);
+  EXPECT_FALSE(fixture::tesseract_reads(r.dst, 1, words.name));
+  EXPECT_TRUE(fixture::tesseract_reads(r.dst, 1, words.neighbour));
+  const std::string text = fixture::pdftotext(r.dst);
+  for (const std::string& word : sheet.text_words)
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  EXPECT_EQ(paths_over(context.get(), r.dst, sheet.name), 0) << "outlines left under the box";
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, DrawnName,
+                         ::testing::Values(Case{DrawnAs::filled_outlines, 0},
+                                           Case{DrawnAs::filled_outlines, 90},
+                                           Case{DrawnAs::stroked_outlines, 0},
+                                           Case{DrawnAs::stroked_outlines, 90},
+                                           Case{DrawnAs::lying_font, 0},
+                                           Case{DrawnAs::lying_font, 90}),
+                         case_name);
+
+}  // namespace
