@@ -52,13 +52,15 @@ class BadInput : public ::testing::Test {
   fixture::TempDir dir;
 
   // Redacts src and checks, whatever the outcome, that nothing was lost.
-  Attempt attempt(const std::string& src, std::optional<std::string> strip = "auto") {
+  Attempt attempt(const std::string& src, std::optional<std::string> strip = "auto",
+                  bool ocr = true) {
     const bool regular = fs::is_regular_file(src);
     const std::string before = regular ? fixture::read_file(src) : "";
     const fs::path folder = fs::path(src).parent_path();
     const std::set<std::string> listed = entries(folder);
     redact::JobOptions options;
     options.strip = std::move(strip);
+    options.ocr = ocr;
     const std::string dst = redact::output_path(src, options.suffix);
 
     Attempt a;
@@ -237,7 +239,8 @@ TEST_F(BadInput, PageOfTheLargestSizeIsMaskedLikeAnyOther) {
   b.add_page(14400, 14400).content = fixture::line(13500, 14000, 13500, 400, 4) +
                                      text(2000, 9000, 200, "ACME at Kegonsa Lane") +
                                      text(13600, 7000, 120, "ACME");
-  const Attempt a = attempt(write("huge.pdf", b.bytes()));
+  // Too large to read drawn text on (refused, see the OCR cases): the text layer alone.
+  const Attempt a = attempt(write("huge.pdf", b.bytes()), "auto", false);
   expect_clean_copy(a);
   EXPECT_TRUE(a.result->strip.starts_with("auto 0.93")) << a.result->strip;
 }

@@ -67,6 +67,7 @@ TEST_P(TermReading, FoundMaskedAndGoneForAnotherReader) {
   redact::Library library;
   redact::Context context(library);
   redact::JobOptions o;
+  o.ocr = false;  // the text layer's own rules
   o.strip = "none";
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {c.term}, context);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{c.term, c.hits}}));
@@ -125,6 +126,7 @@ TEST(ShortTermBoundaries, PunctuationOfAnyKindBoundsAWordAndLettersDoNot) {
   redact::Library library;
   redact::Context context(library);
   redact::JobOptions o;
+  o.ocr = false;  // the text layer's own rules
   o.strip = "none";
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"Ace"}, context);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Ace", std::size(bounded)}}));
@@ -164,6 +166,7 @@ TEST(ShortTermBoundaries, AWordTheStripCutsIsReadAgainAfterTheMarks) {
   redact::Library library;
   redact::Context context(library);
   redact::JobOptions o;
+  o.ocr = false;  // the text layer's own rules
   o.strip = "0.53";  // x = 318
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"M8"}, context);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"M8", 1}}));
@@ -247,6 +250,8 @@ TEST(GlyphNames, ALigatureNamedByItsLettersIsFoundMaskedAndGone) {
     redact::Library library;
     redact::Context context(library);
     redact::JobOptions o;
+    o.ocr = false;  // the text layer's own rules
+  o.ocr = false;  // the text layer's own rules
     o.strip = "none";
     const auto r = redact::redact_file(dir.file("a.pdf"), o, {c.term}, context);
     EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{c.term, 1}})) << c.glyph;
