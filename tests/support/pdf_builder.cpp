@@ -208,8 +208,9 @@ std::string PdfBuilder::bytes() const {
   for (const Page& p : pages_) {
     std::map<std::string, int> form_ids;
     for (const Form& f : p.forms) form_ids[f.name] = add("");
-    auto xobjects = [&](const std::vector<std::string>& names, bool with_image) {
-      std::string x = "/XObject << ";
+    auto xobjects = [&](const std::vector<std::string>& names, bool with_image,
+                        const std::string& extra = "") {
+      std::string x = "/XObject << " + extra + " ";
       if (with_image) x += "/Im1 " + std::to_string(img) + " 0 R ";
       for (const auto& n : names) x += "/" + n + " " + std::to_string(form_ids.at(n)) + " 0 R ";
       return x + ">>";
@@ -234,7 +235,7 @@ std::string PdfBuilder::bytes() const {
       if (!p.crop_box.empty()) page += " /CropBox [" + p.crop_box + "]";
       if (p.rotate) page += " /Rotate " + std::to_string(p.rotate);
       page += " /Resources << " + font_res + " " +
-              xobjects(page_forms, p.with_image);  // closed below, after resources_extra
+              xobjects(page_forms, p.with_image, p.xobjects_extra);  // closed below
     }
     page_ids.push_back(add(page));  // closed below, once the extra objects have numbers
     page_objects.emplace_back(page_ids.back(), &p);
@@ -247,6 +248,7 @@ std::string PdfBuilder::bytes() const {
   };
   for (size_t i = 0; i < extra_ids.size(); ++i) objects[extra_ids[i] - 1] = raw(this->objects[i]);
   for (const auto& [id, p] : page_objects) {
+    objects[id - 1] = raw(objects[id - 1]);  // the page's xobjects_extra
     if (!p->inherits) objects[id - 1] += " " + raw(p->resources_extra) + " >>";
     objects[id - 1] += " " + raw(p->extra) + " >>";
   }

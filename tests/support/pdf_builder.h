@@ -23,6 +23,7 @@ struct Page {
   std::vector<Form> forms;
   std::string extra;  // extra entries for the page dictionary, raw (see PdfBuilder::objects)
   std::string resources_extra;  // extra entries for the page's /Resources, raw
+  std::string xobjects_extra;   // extra entries for the page's /XObject dictionary, raw ({obj:N})
   // No /MediaBox, /CropBox, /Rotate nor /Resources of its own: the page inherits them from a
   // node above it (see PdfBuilder::pages_node).
   bool inherits = false;
