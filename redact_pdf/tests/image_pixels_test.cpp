@@ -266,6 +266,32 @@ TEST_F(ImagePixels, EachDrawingOfAnImageIsJudgedWhereItIsDrawn) {
   EXPECT_EQ(after[2].samples, source_image.samples);
 }
 
+TEST_F(ImagePixels, ImagesInFormsAreJudgedWhereTheFormPutsThem) {
+  // The builder's 2 x 2 image over 640 points, drawn by a form moved by its /Matrix: its right
+  // column spans 320..640 points before the move, and the strip starts at 480.
+  const struct {
+    const char* matrix;
+    bool right_column_blanked;
+  } cases[] = {{"1 0 0 1 100 0", true}, {"1 0 0 1 -160 0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.matrix);
+    fixture::PdfBuilder b;
+    auto& page = b.add_page(640, 640);
+    page.forms.push_back({"Fm1", draw(kUpright.cm, "Im1"), c.matrix});
+    page.content = "/Fm1 Do\n";
+    const auto r = run(b, redact::ImageHandling::Pixels);
+    const auto before = fixture::pdfimages_extract(source());
+    const auto after = fixture::pdfimages_extract(r.dst);
+    ASSERT_EQ(after.size(), 1u);
+    for (int y = 0; y < 2; ++y) {
+      EXPECT_EQ(after[0].at(0, y)[0], before[0].at(0, y)[0]);
+      const bool black =
+          after[0].at(1, y)[0] == 0 && after[0].at(1, y)[1] == 0 && after[0].at(1, y)[2] == 0;
+      EXPECT_EQ(black, c.right_column_blanked) << "row " << y;
+    }
+  }
+}
+
 TEST_F(ImagePixels, InlineImagesAreBlankedInPlace) {
   std::string hex;
   for (unsigned char byte :
