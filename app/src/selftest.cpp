@@ -28,6 +28,9 @@ int selftest(const std::vector<std::string>& paths) {
   try {
     for (const redact::Result& record : run_engine(paths, "auto", [](int, int) {})) {
       entries.push_back(report_line(record));
+      // What the user must know of the copy besides its verdict, such as a page left blank.
+      for (const std::string& notice : record.notices)
+        entries.push_back(base_name(record.src) + ": " + notice);
       good = good && record.ok;
     }
   } catch (const std::exception& e) {

@@ -72,6 +72,22 @@ TEST_F(SelfTest, FailedFileHasAnEmptyOutputNameAndStatusTwo) {
                              "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
 }
 
+TEST_F(SelfTest, ANoticeOfAFileStandsUnderItsLine) {
+  fixture::PdfBuilder builder;
+  auto& page = builder.add_page();
+  page.with_image = true;  // a scan over the whole page, which the fallback strip touches
+  page.content = fixture::image(0, 0, 612, 792);
+  builder.save(work.file("scan.pdf"));
+  clean_pdf("a.pdf");
+  EXPECT_EQ(run({"--selftest", "scan.pdf", "a.pdf"}), 0) << err();
+  EXPECT_EQ(report(),
+            lines({HEADER, "scan.pdf -> scan_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                   "scan.pdf: page 1: an image covering most of the page was removed, so the "
+                   "page may now be blank: it is not a finished drawing (--images pixels keeps "
+                   "what the marks do not cover)",
+                   "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+}
+
 TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
   fixture::write_file(work.file("not.pdf"), "no PDF here");
   EXPECT_EQ(run({"--selftest", "not.pdf"}), 2);

@@ -76,15 +76,23 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
                      "on the pages of a file")
           ->check(CLI::Range(1, 1024))
           ->capture_default_str();
+  std::string images = "remove";
+  CLI::Option* images_option = app.add_option(
+      "--images", images,
+      "remove | pixels: an image a mark touches goes whole, or only its pixels under the marks "
+      "are blanked");
+  std::string ocr = "on";
+  CLI::Option* ocr_option =
+      app.add_option("--ocr", ocr, "on | off: read the text that is drawn (outlines, scans) too");
   int time_limit = static_cast<int>(redact::DEFAULT_FILE_TIME_LIMIT.count());
   CLI::Option* time_limit_option =
       app.add_option("--time-limit", time_limit,
                      "seconds one file may take before it is given up as a hang")
           ->check(CLI::Range(1, 1000000))
           ->capture_default_str();
-  const std::vector<CLI::Option*> value_options = {strip_option,      label_option,  terms_option,
-                                                   terms_file_option, suffix_option, jobs_option,
-                                                   time_limit_option};
+  const std::vector<CLI::Option*> value_options = {
+      strip_option, label_option,  terms_option, terms_file_option, suffix_option,
+      jobs_option,  images_option, ocr_option,   time_limit_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
@@ -93,7 +101,8 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   terms_option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->expected(1)
       ->allow_extra_args(false);
-  for (CLI::Option* option : {strip_option, label_option, suffix_option}) {
+  for (CLI::Option* option :
+       {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
   }
   app.add_option("files", command.files, "source PDF files")
@@ -120,6 +129,25 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
     return std::nullopt;
   }
 
+  // A choice the engine takes as a type of its own is checked here, and refused as the engine
+  // refuses a strip mode it cannot read: nothing has been read or written yet.
+  const auto refuse = [&](const std::string& message) {
+    std::cerr << "ValueError: " << message << '\n';
+    *exit_status = 1;
+  };
+  if (images == "remove" || images == "pixels") {
+    command.options.images =
+        images == "pixels" ? redact::ImageHandling::Pixels : redact::ImageHandling::Remove;
+  } else {
+    refuse("--images must be remove or pixels, not '" + images + "'");
+    return std::nullopt;
+  }
+  if (ocr == "on" || ocr == "off") {
+    command.options.ocr = ocr == "on";
+  } else {
+    refuse("--ocr must be on or off, not '" + ocr + "'");
+    return std::nullopt;
+  }
   command.options.strip = strip;
   command.options.label = label;
   command.options.suffix = suffix;

@@ -14,5 +14,6 @@ struct CommandLine {
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with
-// *exit_status: after printing the help or the version (0) or a usage error (2).
+// *exit_status: after printing the help or the version (0), a usage error (2), or a refused
+// --images or --ocr choice (1).
 std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_status);

@@ -48,6 +48,11 @@ int run(const CommandLine& command) {
     }
     std::cout << redact::report::strip_line(*result) << '\n'
               << redact::report::verify_line(*result) << '\n';
+    // On the error stream, where the user looks for what went wrong, right after the file's
+    // lines; a notice does not make the copy fail its check.
+    const auto notices = redact::report::notice_lines(*result);
+    if (!notices.empty()) std::cout.flush();
+    for (const auto& line : notices) std::cerr << line << '\n';
     if (!result->ok) good = false;
   };
   redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);

@@ -5,6 +5,7 @@
 
 #include "annotation_scrub.h"
 #include "document_scrub.h"
+#include "image_notice.h"
 #include "leak_check.h"
 #include "ligature_names.h"
 #include "ocr_setup.h"
@@ -32,13 +33,15 @@ class Redactor {
       : ctx_(ctx),
         label_(options.label.value_or(kDefaultLabel)),
         terms_(terms),
-        threads_(options.threads) {}
+        threads_(options.threads),
+        images_(options.images) {}
 
   void redact_page(pdf_document* doc, pdf_page* page, int index, const PagePlan& plan,
                    Result& result, std::vector<std::string>& strips) {
     if (!plan.strip_description.empty()) strips.push_back(plan.strip_description);
     for (const auto& [term, n] : plan.hits) add_hits(result.hits, term, n);
-    plan.marks.apply(ctx_, doc, page, threads_);
+    if (plan.marks.apply(ctx_, doc, page, threads_, images_).lost_most_of_page)
+      result.notices.push_back(lost_image_notice(index, images_));
     scrub_page_annotations(ctx_, doc, page, plan.marks.pdf_rects(), terms_);
     if (plan.has_strip && !label_.empty()) write_page_label(doc, page, index, plan);
   }
@@ -65,6 +68,7 @@ class Redactor {
   std::string label_;
   const std::vector<std::string>& terms_;
   int threads_;  // for deflating what a page's pass wrote
+  ImageHandling images_;
   std::vector<WrittenLabel> labels_;
 };
 

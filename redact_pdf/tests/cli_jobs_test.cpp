@@ -66,7 +66,7 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& args,
                Errors errors = Errors::Dropped) {
   std::string command = "cd " + fixture::shell_quote(dir.string()) + " && " +
                         fixture::shell_quote(REDACT_PDF_EXE) + " --terms-file ''" +
-                        " --terms 'ACME;Site 7;Northfield;wing'";
+                        " --terms 'ACME;Site 7;Northfield;wing' --ocr off";  // jobs, not reading
   for (const auto& arg : args) command.append(" ").append(fixture::shell_quote(arg));
   command += errors == Errors::Merged ? " 2>&1" : " 2>/dev/null";
   Outcome r;

@@ -42,15 +42,16 @@ class CliRun {
     std::filesystem::create_directories(dir_.path() / "appdata");
   }
 
-  Output run(const std::vector<std::string>& args) const {
+  // merged: the error stream goes into `out` too, in the order the program wrote them.
+  Output run(const std::vector<std::string>& args, bool merged = false) const {
     std::string command = "cd " + fixture::shell_quote(dir_.path().string()) +
                           " && APPDATA=" + fixture::shell_quote(dir_.file("appdata")) + " " +
                           fixture::shell_quote(REDACT_PDF_EXE);
     for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
-    command += " 2>" + fixture::shell_quote(dir_.file("stderr.txt"));
+    command += merged ? " 2>&1" : " 2>" + fixture::shell_quote(dir_.file("stderr.txt"));
     Output r;
     r.out = fixture::run_command(command, &r.status);
-    r.err = fixture::read_file(dir_.file("stderr.txt"));
+    if (!merged) r.err = fixture::read_file(dir_.file("stderr.txt"));
     return r;
   }
 
@@ -241,6 +242,18 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
         1,
         "ValueError: "},
        {"plan_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
+      {{"an images choice that is neither remove nor pixels",
+        {"--terms-file", "", "--images", "blur", "plan.pdf"},
+        "",
+        1,
+        "ValueError: --images must be remove or pixels"},
+       {"plan_CONFIDENTIAL.pdf"}},
+      {{"a reading choice that is neither on nor off",
+        {"--terms-file", "", "--ocr", "yes", "plan.pdf"},
+        "",
+        1,
+        "ValueError: --ocr must be on or off"},
+       {"plan_CONFIDENTIAL.pdf"}},
       {{"a folder as source",
         {"--terms-file", "", "--strip", "none", "appdata"},
         kWarning,
@@ -255,15 +268,45 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
   }
 }
 
+// A page that lost its scan is told of on the error stream, right after its file's lines; the
+// copy still passes its check, and the status stays 0.
+TEST_F(CliTest, NoticesFollowTheirFileOnTheErrorStream) {
+  CliRun cli;
+  fixture::PdfBuilder scan;
+  auto& page = scan.add_page();
+  page.with_image = true;
+  page.content = fixture::image(0, 0, 612, 792);
+  scan.save(cli.dir().file("scan.pdf"));
+  const std::string scan_lines =
+      "scan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: -\n   VERIFY PASS\n";
+  const std::string plan_lines =
+      "plan_CONFIDENTIAL.pdf  strip[fixed 0.9]  hits: ACMEx1\n   VERIFY PASS\n";
+  const std::string notice =
+      "scan.pdf: page 1: an image covering most of the page was removed, so the page may now be "
+      "blank: it is not a finished drawing (--images pixels keeps what the marks do not cover)\n";
+  const std::vector<std::string> args = {"--terms-file", "",    "--terms",  "ACME",
+                                         "--strip",      "0.9", "scan.pdf", "plan.pdf"};
+  const Output merged = cli.run(args, true);
+  EXPECT_EQ(merged.status, 0);
+  EXPECT_EQ(merged.out, scan_lines + notice + plan_lines);
+  auto pixels = args;
+  pixels.insert(pixels.begin(), {"--images", "pixels"});
+  const Output r = cli.run(pixels);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, scan_lines + plan_lines);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CliTest, HelpAndVersionProcessNothing) {
   for (const char* option : {"-h", "--help"}) {
     CliRun cli;
     const Output r = cli.run({"--terms-file", "latin1.txt", option, "plan.pdf"});
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;
-    for (const char* part : {"Usage: redact_pdf", "--strip", "auto | 0.xx | none", "--label",
-                             "text printed on the strip mask; \"\" = no label", "--terms",
-                             "--terms-file", "--suffix", "--version"}) {
+    for (const char* part :
+         {"Usage: redact_pdf", "--strip", "auto | 0.xx | none", "--label",
+          "text printed on the strip mask; \"\" = no label", "--terms", "--terms-file", "--suffix",
+          "--images", "remove | pixels", "--ocr", "on | off", "--version"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << " lacks " << part;
     }
     EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << option;

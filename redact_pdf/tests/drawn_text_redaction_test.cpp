@@ -108,6 +108,8 @@ TEST_P(DrawnName, IsFoundAndGoesWhileWhatStandsAroundItStays) {
   for (const std::string& word : sheet.text_words)
     EXPECT_NE(text.find(word), std::string::npos) << word;
   EXPECT_EQ(paths_over(context.get(), r.dst, sheet.name), 0) << "outlines left under the box";
+  // The pixels around the name stay: the image is kept, only what the box covers is blanked.
+  EXPECT_EQ(fixture::pdfimages_count(r.dst), fixture::pdfimages_count(src));
   std::string report;
   EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
 }
@@ -118,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Sheets, DrawnName,
                                            Case{DrawnAs::stroked_outlines, 0},
                                            Case{DrawnAs::stroked_outlines, 90},
                                            Case{DrawnAs::lying_font, 0},
-                                           Case{DrawnAs::lying_font, 90}),
+                                           Case{DrawnAs::lying_font, 90},
+                                           Case{DrawnAs::flate_image, 0},
+                                           Case{DrawnAs::jpeg_image, 90},
+                                           Case{DrawnAs::scanned_page, 0},
+                                           Case{DrawnAs::scanned_page, 90}),
                          case_name);
 
 }  // namespace

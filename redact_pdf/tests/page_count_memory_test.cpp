@@ -41,7 +41,8 @@ ChildRun redact_in_child(const std::string& pdf) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
-    execl(REDACT_PDF_EXE, REDACT_PDF_EXE, "--strip", "auto", "--terms", "ACME Ltd;Kegonsa Lane",
+    execl(REDACT_PDF_EXE, REDACT_PDF_EXE, "--ocr", "off", "--strip", "auto", "--terms",
+          "ACME Ltd;Kegonsa Lane",
           "--terms-file", "", pdf.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

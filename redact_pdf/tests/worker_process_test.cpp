@@ -152,7 +152,7 @@ struct Outcome {
 // `env` names what it does to bad.pdf.
 Outcome run_cli(const fs::path& dir, const std::string& env, const std::vector<std::string>& args) {
   std::string command = "cd " + fixture::shell_quote(dir.string()) + " && env " + env + " " +
-                        fixture::shell_quote(REDACT_PDF_EXE) + " --terms-file '' --terms 'ACME'";
+                        fixture::shell_quote(REDACT_PDF_EXE) + " --terms-file '' --terms 'ACME' --ocr off";
   for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
   command += " a.pdf b.pdf bad.pdf c.pdf d.pdf 2>" + fixture::shell_quote((dir / "err").string());
   Outcome r;

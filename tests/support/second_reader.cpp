@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -33,6 +35,71 @@ int pdfimages_count(const std::string& pdf, int page) {
     if (++row > 2 && !line.empty()) ++n;  // two heading lines
   }
   return n;
+}
+
+std::vector<ListedImage> pdfimages_list(const std::string& pdf) {
+  const std::string out = run_command("pdfimages -list " + shell_quote(pdf) + " 2>/dev/null");
+  std::istringstream lines(out);
+  std::string line;
+  std::vector<ListedImage> images;
+  for (int row = 1; std::getline(lines, line); ++row) {
+    if (row <= 2 || line.empty()) continue;  // two heading lines
+    std::istringstream fields(line);
+    ListedImage image;
+    int num = 0, comp = 0;
+    std::string interp;
+    fields >> image.page >> num >> image.type >> image.width >> image.height >> image.color >>
+        comp >> image.bpc >> image.encoding >> interp >> image.object;
+    images.push_back(image);
+  }
+  return images;
+}
+
+namespace {
+
+// One PNM file (P4, P5 or P6, maxval 255) as pdfimages writes it.
+ExtractedImage read_pnm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  ExtractedImage image;
+  in >> magic >> image.width >> image.height;
+  int maxval = 1;
+  if (magic != "P4") in >> maxval;
+  in.get();  // the one whitespace before the samples
+  const size_t pixels = size_t(image.width) * image.height;
+  const std::string data(std::istreambuf_iterator<char>(in), {});
+  if (magic == "P4") {
+    image.channels = 1;
+    const size_t stride = (size_t(image.width) + 7) / 8;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const unsigned char byte = static_cast<unsigned char>(data.at(y * stride + x / 8));
+        image.samples.push_back((byte >> (7 - x % 8)) & 1 ? 0 : 255);  // PBM: 1 is black
+      }
+    return image;
+  }
+  if (maxval != 255 || (magic != "P5" && magic != "P6"))
+    throw std::runtime_error("unexpected image file from pdfimages: " + magic);
+  image.channels = magic == "P5" ? 1 : 3;
+  image.samples.assign(data.begin(), data.begin() + pixels * image.channels);
+  return image;
+}
+
+}  // namespace
+
+std::vector<ExtractedImage> pdfimages_extract(const std::string& pdf) {
+  TempDir dir;
+  int status = 0;
+  run_command("pdfimages " + shell_quote(pdf) + " " + shell_quote(dir.file("img")) + " 2>&1",
+              &status);
+  if (status != 0) throw std::runtime_error("pdfimages could not read " + pdf);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  std::vector<ExtractedImage> images;
+  for (const auto& name : names) images.push_back(read_pnm(read_file(name)));
+  return images;
 }
 
 std::string pikepdf_texts(const std::string& pdf) {

@@ -11,6 +11,30 @@ std::string pdftotext(const std::string& pdf, int page = 0);
 std::string pdftotext_raw(const std::string& pdf);
 // Number of images pdfimages -list reports (all pages, or the one page given).
 int pdfimages_count(const std::string& pdf, int page = 0);
+// One row of pdfimages -list.
+struct ListedImage {
+  int page = 0;
+  std::string type;  // image, mask, smask, stencil
+  int width = 0, height = 0;
+  std::string color;  // gray, rgb, cmyk, index, -
+  int bpc = 0;
+  std::string encoding;  // image (Flate or raw), jpeg, ccitt, jbig2, jpx
+  int object = 0;        // 0 for an inline image
+};
+std::vector<ListedImage> pdfimages_list(const std::string& pdf);
+
+// The samples of every image as pdfimages writes them (PNM: grey, RGB, or bilevel with 1 white),
+// in list order; CMYK and other spaces come as poppler converts them.
+struct ExtractedImage {
+  int width = 0, height = 0;
+  int channels = 0;                    // 1 grey or bilevel, 3 RGB
+  std::vector<unsigned char> samples;  // 0..255 per channel, row by row
+  const unsigned char* at(int x, int y) const {
+    return &samples[(size_t(y) * width + x) * channels];
+  }
+};
+std::vector<ExtractedImage> pdfimages_extract(const std::string& pdf);
+
 // Every text a byte-level reader (pikepdf) pulls out of the file: the strings of every object
 // and of the trailer, decoded by PDF's rules and as bytes, names, and each stream's data as
 // Latin-1 and UTF-16BE. One text a line.

@@ -26,4 +26,7 @@ std::string strip_line(const Result& result);
 // "   VERIFY PASS" or "   VERIFY FAIL(a,b)".
 std::string verify_line(const Result& result);
 
+// "<source's file name>: <notice>", one per notice of the result, for the error stream.
+std::vector<std::string> notice_lines(const Result& result);
+
 }  // namespace redact::report

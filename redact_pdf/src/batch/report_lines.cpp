@@ -42,4 +42,11 @@ std::string verify_line(const Result& result) {
   return "   VERIFY FAIL(" + joined(result.leaked, ",") + ")";
 }
 
+std::vector<std::string> notice_lines(const Result& result) {
+  const std::string base = std::filesystem::path(result.src).filename().string();
+  std::vector<std::string> lines;
+  for (const std::string& notice : result.notices) lines.push_back(base + ": " + notice);
+  return lines;
+}
+
 }  // namespace redact::report

@@ -1,8 +1,11 @@
 #include "content_culler.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "glyph_rule.h"
+#include "image_blanking.h"
+#include "image_placement.h"
 #include "line_art_cover.h"
 #include "mark_index.h"
 #include "processor_forwarding.h"
@@ -540,12 +543,34 @@ int text_under_marks(fz_context* ctx, void* opaque, int*, int, fz_matrix trm, fz
   return 1;
 }
 
-// An image that a mark touches goes whole.
-fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const char*,
+// The filter drops what it gets back for an inline image, but not the image an XObject is
+// drawn with when it comes back unchanged: only the inline one needs a reference of its own.
+fz_image* unchanged(fz_context* ctx, const char* name, fz_image* image) {
+  return std::strcmp(name, "<inline>") == 0 ? fz_keep_image(ctx, image) : image;
+}
+
+// An image that a mark touches goes whole, or, with a blanker, loses the pixels under the
+// marks; an image wholly inside a mark goes whole either way.
+fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const char* name,
                             fz_image* image) {
-  const CullSession* s = static_cast<const CullSession*>(opaque);
-  if (s->marks->any_overlaps(fz_transform_rect(fz_unit_rect, ctm))) return nullptr;
-  return fz_keep_image(ctx, image);
+  CullSession* s = static_cast<CullSession*>(opaque);
+  if (!s->marks->any_overlaps(fz_transform_rect(fz_unit_rect, ctm)))
+    return unchanged(ctx, name, image);
+  if (s->blanker) {
+    const BlankOutcome outcome = s->blanker->blank(ctx, ctm, image);
+    switch (outcome.kind) {
+      case BlankOutcome::Untouched:
+        return unchanged(ctx, name, image);
+      case BlankOutcome::Blanked:
+        return outcome.image;  // the filter stores it under a fresh name
+      case BlankOutcome::Covered:
+        return nullptr;
+      case BlankOutcome::Unblankable:
+        break;
+    }
+  }
+  s->removed_image_area += ImagePlacement(ctm).area_within(s->page_box);
+  return nullptr;
 }
 
 // MuPDF's filter starts from a line width, cap and join of 0 whatever the stream inherits, and

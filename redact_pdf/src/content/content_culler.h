@@ -12,6 +12,7 @@ namespace redact {
 
 struct LineState;
 class MarkIndex;
+class ImageBlanker;
 
 // A stream the pass wrote, still plain; the caller deflates it. Both are kept references.
 struct WrittenStream {
@@ -33,6 +34,12 @@ struct CullSession {
   // The cells of removed glyphs that stick out of their marks, painted black with the marks.
   fz_quad* overpaint;
   int overpaint_count, overpaint_capacity;
+  // Images a mark touches: nullptr removes them whole, else it blanks the pixels under the marks.
+  const ImageBlanker* blanker = nullptr;
+  fz_rect page_box = fz_empty_rect;  // the page's visible area, PDF user space
+  // The visible area of the images removed whole for touching a mark (not of those lying wholly
+  // inside one while pixels are blanked), counted once per drawing.
+  double removed_image_area = 0;
 };
 
 // Reads contents (a stream or an array of them) with their resources and returns a new stream

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "content_culler.h"
+#include "image_blanking.h"
 #include "mark_index.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -14,8 +15,13 @@ namespace {
 
 class Session {
  public:
-  Session(fz_context* ctx, pdf_document* doc, const MarkIndex& marks, bool remove)
-      : ctx_(ctx), s_{doc, &marks, remove ? 1 : 0, 0, 1, 0, nullptr, 0, 0, nullptr, 0, 0} {}
+  Session(fz_context* ctx, pdf_document* doc, const MarkIndex& marks, bool remove,
+          const ContentPassOptions& options)
+      : ctx_(ctx), blanker_(marks), s_{doc, &marks, remove ? 1 : 0, 0, 1, 0, nullptr,
+                                       0,   0,      nullptr,        0, 0} {
+    if (options.images == ImageHandling::Pixels) s_.blanker = &blanker_;
+    s_.page_box = options.page_box;
+  }
   ~Session() { release_session(ctx_, &s_); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -23,6 +29,7 @@ class Session {
 
  private:
   fz_context* ctx_;
+  ImageBlanker blanker_;
   CullSession s_;
 };
 
@@ -53,13 +60,14 @@ void store_deflated(fz_context* ctx, pdf_document* doc, pdf_obj* ref,
 
 }  // namespace
 
-void rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
-                          const std::vector<fz_rect>& marks, const ContentPassOptions& options) {
+ContentPassReport rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
+                                       const std::vector<fz_rect>& marks,
+                                       const ContentPassOptions& options) {
   const MarkIndex index(marks);
   // A page without marks is only printed again, which drops its comments; its resources stay
   // whole, as they came.
   const bool remove = options.remove_under_marks && !index.empty();
-  Session session(ctx, doc, index, remove);
+  Session session(ctx, doc, index, remove, options);
   CullSession* s = session.get();
   mupdf::guarded(ctx, [&] {
     pdf_obj* page_obj = page->obj;
@@ -93,7 +101,9 @@ void rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
     plain.emplace_back(data, n);
   }
   const auto deflated = deflate_all(plain, options.threads);
-  for (int i = 0; i < s->written_count; ++i) store_deflated(ctx, doc, s->written[i].ref, deflated[i]);
+  for (int i = 0; i < s->written_count; ++i)
+    store_deflated(ctx, doc, s->written[i].ref, deflated[i]);
+  return {s->removed_image_area};
 }
 
 }  // namespace redact

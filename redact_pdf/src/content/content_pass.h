@@ -9,17 +9,27 @@
 
 #include <vector>
 
+#include "redact_pdf/job_options.h"
+
 namespace redact {
 
 struct ContentPassOptions {
   // false: only the covered line art goes and nothing is painted (the culling on its own).
   bool remove_under_marks = true;
   int threads = 1;  // for deflating the rewritten streams
+  // Pixels: an image a mark touches keeps what the marks do not cover.
+  ImageHandling images = ImageHandling::Remove;
+  fz_rect page_box = fz_empty_rect;  // the page's visible area in PDF user space
+};
+
+struct ContentPassReport {
+  // The visible area of the images removed whole for touching a mark (see CullSession).
+  double removed_image_area = 0;
 };
 
 // marks: rectangles in PDF user space of the page. Throws redact::PdfError on MuPDF failure.
-void rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
-                          const std::vector<fz_rect>& marks,
-                          const ContentPassOptions& options = {});
+ContentPassReport rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_page* page,
+                                       const std::vector<fz_rect>& marks,
+                                       const ContentPassOptions& options = {});
 
 }  // namespace redact

@@ -57,10 +57,21 @@ std::vector<fz_rect> PageMarks::visible_rects() const {
   return out;
 }
 
-void PageMarks::apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads) const {
+AppliedMarks PageMarks::apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads,
+                              ImageHandling images) const {
   ContentPassOptions options;
   options.threads = threads;
-  rewrite_page_content(ctx, doc, page, pdf_marks_, options);
+  options.images = images;
+  options.page_box = normalised(fz_transform_rect(fz_make_rect(0, 0, geometry_.W, geometry_.H),
+                                                  fz_invert_matrix(geometry_.pdf_to_visible)));
+  const ContentPassReport report = rewrite_page_content(ctx, doc, page, pdf_marks_, options);
+  const fz_rect& box = options.page_box;
+  const double page_area = double(box.x1 - box.x0) * double(box.y1 - box.y0);
+  AppliedMarks applied;
+  // A blank page passed off as a masked drawing is the fault this guards against: half the page
+  // gone is reason enough to say so.
+  applied.lost_most_of_page = page_area > 0 && report.removed_image_area >= page_area / 2;
+  return applied;
 }
 
 }  // namespace redact

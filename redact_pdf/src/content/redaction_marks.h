@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "page_geometry.h"
+#include "redact_pdf/job_options.h"
 
 namespace redact {
+
+// What applying a page's marks did that the user must hear of.
+struct AppliedMarks {
+  // Images covering at least half of the page's visible area were removed whole.
+  bool lost_most_of_page = false;
+};
 
 class PageMarks {
  public:
@@ -24,9 +31,11 @@ class PageMarks {
   const std::vector<fz_rect>& pdf_rects() const { return pdf_marks_; }
   // The marks in visible space, as the page's text stands in it.
   std::vector<fz_rect> visible_rects() const;
-  // Rewrites the page's content once: text under the marks, images touching them and line art
-  // they cover entirely go, and the marks are painted black.
-  void apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads = 1) const;
+  // Rewrites the page's content once: text under the marks, images touching them (or, with
+  // ImageHandling::Pixels, their pixels under the marks) and line art they cover entirely go,
+  // and the marks are painted black.
+  AppliedMarks apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads = 1,
+                     ImageHandling images = ImageHandling::Remove) const;
 
  private:
   PageGeometry geometry_;

@@ -24,8 +24,8 @@ struct CompressorDeleter {
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
 
-Compressor new_compressor() {
-  Compressor c(libdeflate_alloc_compressor(kLevel));
+Compressor new_compressor(int level = kLevel) {
+  Compressor c(libdeflate_alloc_compressor(level));
   if (!c) throw std::bad_alloc();
   return c;
 }
@@ -49,6 +49,16 @@ std::vector<unsigned char> deflate_one(libdeflate_compressor* c, std::span<const
 }
 
 }  // namespace
+
+std::vector<unsigned char> deflate_at_level(std::span<const unsigned char> plain, int level) {
+  // Image samples may not shrink much: room for the worst case at once.
+  const Compressor c = new_compressor(level);
+  std::vector<unsigned char> out =
+      deflate_into(c.get(), plain, libdeflate_zlib_compress_bound(c.get(), plain.size()));
+  if (out.empty()) throw std::bad_alloc();
+  out.shrink_to_fit();
+  return out;
+}
 
 std::vector<std::vector<unsigned char>> deflate_all(
     const std::vector<std::span<const unsigned char>>& plain, int threads) {

@@ -12,4 +12,8 @@ namespace redact {
 std::vector<std::vector<unsigned char>> deflate_all(
     const std::vector<std::span<const unsigned char>>& plain, int threads);
 
+// One input in zlib format at a libdeflate level (1 fastest .. 12 smallest), on the calling
+// thread. Throws std::bad_alloc when memory runs out.
+std::vector<unsigned char> deflate_at_level(std::span<const unsigned char> plain, int level);
+
 }  // namespace redact

@@ -56,5 +56,7 @@ using Obj = Owned<pdf_obj, pdf_drop_obj>;
 using Output = Owned<fz_output, fz_drop_output>;
 using Processor = Owned<pdf_processor, pdf_drop_processor>;
 using DisplayList = Owned<fz_display_list, fz_drop_display_list>;
+using Stream = Owned<fz_stream, fz_drop_stream>;
+using Image = Owned<fz_image, fz_drop_image>;
 
 }  // namespace redact::mupdf
