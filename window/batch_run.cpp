@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "batch_worker.h"
@@ -15,11 +16,14 @@
 #include "main_window.h"
 #include "strip_value.h"
 #include "text_fill.h"
+#include "utf8_path.h"
 
 namespace inkveil {
 
 namespace {
 constexpr int kPollMs = 150;
+// The bar's whole range: fine enough that each page of a long file moves it.
+constexpr int kProgressScale = 10000;
 }  // namespace
 
 std::string MainWindow::strip_value() const {
@@ -37,10 +41,12 @@ void MainWindow::on_run() {
 
   settings_["strip"] = strip_radio_;
   settings_["strip_frac"] = strip_fraction();
+  store_reading_choices(settings_, ocr_choice(), images_choice());
   save_config(settings_);
 
+  progress_ = BatchProgress();
   try {
-    start_batch_worker(queue_, files_, strip_value());
+    start_batch_worker(queue_, files_, strip_value(), {ocr_choice(), images_choice()});
   } catch (const std::exception& e) {
     // Without a worker no message would ever end the batch.
     busy_ = false;
@@ -54,9 +60,15 @@ void MainWindow::on_run() {
 void MainWindow::apply(Message m) {
   if (message_hook_) message_hook_(m);
   if (m.tag == "prog") {
-    w_.progress->setMaximum(std::max(m.count, 1));
-    w_.progress->setValue(m.index);
+    progress_.files(m.index, m.count);
+    show_progress();
     w_.status->setText(QString::fromStdString(fill_numbers(t("running"), {m.index, m.count})));
+  } else if (m.tag == "step") {
+    progress_.steps(m.index, m.steps_done, m.steps_total);
+    show_progress();
+    const std::string numbers =
+        fill_numbers(t("running_step"), {m.index, m.count, m.steps_done, m.steps_total});
+    w_.status->setText(QString::fromStdString(fill_text(numbers, file_name_of(m.file))));
   } else if (m.tag == "done") {
     results_ = std::move(m.records);
     busy_ = false;
@@ -72,6 +84,11 @@ void MainWindow::apply(Message m) {
     w_.run->setEnabled(true);
     dialogs::error(this, QString::fromStdString(m.text));
   }
+}
+
+void MainWindow::show_progress() {
+  w_.progress->setMaximum(kProgressScale);
+  w_.progress->setValue(static_cast<int>(std::lround(progress_.fraction() * kProgressScale)));
 }
 
 void MainWindow::poll() {

@@ -14,10 +14,16 @@ namespace {
 std::atomic<int> running_workers{0};
 
 void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std::string>& files,
-               const std::string& strip) {
+               const std::string& strip, const BatchChoices& choices) {
+  const int count = static_cast<int>(files.size());
   try {
     auto records = run_engine(
-        files, strip, [&queue](int index, int count) { queue->post(Message::prog(index, count)); });
+        files, strip, choices,
+        [&queue](int index, int files_count) { queue->post(Message::prog(index, files_count)); },
+        [&](int index, int done, int total) {
+          queue->post(
+              Message::step(index, count, files[static_cast<std::size_t>(index)], done, total));
+        });
     queue->post(Message::done(std::move(records)));
   } catch (const std::exception& e) {
     queue->post(Message::err(diagnostic(e)));
@@ -29,11 +35,12 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
 }  // namespace
 
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip) {
+                        std::string strip, BatchChoices choices) {
   ++running_workers;
   try {
-    std::thread([queue = std::move(queue), files = std::move(files), strip = std::move(strip)] {
-      run_batch(queue, files, strip);
+    std::thread([queue = std::move(queue), files = std::move(files), strip = std::move(strip),
+                 choices] {
+      run_batch(queue, files, strip, choices);
       --running_workers;
     }).detach();
   } catch (...) {

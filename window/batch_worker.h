@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "inkveil/batch.h"
 #include "message_queue.h"
 
 namespace inkveil {
 
-// Starts one detached worker that runs the batch and posts "prog" messages, then "done"
-// or "err". Throws std::system_error when no thread can be started.
+// Starts one detached worker that runs the batch and posts "prog" messages before each file and
+// after the last, "step" messages for the pages within a file, then "done" or "err". Throws
+// std::system_error when no thread can be started.
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip);
+                        std::string strip, BatchChoices choices = {});
 
 // True while any worker has not yet posted its last message and returned.
 bool batch_worker_running();

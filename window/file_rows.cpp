@@ -21,6 +21,31 @@ std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
   return out;
 }
 
+RowTag row_tag(const redact::Result& record) {
+  // A leak outweighs any notice.
+  if (!record.ok) return RowTag::bad;
+  return record.notices.empty() ? RowTag::ok : RowTag::warn;
+}
+
+const char* row_tag_name(RowTag tag) {
+  switch (tag) {
+    case RowTag::ok:
+      return "ok";
+    case RowTag::warn:
+      return "warn";
+    case RowTag::bad:
+      break;
+  }
+  return "bad";
+}
+
+std::string notices_text(const std::vector<std::string>& notices, const std::string& heading) {
+  if (notices.empty()) return {};
+  std::string text = heading;
+  for (const auto& notice : notices) text += "\n" + notice;
+  return text;
+}
+
 std::vector<FileRow> file_rows(const std::vector<std::string>& files,
                                const std::vector<redact::Result>& results) {
   std::map<std::string, const redact::Result*> by_src;
@@ -29,7 +54,7 @@ std::vector<FileRow> file_rows(const std::vector<std::string>& files,
   std::vector<FileRow> rows;
   rows.reserve(files.size());
   for (const auto& path : files) {
-    FileRow row{path_text(utf8_path(path).filename()), std::nullopt};
+    FileRow row{file_name_of(path), std::nullopt};
     if (const auto it = by_src.find(path); it != by_src.end()) row.record = *it->second;
     rows.push_back(std::move(row));
   }

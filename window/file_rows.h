@@ -13,6 +13,14 @@ namespace inkveil {
 // "-" when there are none.
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
 
+// The row's colour tag: ok (clean, nothing to note), warn (clean, with notices), bad.
+enum class RowTag { ok, warn, bad };
+RowTag row_tag(const redact::Result& record);
+const char* row_tag_name(RowTag tag);
+
+// The row's tooltip: the heading and each notice on a line of its own; empty without notices.
+std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
+
 struct FileRow {
   std::string name;  // last path component
   // Absent when no record is filed under the path: empty cells, no tag.

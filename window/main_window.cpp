@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 #include "dialogs.h"
 #include "file_list.h"
@@ -32,6 +34,20 @@ QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 
 const QColor kOkColour(0x0a, 0x7a, 0x2f);
 const QColor kBadColour(0xb0, 0x00, 0x20);
+// A clean copy the user must still look at: amber, apart from both the green and the red.
+const QColor kWarnColour(0xb3, 0x5c, 0x00);
+
+QColor row_colour(RowTag tag) {
+  switch (tag) {
+    case RowTag::ok:
+      return kOkColour;
+    case RowTag::warn:
+      return kWarnColour;
+    case RowTag::bad:
+      break;
+  }
+  return kBadColour;
+}
 
 }  // namespace
 
@@ -50,6 +66,8 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files) {
   w_ = build_main_widgets(this);
   w_.strip_slider->set_fraction(stored_strip_fraction(settings_));
   set_strip_radio(strip_radio_);
+  w_.ocr->setChecked(stored_ocr(settings_));
+  set_images_choice(stored_images(settings_));
   // A language outside the list gets English texts, so the selector shows English.
   w_.language->setCurrentIndex(std::max(0, language_index(current_lang())));
 
@@ -92,6 +110,20 @@ void MainWindow::set_strip_radio(const std::string& value) {
 
 double MainWindow::strip_fraction() const { return w_.strip_slider->fraction(); }
 
+bool MainWindow::ocr_choice() const { return w_.ocr->isChecked(); }
+
+redact::ImageHandling MainWindow::images_choice() const {
+  const int index = w_.images->currentIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= kImageChoices.size()) return kImageChoices[0];
+  return kImageChoices[static_cast<std::size_t>(index)];
+}
+
+void MainWindow::set_images_choice(redact::ImageHandling images) {
+  const auto it = std::find(kImageChoices.begin(), kImageChoices.end(), images);
+  w_.images->setCurrentIndex(
+      it == kImageChoices.end() ? 0 : static_cast<int>(it - kImageChoices.begin()));
+}
+
 void MainWindow::refresh_tree() {
   w_.table->clear();
   for (const auto& row : file_rows(files_, results_)) {
@@ -104,9 +136,13 @@ void MainWindow::refresh_tree() {
     item->setText(1, QString::fromStdString(r.strip));
     item->setText(2, QString::fromStdString(hits_text(r.hits)));
     item->setText(3, text_of(r.ok ? "verify_ok" : "verify_fail"));
-    item->setData(0, Qt::UserRole, QString::fromLatin1(r.ok ? "ok" : "bad"));
-    for (int column = 0; column < 4; ++column)
-      item->setForeground(column, r.ok ? kOkColour : kBadColour);
+    const RowTag tag = row_tag(r);
+    item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
+    const QString notices = QString::fromStdString(notices_text(r.notices, t("notices")));
+    for (int column = 0; column < 4; ++column) {
+      item->setForeground(column, row_colour(tag));
+      item->setToolTip(column, notices);
+    }
   }
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
@@ -125,6 +161,10 @@ void MainWindow::retitle() {
   w_.strip_manual->setText(text_of("strip_manual"));
   w_.strip_none->setText(text_of("strip_none"));
   w_.stoplist->setText(text_of("stoplist"));
+  w_.ocr->setText(text_of("ocr"));
+  w_.images_label->setText(text_of("images"));
+  for (std::size_t i = 0; i < kImageChoiceKeys.size(); ++i)
+    w_.images->setItemText(static_cast<int>(i), text_of(kImageChoiceKeys[i]));
   w_.language_label->setText(text_of("lang"));
   w_.run->setText(text_of("run"));
   w_.preview->setText(text_of("preview"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_progress.h"
 #include "inkveil/settings.h"
 #include "main_window_widgets.h"
 #include "message_queue.h"
@@ -50,6 +51,9 @@ class MainWindow : public QMainWindow {
   const Settings& settings() const { return settings_; }
   const std::string& strip_radio() const { return strip_radio_; }
   double strip_fraction() const;
+  // The options row: read drawn text, and what becomes of images under marks.
+  bool ocr_choice() const;
+  redact::ImageHandling images_choice() const;
   const MainWidgets& widgets() const { return w_; }
   std::shared_ptr<MessageQueue> queue() const { return queue_; }
   // Tests: sees each message from the queue before the window applies it; may throw.
@@ -63,8 +67,10 @@ class MainWindow : public QMainWindow {
  private:
   void connect_handlers();
   void set_strip_radio(const std::string& value);
+  void set_images_choice(redact::ImageHandling images);
   void reset_status();
   void apply(Message message);
+  void show_progress();
   std::optional<int> selected_row() const;
 
   Settings settings_;
@@ -72,6 +78,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> files_;
   std::vector<redact::Result> results_;
   bool busy_ = false;
+  BatchProgress progress_;
   std::shared_ptr<MessageQueue> queue_;
   std::function<void(const Message&)> message_hook_;
   MainWidgets w_;

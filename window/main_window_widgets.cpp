@@ -1,6 +1,7 @@
 #include "main_window_widgets.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,6 +77,22 @@ void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addWidget(w.language_label);
 }
 
+// Under the strip choice, as the other choices that shape every copy of the next run.
+void build_options_row(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+  w.ocr = named(new QCheckBox(parent), "ocr");
+  row->addWidget(w.ocr);
+  row->addSpacing(18);
+  w.images_label = named(new QLabel(parent), "images_label");
+  row->addWidget(w.images_label);
+  row->addSpacing(4);
+  w.images = named(new QComboBox(parent), "images");
+  w.images->setEditable(false);
+  w.images->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (std::size_t i = 0; i < kImageChoices.size(); ++i) w.images->addItem(QString());
+  row->addWidget(w.images);
+  row->addStretch(1);
+}
+
 void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.table = named(new QTreeWidget(parent), "table");
   w.table->setColumnCount(4);
@@ -140,6 +157,9 @@ MainWidgets build_main_widgets(QMainWindow* window) {
   column->setSpacing(0);
 
   build_top_bar(central, bar(column, 6, 6), w);
+  QHBoxLayout* options = bar(column, 6, 0);
+  options->setContentsMargins(6, 0, 6, 6);
+  build_options_row(central, options, w);
 
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(6, 0, 6, 0);

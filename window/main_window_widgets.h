@@ -2,7 +2,10 @@
 // The controls of the main window, laid out with the bars' margins and gaps.
 #include <array>
 
+#include "redact_pdf/job_options.h"
+
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMainWindow;
@@ -29,6 +32,11 @@ struct MainWidgets {
   QComboBox* language = nullptr;
   QLabel* language_label = nullptr;
 
+  // The options row under the top bar: reading drawn text, and what becomes of images.
+  QCheckBox* ocr = nullptr;
+  QLabel* images_label = nullptr;
+  QComboBox* images = nullptr;
+
   QTreeWidget* table = nullptr;
   QScrollBar* table_scroll = nullptr;
 
@@ -46,6 +54,11 @@ struct MainWidgets {
 
 // The radio buttons' values, in the order of strip_buttons().
 inline constexpr std::array<const char*, 3> kStripValues = {"auto", "manual", "none"};
+
+// The entries of the image choice, in order, and their texts' keys.
+inline constexpr std::array<redact::ImageHandling, 2> kImageChoices = {
+    redact::ImageHandling::Remove, redact::ImageHandling::Pixels};
+inline constexpr std::array<const char*, 2> kImageChoiceKeys = {"images_remove", "images_pixels"};
 
 // Builds every control into window; the language selector lists the language names.
 MainWidgets build_main_widgets(QMainWindow* window);

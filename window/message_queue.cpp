@@ -12,6 +12,17 @@ Message Message::prog(int index, int count) {
   return m;
 }
 
+Message Message::step(int index, int count, std::string file, int done, int total) {
+  Message m;
+  m.tag = "step";
+  m.index = index;
+  m.count = count;
+  m.file = std::move(file);
+  m.steps_done = done;
+  m.steps_total = total;
+  return m;
+}
+
 Message Message::done(std::vector<redact::Result> records) {
   Message m;
   m.tag = "done";

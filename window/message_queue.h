@@ -12,13 +12,18 @@
 namespace inkveil {
 
 struct Message {
-  std::string tag;  // "prog", "done" or "err"
-  int index = 0;    // "prog": the file about to be processed (count after the last)
-  int count = 0;    // "prog": the files in the batch
+  std::string tag;     // "prog", "step", "done" or "err"
+  int index = 0;       // "prog": the file about to be processed (count after the last);
+                       // "step": the file under way
+  int count = 0;       // "prog", "step": the files in the batch
+  int steps_done = 0;  // "step": done of total steps of that file
+  int steps_total = 0;
+  std::string file;                     // "step": that file's path
   std::vector<redact::Result> records;  // "done"
   std::string text;                     // "err": the diagnostic
 
   static Message prog(int index, int count);
+  static Message step(int index, int count, std::string file, int done, int total);
   static Message done(std::vector<redact::Result> records);
   static Message err(std::string text);
 };

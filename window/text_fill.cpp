@@ -14,4 +14,10 @@ std::string fill_numbers(std::string text, std::initializer_list<long long> numb
   return text;
 }
 
+std::string fill_text(std::string text, const std::string& value) {
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
 }  // namespace inkveil

@@ -7,5 +7,7 @@ namespace inkveil {
 // Fills the "%d" placeholders of an interface text, in order, with the numbers given.
 // Surplus placeholders stay as they are; the text is never used as a printf format.
 std::string fill_numbers(std::string text, std::initializer_list<long long> numbers);
+// Fills the first "%s" with value; fill the numbers first, so that value is taken as it is.
+std::string fill_text(std::string text, const std::string& value);
 
 }  // namespace inkveil

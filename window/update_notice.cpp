@@ -11,6 +11,7 @@
 #include "handler_guard.h"
 #include "inkveil/texts.h"
 #include "inkveil/update_check.h"
+#include "text_fill.h"
 
 namespace inkveil {
 namespace {
@@ -23,11 +24,7 @@ std::string download_address(const nlohmann::ordered_json& document) {
 }  // namespace
 
 QString update_question(const nlohmann::ordered_json& document) {
-  QString text = QString::fromStdString(t("update"));
-  const qsizetype at = text.indexOf(QLatin1String("%s"));
-  const QString version = QString::fromStdString(announced_version(document).value_or(""));
-  if (at >= 0) text.replace(at, 2, version);
-  return text;
+  return QString::fromStdString(fill_text(t("update"), announced_version(document).value_or("")));
 }
 
 void ask(QWidget* parent, const nlohmann::ordered_json& document) {

@@ -14,6 +14,11 @@ inline std::string path_text(const std::filesystem::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
+// The last component, as the file table and the status line name a file.
+inline std::string file_name_of(const std::string& text) {
+  return path_text(utf8_path(text).filename());
+}
+
 inline bool path_exists(const std::string& text) {
   std::error_code ec;
   return std::filesystem::exists(utf8_path(text), ec);

@@ -1,5 +1,7 @@
 #include "inkveil/batch.h"
 
+#include <exception>
+
 #include "inkveil/app_info.h"
 #include "inkveil/settings.h"
 #include "redact_pdf/redact.h"
@@ -30,8 +32,9 @@ redact::JobOptions Args(const std::string& strip) {
 }
 
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
-                                       const std::string& strip,
-                                       const ProgressCallback& progress_cb, int threads) {
+                                       const std::string& strip, const BatchChoices& choices,
+                                       const ProgressCallback& progress_cb,
+                                       const StepCallback& step_cb, int threads) {
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
@@ -47,17 +50,38 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
   for (int i = 0; i < total; ++i) {
     if (progress_cb) progress_cb(i, total);
     const std::string& src = files[static_cast<size_t>(i)];
+    // A failing step report fails the batch, as a failing progress report does, not the file.
+    std::exception_ptr step_failure;
+    redact::ProgressReport steps;
+    if (step_cb)
+      steps = [&](int done, int steps_total) {
+        try {
+          step_cb(i, done, steps_total);
+        } catch (...) {
+          step_failure = std::current_exception();
+          throw;
+        }
+      };
     try {
       redact::JobOptions options = Args(strip);
+      options.ocr = choices.ocr;
+      options.images = choices.images;
       // One file at a time: each gets the whole budget, as the command line's would.
       options.threads = redact::threads_for_file(threads, 1);
-      results.push_back(redact::redact_file_in_worker(src, options, terms, worker));
+      results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps));
     } catch (const std::exception& e) {
+      if (step_failure) std::rethrow_exception(step_failure);
       results.push_back(error_record(src, e.what()));
     }
   }
   if (progress_cb) progress_cb(total, total);
   return results;
+}
+
+std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
+                                       const std::string& strip,
+                                       const ProgressCallback& progress_cb, int threads) {
+  return run_engine(files, strip, BatchChoices{}, progress_cb, {}, threads);
 }
 
 }  // namespace inkveil

@@ -42,6 +42,13 @@ std::map<std::string, LanguageTable> build_texts() {
       {"confirm_quit", "Processing is running. Quit anyway?"},
       {"reminder", "Always REVIEW the result before sending it anywhere."},
       {"update", "New version %s available - download?"},
+      // Reading drawn text, images under marks, the steps within a file, the notices of a row.
+      {"ocr", "Read drawn text (OCR)"},
+      {"images", "Images under marks:"},
+      {"images_remove", "remove whole"},
+      {"images_pixels", "keep uncovered parts"},
+      {"running_step", "Working... %d/%d - %s, page step %d/%d"},
+      {"notices", "Look at these pages before sending:"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -75,6 +82,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"confirm_quit", "Идёт обработка. Всё равно выйти?"},
       {"reminder", "Обязательно ПРОВЕРЬТЕ результат глазами перед отправкой."},
       {"update", "Доступна новая версия %s — скачать?"},
+      {"ocr", "Распознавать нарисованный текст (OCR)"},
+      {"images", "Изображения под масками:"},
+      {"images_remove", "удалять целиком"},
+      {"images_pixels", "оставлять открытые части"},
+      {"running_step", "Обработка... %d/%d - %s, шаг по страницам %d/%d"},
+      {"notices", "Посмотрите эти страницы перед отправкой:"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -108,6 +121,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"confirm_quit", "העיבוד רץ. לצאת בכל זאת?"},
       {"reminder", "חובה לבדוק את התוצאה בעיניים לפני שליחה."},
       {"update", "גרסה חדשה %s זמינה - להוריד?"},
+      {"ocr", "זיהוי טקסט מצויר (OCR)"},
+      {"images", "תמונות מתחת לסימון:"},
+      {"images_remove", "להסיר במלואן"},
+      {"images_pixels", "לשמור חלקים לא מכוסים"},
+      {"running_step", "מעבד... %d/%d - %s, שלב עמודים %d/%d"},
+      {"notices", "בדקו עמודים אלה לפני שליחה:"},
   };
   return texts;
 }

@@ -136,6 +136,56 @@ TEST_F(Batch, ThreadsForThePagesChangeNothingInTheResults) {
   }
 }
 
+// The window's choices reach every file's job; each file's steps come with its place.
+TEST_F(Batch, ChoicesReachEveryFileAndEachFileReportsItsSteps) {
+  // With a term to look for, every page of the copy is checked: two steps a page.
+  fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
+  const std::string one = pdf("one.pdf");
+  fixture::PdfBuilder builder;
+  for (int i = 0; i < 2; ++i) builder.add_page().content = fixture::text(72, 700, 12, "sheet");
+  builder.save(dir.file("two.pdf"));
+  const std::string log = dir.file("options.log");
+  const apptest::EnvVar worker("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+  const apptest::EnvVar options_log("INKVEIL_FAULTY_WORKER_OPTIONS_LOG", log);
+  const struct {
+    inkveil::BatchChoices choices;
+    const char* logged;
+  } cases[] = {
+      {{}, "one.pdf 1 remove\ntwo.pdf 1 remove\n"},
+      {{false, redact::ImageHandling::Pixels}, "one.pdf 0 pixels\ntwo.pdf 0 pixels\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(log);
+    std::vector<std::vector<int>> steps;
+    const auto results = inkveil::run_engine({one, dir.file("two.pdf")}, "none", c.choices, nullptr,
+                                             [&](int index, int done, int total) {
+                                               steps.push_back({index, done, total});
+                                             });
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok && results[1].ok);
+    EXPECT_EQ(fixture::read_file(log), c.logged);
+    const std::vector<std::vector<int>> expected = {{0, 1, 2}, {0, 2, 2}, {1, 1, 4},
+                                                    {1, 2, 4}, {1, 3, 4}, {1, 4, 4}};
+    EXPECT_EQ(steps, expected);
+  }
+}
+
+TEST_F(Batch, FailingStepCallbackFailsTheBatchAndLeavesNoCopy) {
+  fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
+  const std::string a = pdf("a.pdf");
+  const std::string b = pdf("b.pdf");
+  std::vector<int> started;
+  EXPECT_THROW(inkveil::run_engine(
+                   {a, b}, "auto", {}, [&](int done, int) { started.push_back(done); },
+                   [](int, int done, int total) {
+                     if (done == total) throw std::runtime_error("queue gone");
+                   }),
+               std::runtime_error);
+  EXPECT_EQ(started, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
+  EXPECT_FALSE(fs::exists(dir.file("b_CONFIDENTIAL.pdf")));
+}
+
 TEST_F(Batch, SuffixIsReadAgainForEveryFile) {
   const std::string a = pdf("a.pdf");
   const std::string b = pdf("b.pdf");

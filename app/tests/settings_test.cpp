@@ -216,6 +216,52 @@ TEST(SaveConfig, PublicOperationsUseTheFixedSettingsFile) {
   fs::remove(inkveil::CONFIG_PATH());
 }
 
+TEST(ReadingChoices, OlderFilesAndUnreadableValuesGiveOcrOnAndImagesRemoved) {
+  using redact::ImageHandling;
+  const struct {
+    const char* file;
+    bool ocr;
+    ImageHandling images;
+  } cases[] = {
+      {R"({"lang": "en", "strip": "auto", "strip_frac": 0.9})", true, ImageHandling::Remove},
+      {R"({"ocr": false, "images": "pixels"})", false, ImageHandling::Pixels},
+      {R"({"ocr": true, "images": "remove"})", true, ImageHandling::Remove},
+      {R"({"ocr": "false", "images": "PIXELS"})", true, ImageHandling::Remove},
+      {R"({"ocr": 0, "images": ["pixels"]})", true, ImageHandling::Remove},
+      {R"({"ocr": null, "images": null})", true, ImageHandling::Remove},
+      {R"({"ocr": false, "images": " pixels"})", false, ImageHandling::Remove},
+      {"not a settings file", true, ImageHandling::Remove},
+  };
+  fixture::TempDir dir;
+  const std::string path = dir.file("config.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixture::write_file(path, c.file);
+    const Settings record = inkveil::load_config_from(path);
+    EXPECT_EQ(inkveil::stored_ocr(record), c.ocr);
+    EXPECT_EQ(inkveil::stored_images(record), c.images);
+  }
+}
+
+TEST(ReadingChoices, StoredBesideTheOtherKeysAndReadBack) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("config.json");
+  fixture::write_file(path, R"({"lang": "he", "images": 7, "suffix": "_X"})");
+  Settings record = inkveil::load_config_from(path);
+  inkveil::store_reading_choices(record, false, redact::ImageHandling::Pixels);
+  inkveil::save_config_to(path, record);
+  // A key already there keeps its place; a new one follows the others.
+  EXPECT_EQ(fixture::read_file(path), lines({"{", " \"lang\": \"he\",", " \"images\": \"pixels\",",
+                                             " \"suffix\": \"_X\",", " \"ocr\": false", "}"}));
+  const Settings back = inkveil::load_config_from(path);
+  EXPECT_FALSE(inkveil::stored_ocr(back));
+  EXPECT_EQ(inkveil::stored_images(back), redact::ImageHandling::Pixels);
+
+  inkveil::store_reading_choices(record, true, redact::ImageHandling::Remove);
+  EXPECT_EQ(record["ocr"], true);
+  EXPECT_EQ(record["images"], "remove");
+}
+
 class EnsureStoplist : public ::testing::Test {
  protected:
   fixture::TempDir dir;

@@ -71,6 +71,10 @@ std::string expected_text(const std::string& cell) {
   return cell.substr(1, cell.size() - 2);
 }
 
+// The keys the window added to the reference table's 31.
+const std::vector<std::string> kAddedKeys = {"ocr",           "images",       "images_remove",
+                                             "images_pixels", "running_step", "notices"};
+
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
   if (reference.empty()) GTEST_SKIP() << "no reference table under " << INKVEIL_SHARED_DIR;
@@ -79,7 +83,8 @@ TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(codes[i]);
     const inkveil::LanguageTable& table = S().at(codes[i]);
-    EXPECT_EQ(table.size(), reference.size());
+    EXPECT_EQ(table.size(), reference.size() + kAddedKeys.size());
+    for (const std::string& key : kAddedKeys) EXPECT_FALSE(reference.count(key)) << key;
     for (const auto& [key, cells] : reference) {
       ASSERT_EQ(cells.size(), 3u) << key;
       ASSERT_TRUE(table.count(key)) << key;
@@ -88,10 +93,18 @@ TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   }
 }
 
-TEST(Texts, ThreeTablesWithTheSame31Keys) {
+TEST(Texts, ThreeTablesWithTheSameKeysThe31AndTheAddedOnes) {
   ASSERT_EQ(S().size(), 3u);
   const auto& en = S().at("en");
-  EXPECT_EQ(en.size(), 31u);
+  EXPECT_EQ(en.size(), 31u + kAddedKeys.size());
+  for (const std::string& key : kAddedKeys) {
+    for (const auto& [code, table] : S()) {
+      ASSERT_TRUE(table.count(key)) << code << " " << key;
+      EXPECT_FALSE(table.at(key).empty()) << code << " " << key;
+      // Each language its own text, but "OCR" may stay as it is.
+      if (code != "en") EXPECT_NE(table.at(key), en.at(key)) << code << " " << key;
+    }
+  }
   for (const char* code : {"ru", "he"}) {
     std::vector<std::string> keys, english;
     for (const auto& [key, text] : S().at(code)) keys.push_back(key);
@@ -114,7 +127,7 @@ TEST(Texts, SomeTextsAsStored) {
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
   const std::map<std::string, std::string> expected = {
-      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}};
+      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"}};
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

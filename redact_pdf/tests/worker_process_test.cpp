@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +15,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "pdf_builder.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
+#include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
 #include "test_dir.h"
@@ -110,6 +114,109 @@ TEST(WorkerProcess, ResultsAndFailuresAreThoseOfTheRunInThisProcess) {
       EXPECT_TRUE(fixture::qpdf_check(dst)) << c.name;
     }
     EXPECT_TRUE(hidden_files(dir.path()).empty()) << c.name;
+  }
+}
+
+// A drawing of `pages` sheets, each with a term.
+void write_sheets(const std::string& path, int pages) {
+  fixture::PdfBuilder pdf;
+  for (int i = 0; i < pages; ++i)
+    pdf.add_page(842, 595).content = fixture::text(72, 500, 12, "ACME sheet " + std::to_string(i));
+  pdf.save(path);
+}
+
+using Steps = std::vector<std::pair<int, int>>;
+
+Steps steps_from(int first, int total) {
+  Steps steps;
+  for (int done = first; done <= total; ++done) steps.emplace_back(done, total);
+  return steps;
+}
+
+// Each page planned and each page of the copy checked is one step, heard on the calling thread
+// while the worker runs; garbled lines before them cost at most the step they run into.
+TEST(WorkerProcess, TheStepsOfTheFileAreHeardAndNeverSpoilTheResult) {
+  const struct {
+    const char* name;
+    const char* noise_on;
+    Steps steps;
+  } cases[] = {
+      {"the worker's own lines", "", steps_from(1, 6)},
+      {"garbled lines before them", "sheets.pdf", steps_from(2, 6)},
+  };
+  setenv(redact::WORKER_PROGRAM_VARIABLE, FAULTY_WORKER_EXE, 1);
+  const redact::WorkerProgram worker = redact::find_worker_program();
+  unsetenv(redact::WORKER_PROGRAM_VARIABLE);
+  for (const auto& c : cases) {
+    fixture::TempDir dir;
+    const std::string src = dir.file("sheets.pdf");
+    write_sheets(src, 3);
+    const redact::Result quiet = redact::redact_file_in_worker(src, {}, {"ACME"}, worker);
+    setenv("INKVEIL_FAULTY_WORKER_NOISE_ON", c.noise_on, 1);
+    Steps heard;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    const redact::Result result =
+        redact::redact_file_in_worker(src, {}, {"ACME"}, worker, [&](int done, int total) {
+          heard.emplace_back(done, total);
+          elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        });
+    unsetenv("INKVEIL_FAULTY_WORKER_NOISE_ON");
+    EXPECT_EQ(result, quiet) << c.name;
+    EXPECT_TRUE(result.ok) << c.name;
+    EXPECT_EQ(heard, c.steps) << c.name;
+    EXPECT_FALSE(elsewhere) << c.name;
+  }
+}
+
+// A report that fails (a window that is gone) ends the worker; the copy it had written by
+// then, not yet handed to anyone, does not stay under the output name.
+TEST(WorkerProcess, AReportThatThrowsEndsTheWorkerAndLeavesNoCopy) {
+  const redact::WorkerProgram worker = redact::find_worker_program();
+  for (const int fail_at : {1, 6}) {
+    fixture::TempDir dir;
+    const std::string src = dir.file("sheets.pdf");
+    write_sheets(src, 3);
+    const auto fail = [fail_at](int done, int) {
+      if (done == fail_at) throw std::runtime_error("nobody listens");
+    };
+    EXPECT_THROW(redact::redact_file_in_worker(src, {}, {"ACME"}, worker, fail), std::runtime_error)
+        << fail_at;
+    EXPECT_FALSE(fs::exists(dir.file("sheets_CONFIDENTIAL.pdf"))) << fail_at;
+    EXPECT_TRUE(hidden_files(dir.path()).empty()) << fail_at;
+  }
+}
+
+// With one job and with several, every file's steps reach its own index, one call at a time.
+TEST(WorkerProcess, ARunReportsTheStepsOfEachFileByItsPlace) {
+  const redact::WorkerProgram worker = redact::find_worker_program();
+  for (const int jobs : {1, 3}) {
+    fixture::TempDir dir;
+    std::vector<std::string> files;
+    for (int pages = 1; pages <= 3; ++pages) {
+      files.push_back(dir.file("set" + std::to_string(pages) + ".pdf"));
+      write_sheets(files.back(), pages);
+    }
+    std::vector<Steps> heard(files.size());
+    std::atomic<int> inside{0};
+    bool overlapped = false;
+    size_t reported = 0;
+    redact::redact_files(
+        files, {}, {"ACME"}, worker, jobs,
+        [&](const std::string&, const std::optional<redact::Result>& r) {
+          EXPECT_TRUE(r && r->ok);
+          ++reported;
+        },
+        [&](std::size_t index, int done, int total) {
+          overlapped = overlapped || ++inside > 1;
+          heard.at(index).emplace_back(done, total);
+          --inside;
+        });
+    EXPECT_EQ(reported, files.size()) << jobs;
+    EXPECT_FALSE(overlapped) << jobs;
+    for (int pages = 1; pages <= 3; ++pages)
+      EXPECT_EQ(heard[static_cast<size_t>(pages - 1)], steps_from(1, 2 * pages))
+          << jobs << " jobs, " << pages << " pages";
   }
 }
 

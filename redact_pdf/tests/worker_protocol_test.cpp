@@ -1,10 +1,14 @@
-// The job the batch hands its worker arrives whole: every option, the terms, the thread count.
+// The job the batch hands its worker arrives whole: every option, the terms, the thread count;
+// the worker's step lines are heard as they come and never spoil the reply after them.
 #include "worker_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "progress_lines.h"
 #include "redact_pdf/errors.h"
 
 namespace {
@@ -18,6 +22,8 @@ void expect_same_job(const redact::WorkerJob& got, const redact::WorkerJob& sent
   EXPECT_EQ(got.options.terms, sent.options.terms) << name;
   EXPECT_EQ(got.options.terms_file, sent.options.terms_file) << name;
   EXPECT_EQ(got.options.threads, sent.options.threads) << name;
+  EXPECT_EQ(got.options.ocr, sent.options.ocr) << name;
+  EXPECT_EQ(got.options.images, sent.options.images) << name;
   EXPECT_EQ(got.terms, sent.terms) << name;
   EXPECT_EQ(got.parent_id, sent.parent_id) << name;
 }
@@ -34,6 +40,8 @@ TEST(WorkerProtocol, AJobArrivesAsItWasSent) {
         {"ACME", "Site 7"},
         4242}},
       {"many threads", {"x.pdf", {"auto", "_C", "TOP", {}, "/s.txt", 64}, {"\xff"}, 1}},
+      {"no reading of drawn text, pixels kept",
+       {"y.pdf", {"none", "_C", {}, {}, {}, 1, false, redact::ImageHandling::Pixels}, {}, 3}},
   };
   for (const auto& c : cases)
     expect_same_job(redact::read_job(redact::job_text(c.job)), c.job, c.name);
@@ -56,6 +64,75 @@ TEST(WorkerProtocol, AJobWithoutAWholeThreadCountIsNotReadable) {
       text.replace(at, key.size(), replacement);
     EXPECT_THROW(redact::read_job(text), redact::Error) << text;
   }
+}
+
+using Steps = std::vector<std::pair<int, int>>;
+
+TEST(WorkerProtocol, OnlyWholeStepLinesAreSteps) {
+  EXPECT_EQ(redact::progress_line_text(3, 8), "{\"progress\":[3,8]}\n");
+  const struct {
+    const char* line;
+    bool step;
+  } cases[] = {
+      {"{\"progress\":[3,8]}", true},
+      {"{\"progress\":[0,1]}\r", true},
+      {"{\"progress\":[8,8]}", true},
+      {"{\"progress\":[9,8]}", false},
+      {"{\"progress\":[-1,8]}", false},
+      {"{\"progress\":[0,0]}", false},
+      {"{\"progress\":[1.5,8]}", false},
+      {"{\"progress\":[1]}", false},
+      {"{\"progress\":[1,2,3]}", false},
+      {"{\"progress\":[1,4294967297]}", false},
+      {"{\"progress\":\"1/8\"}", false},
+      {"{\"progress\":[1,8],\"x\":1}", false},
+      {"{\"progress\":[1,", false},
+      {"", false},
+      {"[1,8]", false},
+      {"{\"result\":{}}", false},
+  };
+  for (const auto& c : cases) {
+    const auto step = redact::read_progress_line(c.line);
+    EXPECT_EQ(step.has_value(), c.step) << c.line;
+  }
+  const auto step = redact::read_progress_line("{\"progress\":[3,8]}");
+  ASSERT_TRUE(step);
+  EXPECT_EQ(std::make_pair(step->done, step->total), std::make_pair(3, 8));
+}
+
+// Steps, noise and the reply in one output, however the pipe cuts it into pieces.
+TEST(WorkerProtocol, StepsAreHeardAndTheReplyReadWhateverComesBeforeIt) {
+  redact::Result result;
+  result.src = "plan.pdf";
+  result.dst = "plan_C.pdf";
+  result.strip = "none";
+  result.ok = true;
+  result.notices = {"page 1: an image covering most of the page was removed"};
+  const std::string reply = redact::result_reply_text(result);
+  const std::string long_noise(300, 'x');
+  const std::string output = redact::progress_line_text(1, 4) + "noise\n" + long_noise + "\n" +
+                             "{\"progress\":[2," + redact::progress_line_text(3, 4) +
+                             redact::progress_line_text(4, 4) + "\n" + reply;
+  const Steps expected = {{1, 4}, {4, 4}};  // the cut line swallows the step after it
+
+  for (const std::size_t piece : {output.size(), std::size_t{1}, std::size_t{7}}) {
+    Steps heard;
+    const redact::ProgressReport report = [&](int done, int total) {
+      heard.emplace_back(done, total);
+    };
+    redact::ProgressLines lines(report);
+    for (std::size_t at = 0; at < output.size(); at += piece)
+      lines.feed(std::string_view(output).substr(at, piece));
+    EXPECT_EQ(heard, expected) << "pieces of " << piece;
+  }
+  for (const std::string& text : {output, reply, reply + "\n", output + "\r\n"}) {
+    const auto back = redact::read_reply(redact::reply_line(text));
+    ASSERT_TRUE(back && back->result) << text;
+    EXPECT_EQ(*back->result, result);
+  }
+  // A worker cut off after its steps has no reply.
+  EXPECT_FALSE(redact::read_reply(redact::reply_line(redact::progress_line_text(1, 4))));
+  EXPECT_FALSE(redact::read_reply(redact::reply_line(output.substr(0, output.size() - 3))));
 }
 
 }  // namespace

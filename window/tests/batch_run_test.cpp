@@ -1,10 +1,14 @@
-// The run button: the strip mode, the settings written at a run, the message queue, the
-// status texts and the error box.
+// The run button: the strip mode and the reading choices, the settings written at a run, the
+// message queue, the progress within a file, the status texts and the error box.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
+#include "batch_progress.h"
 #include "batch_worker.h"
 #include "fraction_slider.h"
 #include "inkveil/texts.h"
@@ -26,11 +30,17 @@ std::vector<inkveil::Message> drain_until_last(inkveil::MessageQueue& queue) {
   const bool ended = QTest::qWaitFor(
       [&] {
         while (auto m = queue.take()) got.push_back(std::move(*m));
-        return !got.empty() && got.back().tag != "prog";
+        return !got.empty() && (got.back().tag == "done" || got.back().tag == "err");
       },
       120000);
   if (!ended) got.clear();
   return got;
+}
+
+// How full the progress bar stands.
+double bar_fraction(inkveil::MainWindow* w) {
+  const QProgressBar* bar = w->widgets().progress;
+  return static_cast<double>(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
 }
 
 const char* kRussianDropHint = "Перетащите PDF-чертежи сюда или нажмите «Добавить PDF...»";
@@ -72,18 +82,31 @@ class BatchRunTest : public QObject {
   }
 
   void messages_of_a_batch_in_order() {
+    // With a term to look for, each one-page file has two steps: planned, then checked.
+    folder.write_stoplist("ACME\n");
     auto queue = std::make_shared<inkveil::MessageQueue>();
     inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
     const auto got = drain_until_last(*queue);
-    QCOMPARE(got.size(), std::size_t{4});
-    for (int i = 0; i < 3; ++i) {
-      QCOMPARE(got[i].tag, std::string("prog"));
-      QCOMPARE(got[i].index, i);
-      QCOMPARE(got[i].count, 2);
+    QCOMPARE(got.size(), std::size_t{8});
+    for (int file = 0; file < 3; ++file) {
+      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 3)];
+      QCOMPARE(prog.tag, std::string("prog"));
+      QCOMPARE(prog.index, file);
+      QCOMPARE(prog.count, 2);
+      if (file == 2) break;
+      for (int step = 1; step <= 2; ++step) {
+        const inkveil::Message& m = got[static_cast<std::size_t>(file * 3 + step)];
+        QCOMPARE(m.tag, std::string("step"));
+        QCOMPARE(m.index, file);
+        QCOMPARE(m.count, 2);
+        QCOMPARE(m.file, dir.file(file == 0 ? "a.pdf" : "b.pdf"));
+        QCOMPARE(m.steps_done, step);
+        QCOMPARE(m.steps_total, 2);
+      }
     }
-    QCOMPARE(got[3].tag, std::string("done"));
-    QCOMPARE(got[3].records.size(), std::size_t{2});
-    QCOMPARE(got[3].records[1].src, dir.file("b.pdf"));
+    QCOMPARE(got[7].tag, std::string("done"));
+    QCOMPARE(got[7].records.size(), std::size_t{2});
+    QCOMPARE(got[7].records[1].src, dir.file("b.pdf"));
   }
 
   void undecodable_stoplist_posts_err_only() {
@@ -111,8 +134,7 @@ class BatchRunTest : public QObject {
     }
     QVERIFY(wait_idle(w));
     QVERIFY(w->widgets().run->isEnabled());
-    QCOMPARE(w->widgets().progress->maximum(), 1);
-    QCOMPARE(w->widgets().progress->value(), 1);
+    QCOMPARE(w->widgets().progress->value(), w->widgets().progress->maximum());
     QCOMPARE(w->widgets().status->text(),
              qs("Done: 1 file(s), 0 problem(s). *_CONFIDENTIAL.pdf saved next to originals.   "
                 "Always REVIEW the result before sending it anywhere."));
@@ -272,8 +294,120 @@ class BatchRunTest : public QObject {
     emit w->widgets().language->activated(1);
     w->poll();
     QCOMPARE(w->widgets().status->text(), qs("Обработка... 2/5"));
-    QCOMPARE(w->widgets().progress->maximum(), 5);
-    QCOMPARE(w->widgets().progress->value(), 2);
+    QCOMPARE(bar_fraction(w), 0.4);
+    delete w;
+  }
+
+  // Two files of four steps each: the bar moves with every step, and the status line names the
+  // file and its step.
+  void progress_moves_within_a_file() {
+    auto* w = open_window();
+    const std::string plan = dir.file("plan.pdf");
+    const struct {
+      inkveil::Message message;
+      double fraction;
+      const char* status;
+    } cases[] = {
+        {inkveil::Message::prog(0, 2), 0.0, "Working... 0/2"},
+        {inkveil::Message::step(0, 2, plan, 1, 4), 0.125,
+         "Working... 0/2 - plan.pdf, page step 1/4"},
+        {inkveil::Message::step(0, 2, plan, 3, 4), 0.375,
+         "Working... 0/2 - plan.pdf, page step 3/4"},
+        {inkveil::Message::step(0, 2, plan, 4, 4), 0.5, "Working... 0/2 - plan.pdf, page step 4/4"},
+        {inkveil::Message::prog(1, 2), 0.5, "Working... 1/2"},
+        {inkveil::Message::step(1, 2, "/x/%d %s.pdf", 2, 4), 0.75,
+         "Working... 1/2 - %d %s.pdf, page step 2/4"},
+        {inkveil::Message::prog(2, 2), 1.0, "Working... 2/2"},
+    };
+    for (const auto& c : cases) {
+      w->queue()->post(c.message);
+      w->poll();
+      QCOMPARE(bar_fraction(w), c.fraction);
+      QCOMPARE(w->widgets().status->text(), qs(c.status));
+    }
+    delete w;
+  }
+
+  // Several files under way at once add their parts; a file counts whole once it is finished.
+  void batch_progress_adds_the_files_under_way() {
+    inkveil::BatchProgress progress;
+    QCOMPARE(progress.fraction(), 0.0);
+    progress.files(0, 4);
+    progress.steps(0, 1, 2);
+    progress.steps(1, 1, 4);
+    QCOMPARE(progress.fraction(), (0.5 + 0.25) / 4);
+    progress.files(1, 4);
+    QCOMPARE(progress.fraction(), (1 + 0.25) / 4);
+    progress.steps(0, 1, 2);  // late news of a finished file
+    progress.steps(2, 9, 0);  // a file of no steps
+    QCOMPARE(progress.fraction(), (1 + 0.25) / 4);
+    progress.steps(1, 5, 4);
+    progress.files(4, 4);
+    QCOMPARE(progress.fraction(), 1.0);
+  }
+
+  // A real batch of one file of three pages: the bar stands between empty and full while the
+  // file's pages pass.
+  void progress_moves_during_a_real_file() {
+    folder.write_stoplist("ACME\n");
+    fixture::PdfBuilder pdf;
+    for (int i = 0; i < 3; ++i) pdf.add_page().content = fixture::text(72, 700, 12, "ACME sheet");
+    pdf.save(dir.file("sheets.pdf"));
+    auto* w = open_window({dir.file("sheets.pdf")});
+    std::vector<double> before_each;
+    w->set_message_hook([&](const inkveil::Message&) { before_each.push_back(bar_fraction(w)); });
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QVERIFY(std::is_sorted(before_each.begin(), before_each.end()));
+    QVERIFY(std::any_of(before_each.begin(), before_each.end(),
+                        [](double f) { return f > 0 && f < 1; }));
+    QCOMPARE(bar_fraction(w), 1.0);
+    delete w;
+  }
+
+  void reading_choices_load_and_reach_the_jobs_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ocr");
+    QTest::addColumn<int>("images");
+    QTest::newRow("an older file") << R"({"lang": "en"})" << true << 0;
+    QTest::newRow("both chosen") << R"({"lang": "en", "ocr": false, "images": "pixels"})" << false
+                                 << 1;
+    QTest::newRow("unreadable values")
+        << R"({"lang": "en", "ocr": "off", "images": 1})" << true << 0;
+  }
+  void reading_choices_load_and_reach_the_jobs() {
+    QFETCH(QString, stored);
+    QFETCH(bool, ocr);
+    QFETCH(int, images);
+    folder.write_settings(stored.toStdString());
+    auto* w = open_window({dir.file("a.pdf")});
+    QCOMPARE(w->widgets().ocr->isChecked(), ocr);
+    QCOMPARE(w->widgets().images->currentIndex(), images);
+    QCOMPARE(w->widgets().images->count(), 2);
+
+    // The other way round for the run: stored with it, and in its job.
+    w->widgets().ocr->click();
+    w->widgets().images->setCurrentIndex(1 - images);
+    const std::string log = dir.file("options.log");
+    std::filesystem::remove(log);
+    qputenv("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+    qputenv("INKVEIL_FAULTY_WORKER_OPTIONS_LOG", QByteArray::fromStdString(log));
+    w->on_run();
+    const bool idle = wait_idle(w);
+    qunsetenv("INKVEIL_WORKER");
+    qunsetenv("INKVEIL_FAULTY_WORKER_OPTIONS_LOG");
+    QVERIFY(idle);
+    const char* images_name = images == 0 ? "pixels" : "remove";
+    QCOMPARE(settings_file()["ocr"].get<bool>(), !ocr);
+    QCOMPARE(settings_file()["images"].get<std::string>(), std::string(images_name));
+    QCOMPARE(fixture::read_file(log),
+             std::string("a.pdf ") + (ocr ? "0 " : "1 ") + images_name + "\n");
+    delete w;
+
+    // The next start shows what the run stored.
+    w = open_window();
+    QCOMPARE(w->widgets().ocr->isChecked(), !ocr);
+    QCOMPARE(w->widgets().images->currentIndex(), 1 - images);
     delete w;
   }
 

@@ -1,5 +1,5 @@
 // The file table as a user sees it: rows for the listed files, and after a real batch the
-// strip, hits and verdict cells in green or red.
+// strip, hits and verdict cells in green or red, amber for a clean copy with notices.
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -100,12 +100,65 @@ class FileTableTest : public QObject {
   }
 
   void later_record_of_the_same_source_wins() {
-    redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true};
-    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false};
+    redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true, {}};
+    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false, {}};
     const auto rows = inkveil::file_rows({"/x/a.pdf", "/x/b.pdf"}, {first, second});
     QCOMPARE(rows.size(), std::size_t{2});
     QVERIFY(rows[0].record && !rows[0].record->ok);
     QVERIFY(!rows[1].record);
+  }
+
+  // Notices make a clean row amber, never a leaking one; the row's tooltip lists them.
+  void notices_colour_the_row_and_fill_its_tooltip() {
+    fixture::TempDir dir;
+    const std::vector<std::string> names = {"noted.pdf", "plain.pdf", "leaking.pdf"};
+    for (const auto& name : names) write_drawing(dir.file(name), {"x"});
+    const std::vector<std::string> notices = {
+        "page 1: an image covering most of the page was removed",
+        "page 3: text drawn as outlines was read"};
+    std::vector<redact::Result> records;
+    for (const auto& name : names) {
+      redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
+      if (name != "plain.pdf") r.notices = notices;
+      if (name == "leaking.pdf") r = {r.src, r.dst, "none", {}, {"ACME"}, false, notices};
+      records.push_back(r);
+    }
+    auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
+    w->queue()->post(inkveil::Message::done(records));
+    w->poll();
+
+    const QString tooltip =
+        qs("Look at these pages before sending:\n"
+           "page 1: an image covering most of the page was removed\n"
+           "page 3: text drawn as outlines was read");
+    const struct {
+      const char* tag;
+      const char* colour;
+      QString tooltip;
+      const char* verdict;
+    } rows[] = {
+        {"warn", "#b35c00", tooltip, "CLEAN"},
+        {"ok", "#0a7a2f", QString(), "CLEAN"},
+        {"bad", "#b00020", tooltip, "LEAK!"},
+    };
+    QTreeWidget* table = w->widgets().table;
+    for (int row = 0; row < 3; ++row) {
+      const auto& want = rows[row];
+      QTreeWidgetItem* item = table->topLevelItem(row);
+      QCOMPARE(item->data(0, Qt::UserRole).toString(), QString::fromLatin1(want.tag));
+      QCOMPARE(cell(w, row, 3), QString::fromLatin1(want.verdict));
+      for (int column = 0; column < 4; ++column) {
+        QCOMPARE(item->foreground(column).color(), QColor(want.colour));
+        QCOMPARE(item->toolTip(column), want.tooltip);
+      }
+    }
+
+    // The heading follows the language; the notices are the engine's own words.
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY(table->topLevelItem(0)->toolTip(0).startsWith(
+        qs("Посмотрите эти страницы перед отправкой:\npage 1: ")));
+    delete w;
   }
 
   void clear_resets_list_progress_and_status() {
@@ -114,13 +167,14 @@ class FileTableTest : public QObject {
     auto* w = open_window({dir.file("a.pdf")});
     w->on_run();
     QVERIFY(wait_idle(w));
+    const int maximum = w->widgets().progress->maximum();
     auto* clear = w->findChild<QPushButton*>(QStringLiteral("clear"));
     QTest::mouseClick(clear, Qt::LeftButton);
     QVERIFY(w->files().empty());
     QVERIFY(w->results().empty());
     QCOMPARE(w->widgets().table->topLevelItemCount(), 0);
     QCOMPARE(w->widgets().progress->value(), 0);
-    QCOMPARE(w->widgets().progress->maximum(), 1);
+    QCOMPARE(w->widgets().progress->maximum(), maximum);
     QCOMPARE(w->widgets().status->text(),
              qs("Drop PDF drawings here or use 'Add PDF files...'   |   Always REVIEW the result "
                 "before sending it anywhere."));

@@ -1,6 +1,7 @@
 // The main window's start-up and layout: title, sizes, the bars in their order with their
 // margins and gaps, the table's columns, the status line. Also takes the screenshots of a
 // finished batch in each language (saved where INKVEIL_SCREENSHOT_DIR points).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -99,6 +100,7 @@ class MainWindowLayoutTest : public QObject {
     const QList<QWidget*> top_bar = {c.add,          c.clear,         c.strip_label, c.strip_auto,
                                      c.strip_manual, c.strip_slider,  c.strip_none,  c.stoplist,
                                      c.language,     c.language_label};
+    const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
     const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder};
 
     // Top bar, from the left.
@@ -119,8 +121,17 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(c.language->minimumContentsLength(), 9);
     QVERIFY(!c.language->isEditable());
 
+    // The options row right under the top bar, from the left: reading drawn text, then the
+    // image choice, with 6 below.
+    QCOMPARE(top_of(options_row), bottom_of(top_bar) + 6);
+    QCOMPARE(left(c.ocr), 6);
+    QCOMPARE(gap(c.ocr, c.images_label), 18);
+    QCOMPARE(gap(c.images_label, c.images), 4);
+    QVERIFY(!c.images->isEditable());
+    QVERIFY(right_edge(c.images) <= width - 6);
+
     // Middle area: 6 at the sides, none above or below; the bar spans its full height.
-    QCOMPARE(c.table->geometry().topLeft(), QPoint(6, bottom_of(top_bar) + 6));
+    QCOMPARE(c.table->geometry().topLeft(), QPoint(6, bottom_of(options_row) + 6));
     QCOMPARE(width - right_edge(c.table_scroll), 6);
     QCOMPARE(gap(c.table, c.table_scroll), 0);
     QCOMPARE(c.table_scroll->geometry().top(), c.table->geometry().top());

@@ -29,8 +29,23 @@ using redact::error_record;
 
 using ProgressCallback = std::function<void(int done, int total)>;
 
+// While the file at `index` of the batch is redacted: done of its total steps (each page planned,
+// each page of the copy checked). Called on the batch's thread.
+using StepCallback = std::function<void(int index, int done, int total)>;
+
+// What the window chooses for the files of a batch besides the strip mode.
+struct BatchChoices {
+  bool ocr = true;
+  redact::ImageHandling images = redact::ImageHandling::Remove;
+};
+
 // One batch, one file after the other, each file with `threads` threads for its pages. A failure
-// before the first file (or in progress_cb) propagates.
+// before the first file (or in progress_cb or step_cb) propagates.
+std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
+                                       const std::string& strip, const BatchChoices& choices,
+                                       const ProgressCallback& progress_cb,
+                                       const StepCallback& step_cb, int threads = 1);
+// The same with the engine's own choices and no steps.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,
                                        const ProgressCallback& progress_cb, int threads = 1);

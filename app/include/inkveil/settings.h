@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "redact_pdf/job_options.h"
+
 namespace inkveil {
 
 using Settings = nlohmann::ordered_json;  // keeps key order
@@ -15,6 +17,13 @@ Settings load_config();
 void save_config(const Settings& cfg);
 // The exact text save_config writes.
 std::string format_settings(const Settings& cfg);
+// The window's choices for reading drawn text ("ocr": true or false) and for images under marks
+// ("images": "remove" or "pixels"). An absent or unreadable value is the engine's default: OCR
+// on, images removed whole.
+bool stored_ocr(const Settings& settings);
+redact::ImageHandling stored_images(const Settings& settings);
+void store_reading_choices(Settings& settings, bool ocr, redact::ImageHandling images);
+
 // Makes sure the stoplist file exists; never fails, never replaces an existing file.
 void ensure_stoplist();
 

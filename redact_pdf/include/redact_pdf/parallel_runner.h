@@ -1,6 +1,7 @@
 #pragma once
 // The files of one run, redacted by several workers at once and reported in their given order.
 // Each file is redacted in a worker process of its own.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ namespace redact {
 // nothing when no file system entry of that name exists.
 using FileReport = std::function<void(const std::string& src, const std::optional<Result>& result)>;
 
+// How far the file at `index` of the files has come: done of total steps (ProgressReport). Called
+// on the thread that runs that file's worker (the calling thread with one job, else one of the
+// run's own threads), never two calls at once; what it throws fails that file.
+using FileProgress = std::function<void(std::size_t index, int done, int total)>;
+
 // Redacts files with up to `jobs` workers, each running `worker` for one file at a time; `jobs`
 // is the run's whole budget of threads, and a file that starts while fewer files than that are
 // left gets the spare ones for its pages (threads_for_file; options.threads is set per file). Files
@@ -27,6 +33,6 @@ using FileReport = std::function<void(const std::string& src, const std::optiona
 // other.
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report);
+                  const FileReport& report, const FileProgress& progress = {});
 
 }  // namespace redact

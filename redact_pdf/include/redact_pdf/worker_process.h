@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "redact_pdf/job_options.h"
+#include "redact_pdf/progress.h"
 #include "redact_pdf/result.h"
 
 namespace redact {
@@ -36,12 +37,16 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 // As redact_file, in a worker process; the worker's failure is rethrown with its kind and
 // message. A worker that crashes or passes the time limit gives the file's error record instead;
 // what it left half-written beside the output, or under the output name unchecked, is removed.
-// Throws Error when the worker program cannot be started.
+// Throws Error when the worker program cannot be started. `progress`, when given, hears of each
+// step the worker reports, on the calling thread, while the worker runs; what it throws ends the
+// worker, removes what the worker left, and leaves this call.
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
-                             const std::vector<std::string>& terms, const WorkerProgram& worker);
+                             const std::vector<std::string>& terms, const WorkerProgram& worker,
+                             const ProgressReport& progress = {});
 
-// The worker process's side: reads one job from `in`, redacts it in this process and writes the
-// result or the failure to `out`. Returns the worker's exit status.
+// The worker process's side: reads one job from `in`, redacts it in this process, writing a line
+// to `out` for each step of the file, and then writes the result or the failure. Returns the
+// worker's exit status.
 int serve_worker_job(std::istream& in, std::ostream& out);
 
 }  // namespace redact

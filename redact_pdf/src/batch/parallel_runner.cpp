@@ -30,20 +30,27 @@ std::string file_key(const std::string& path) {
   return p.string();
 }
 
+// The steps of the file at `index`, for the run's progress; nothing without one.
+ProgressReport steps_of(const FileProgress& progress, size_t index) {
+  if (!progress) return {};
+  return [&progress, index](int done, int total) { progress(index, done, total); };
+}
+
 std::optional<Result> redact_if_present(const std::string& src, JobOptions options, int threads,
                                         const std::vector<std::string>& terms,
-                                        const WorkerProgram& worker) {
+                                        const WorkerProgram& worker, const ProgressReport& steps) {
   if (!entry_exists(src)) return std::nullopt;
   options.threads = threads;
-  return redact_file_in_worker(src, options, terms, worker);
+  return redact_file_in_worker(src, options, terms, worker, steps);
 }
 
 void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
                        const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                       const FileReport& report) {
+                       const FileReport& report, const FileProgress& progress) {
   for (size_t i = 0; i < files.size(); ++i) {
     const int threads = threads_for_file(jobs, files.size() - i);
-    report(files[i], redact_if_present(files[i], options, threads, terms, worker));
+    report(files[i],
+           redact_if_present(files[i], options, threads, terms, worker, steps_of(progress, i)));
   }
 }
 
@@ -63,13 +70,20 @@ struct Slot {
 class Runner {
  public:
   Runner(const std::vector<std::string>& files, const JobOptions& options,
-         const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs)
+         const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
+         const FileProgress& progress)
       : files_(files),
         options_(options),
         terms_(terms),
         worker_(worker),
         jobs_(jobs),
         slots_(files.size()) {
+    // The caller hears of the files one step at a time, whichever thread runs them.
+    if (progress)
+      progress_ = [this, &progress](size_t index, int done, int total) {
+        std::lock_guard lock(progress_mutex_);
+        progress(index, done, total);
+      };
     for (size_t i = 0; i < files.size(); ++i) {
       slots_[i].src_key = file_key(files[i]);
       slots_[i].dst_key = file_key(output_path(files[i], options.suffix));
@@ -158,7 +172,8 @@ class Runner {
       std::optional<Result> result;
       std::exception_ptr error;
       try {
-        result = redact_if_present(files_[i], options_, threads, terms_, worker_);
+        result = redact_if_present(files_[i], options_, threads, terms_, worker_,
+                                   steps_of(progress_, i));
       } catch (...) {
         error = std::current_exception();
       }
@@ -176,6 +191,8 @@ class Runner {
   const std::vector<std::string>& terms_;
   const WorkerProgram& worker_;
   const int jobs_;
+  FileProgress progress_;
+  std::mutex progress_mutex_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;
@@ -187,13 +204,13 @@ class Runner {
 
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report) {
+                  const FileReport& report, const FileProgress& progress) {
   const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
   if (workers <= 1) {
-    redact_one_by_one(files, options, terms, worker, jobs, report);
+    redact_one_by_one(files, options, terms, worker, jobs, report, progress);
     return;
   }
-  Runner(files, options, terms, worker, jobs).run(workers, report);
+  Runner(files, options, terms, worker, jobs, progress).run(workers, report);
 }
 
 }  // namespace redact

@@ -4,8 +4,10 @@
 // of them (worker_platform_posix.cpp).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace redact {
 
@@ -16,11 +18,14 @@ struct ChildEnd {
   std::string output;  // everything the child wrote to its standard output
 };
 
+// Hears each piece of the child's standard output as it arrives, on the thread of run_child.
+using OutputListener = std::function<void(std::string_view piece)>;
+
 // Runs `program` with `input` on its standard input and collects its standard output; its
 // standard error is ours. A child still running after `limit` is killed. Throws Error when the
-// program cannot be started.
+// program cannot be started; what the listener throws ends the child and leaves run_child.
 ChildEnd run_child(const std::string& program, const std::string& input,
-                   std::chrono::milliseconds limit);
+                   std::chrono::milliseconds limit, const OutputListener& listener = {});
 
 // The folder of the running program.
 std::string running_program_folder();

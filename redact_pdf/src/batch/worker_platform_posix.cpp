@@ -123,7 +123,7 @@ ChildEnd ended(int status) {
 }  // namespace
 
 ChildEnd run_child(const std::string& program, const std::string& input,
-                   std::chrono::milliseconds limit) {
+                   std::chrono::milliseconds limit, const OutputListener& listener) {
   const Clock::time_point deadline = Clock::now() + limit;
   // The input goes through a socket, whose send can refuse a child that is gone without
   // raising SIGPIPE in this process. Every end is close-on-exec, so that children started by
@@ -164,7 +164,10 @@ ChildEnd run_child(const std::string& program, const std::string& input,
     if (fds[0].revents != 0) {
       char buffer[65536];
       const ssize_t n = read(output_ours.get(), buffer, sizeof buffer);
-      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+      if (n > 0) {
+        output.append(buffer, static_cast<std::size_t>(n));
+        if (listener) listener(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) output_ours.reset();
     }
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "progress_lines.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/redact.h"
 #include "save_copy.h"
@@ -87,13 +88,24 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 }
 
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
-                             const std::vector<std::string>& terms, const WorkerProgram& worker) {
+                             const std::vector<std::string>& terms, const WorkerProgram& worker,
+                             const ProgressReport& progress) {
   const std::string dst = output_path(src, options.suffix);
   const OutputBefore before = look_at_output(dst);
   const std::string job = job_text({src, options, terms, own_process_id()});
-  const ChildEnd end = run_child(worker.path, job, worker.time_limit);
+  ProgressLines steps(progress);
+  OutputListener listener;
+  if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
+  ChildEnd end;
+  try {
+    end = run_child(worker.path, job, worker.time_limit, listener);
+  } catch (...) {
+    // A report that failed killed the worker, which may have been writing the copy.
+    remove_what_the_worker_left(src, dst, before);
+    throw;
+  }
   if (end.how == ChildEnd::How::Exited && end.code == 0) {
-    if (auto reply = read_reply(end.output)) {
+    if (auto reply = read_reply(reply_line(end.output))) {
       if (!reply->result) throw WorkerFailure(reply->kind, reply->message);
       return std::move(*reply->result);
     }

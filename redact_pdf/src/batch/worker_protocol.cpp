@@ -149,4 +149,29 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
   }
 }
 
+std::string progress_line_text(int done, int total) {
+  return Json{{"progress", {done, total}}}.dump() + "\n";
+}
+
+std::optional<ProgressStep> read_progress_line(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  const Json json = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object() || json.size() != 1 || !json.contains("progress")) return std::nullopt;
+  const Json& step = json["progress"];
+  if (!step.is_array() || step.size() != 2 || !step[0].is_number_integer() ||
+      !step[1].is_number_integer())
+    return std::nullopt;
+  const long long done = step[0].get<long long>(), total = step[1].get<long long>();
+  if (done < 0 || total < 1 || done > total || total > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return ProgressStep{static_cast<int>(done), static_cast<int>(total)};
+}
+
+std::string reply_line(std::string_view output) {
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.remove_suffix(1);
+  const std::size_t end = output.rfind('\n');
+  return std::string(end == std::string_view::npos ? output : output.substr(end + 1));
+}
+
 }  // namespace redact

@@ -17,7 +17,16 @@ int serve_worker_job(std::istream& in, std::ostream& out) {
     if (!end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
     Library library;
     Context context(library);
-    reply = result_reply_text(redact_file(job.src, job.options, job.terms, context));
+    // Each step on a line of its own, flushed at once, for a window that shows the pages pass;
+    // the file's threads report one at a time. A lost line costs the file nothing.
+    const ProgressReport report_step = [&out](int done, int total) {
+      try {
+        out << progress_line_text(done, total);
+        out.flush();
+      } catch (...) {
+      }
+    };
+    reply = result_reply_text(redact_file(job.src, job.options, job.terms, context, report_step));
   } catch (const std::exception& e) {
     reply = failure_reply_text(failure_kind(e), e.what());
   } catch (...) {

@@ -1,7 +1,9 @@
 // A worker for the tests only: it crashes or hangs on the files the environment names, in the
 // middle of writing their copies, and does the real work on every other file. A hanging one
 // writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set. Each job's file name
-// and thread count are appended to INKVEIL_FAULTY_WORKER_THREADS_LOG when that is set.
+// and thread count are appended to INKVEIL_FAULTY_WORKER_THREADS_LOG when that is set, its file
+// name, OCR choice (1 or 0) and image handling to INKVEIL_FAULTY_WORKER_OPTIONS_LOG. On the file
+// INKVEIL_FAULTY_WORKER_NOISE_ON names it writes garbled step lines before the real ones.
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,6 +55,16 @@ int main() {
   if (const char* log = std::getenv("INKVEIL_FAULTY_WORKER_THREADS_LOG"); log && *log)
     std::ofstream(log, std::ios::app)
         << std::filesystem::path(job.src).filename().string() << ' ' << job.options.threads << '\n';
+  if (const char* log = std::getenv("INKVEIL_FAULTY_WORKER_OPTIONS_LOG"); log && *log)
+    std::ofstream(log, std::ios::app)
+        << std::filesystem::path(job.src).filename().string() << ' ' << job.options.ocr << ' '
+        << (job.options.images == redact::ImageHandling::Pixels ? "pixels" : "remove") << '\n';
+  if (named_by("INKVEIL_FAULTY_WORKER_NOISE_ON", job.src)) {
+    // Not JSON, a step past its total, another key, and a step cut short that runs into the
+    // first real one.
+    std::cout << "noise\n{\"progress\":[5,2]}\n{\"progress\":\"x\"}\n\n{\"progress\":[1,"
+              << std::flush;
+  }
   if (named_by("INKVEIL_FAULTY_WORKER_CRASH_ON", job.src)) {
     start_writing_copy(dst);
     crash();
