@@ -26,7 +26,11 @@ int selftest(const std::vector<std::string>& paths) {
   std::vector<std::string> entries = {std::string(APP) + " " + VERSION + " selftest"};
   bool good = true;
   try {
-    for (const redact::Result& record : run_engine(paths, "auto", [](int, int) {})) {
+    // The reading choices are the window's, so that OCR switched off there stays off here.
+    const Settings settings = load_config();
+    const BatchChoices choices{stored_ocr(settings), stored_images(settings)};
+    for (const redact::Result& record :
+         run_engine(paths, "auto", choices, [](int, int) {}, {})) {
       entries.push_back(report_line(record));
       // What the user must know of the copy besides its verdict, such as a page left blank.
       for (const std::string& notice : record.notices)

@@ -246,7 +246,7 @@ TEST_F(Batch, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
       {"INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON",
        "ERROR: the PDF library crashed on this file (signal 11)"},
       {"INKVEIL_FAULTY_WORKER_HANG_ON",
-       "ERROR: the PDF library took longer than 10 seconds on this file"},
+       "ERROR: the PDF library made no progress on this file for 10 seconds"},
   };
   fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
   const std::string a = pdf("a.pdf", "ACME plan");

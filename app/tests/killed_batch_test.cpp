@@ -50,6 +50,8 @@ class KilledBatch : public ::testing::Test {
     fs::create_directories(dir.path() / "appdata" / "Inkveil");
     fs::create_directories(dir.path() / "temp");
     fixture::write_file(dir.file("appdata/Inkveil/stoplist.txt"), "ACME Ltd\nKegonsa Lane\n");
+    // Kills at random moments of the text layer's batch; reading drawn text only lengthens it.
+    fixture::write_file(dir.file("appdata/Inkveil/config.json"), "{\"ocr\": false}\n");
     for (int i = 0; i < kFiles; ++i) {
       const std::string src = dir.file("drawing " + std::to_string(i) + ".pdf");
       const std::string bytes = drawing_bytes(i);

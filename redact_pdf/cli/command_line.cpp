@@ -87,7 +87,8 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   int time_limit = static_cast<int>(redact::DEFAULT_FILE_TIME_LIMIT.count());
   CLI::Option* time_limit_option =
       app.add_option("--time-limit", time_limit,
-                     "seconds one file may take before it is given up as a hang")
+                     "seconds a file may go without finishing a page before it is given up as "
+                     "a hang")
           ->check(CLI::Range(1, 1000000))
           ->capture_default_str();
   const std::vector<CLI::Option*> value_options = {

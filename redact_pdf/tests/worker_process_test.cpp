@@ -295,7 +295,7 @@ TEST_F(CliWorkerTest, ACrashOrAHangCostsThatFileOnly) {
       {"crash after the copy took its name", "INKVEIL_FAULTY_WORKER_CRASH_AFTER_SAVE_ON=bad.pdf",
        "the PDF library crashed on this file (signal 11)"},
       {"hang while saving", "INKVEIL_FAULTY_WORKER_HANG_ON=bad.pdf",
-       "the PDF library took longer than 10 seconds on this file"},
+       "the PDF library made no progress on this file for 10 seconds"},
   };
   fixture::TempDir reference;
   write_batch(reference.path());

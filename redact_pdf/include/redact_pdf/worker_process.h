@@ -18,7 +18,7 @@ inline constexpr std::chrono::seconds DEFAULT_FILE_TIME_LIMIT{600};
 
 // Names the worker program instead of the one beside the running program (tests).
 inline constexpr const char* WORKER_PROGRAM_VARIABLE = "INKVEIL_WORKER";
-// Seconds one file may take, when no time limit is given.
+// Seconds a file's worker may go without reporting a page, when no time limit is given.
 inline constexpr const char* FILE_TIME_LIMIT_VARIABLE = "INKVEIL_FILE_TIME_LIMIT";
 
 // The name of the worker program, installed beside every program that runs batches.

@@ -22,7 +22,7 @@ struct ChildEnd {
 using OutputListener = std::function<void(std::string_view piece)>;
 
 // Runs `program` with `input` on its standard input and collects its standard output; its
-// standard error is ours. A child still running after `limit` is killed. Throws Error when the
+// standard error is ours. A child that writes nothing for `limit` is killed. Throws Error when the
 // program cannot be started; what the listener throws ends the child and leaves run_child.
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {});

@@ -124,7 +124,9 @@ ChildEnd ended(int status) {
 
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener) {
-  const Clock::time_point deadline = Clock::now() + limit;
+  // The limit runs from the child's last word: a worker that reports each page it finishes is
+  // alive however long its file takes.
+  Clock::time_point deadline = Clock::now() + limit;
   // The input goes through a socket, whose send can refuse a child that is gone without
   // raising SIGPIPE in this process. Every end is close-on-exec, so that children started by
   // other threads at the same time do not hold them open.
@@ -166,6 +168,7 @@ ChildEnd run_child(const std::string& program, const std::string& input,
       const ssize_t n = read(output_ours.get(), buffer, sizeof buffer);
       if (n > 0) {
         output.append(buffer, static_cast<std::size_t>(n));
+        deadline = Clock::now() + limit;
         if (listener) listener(std::string_view(buffer, static_cast<std::size_t>(n)));
       }
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) output_ours.reset();

@@ -61,8 +61,8 @@ void remove_what_the_worker_left(const std::string& src, const std::string& dst,
 std::string abnormal_end_message(const ChildEnd& end, const WorkerProgram& worker) {
   switch (end.how) {
     case ChildEnd::How::TimedOut:
-      return "the PDF library took longer than " + std::to_string(worker.time_limit.count()) +
-             " seconds on this file";
+      return "the PDF library made no progress on this file for " +
+             std::to_string(worker.time_limit.count()) + " seconds";
     case ChildEnd::How::Signalled:
       return "the PDF library crashed on this file (signal " + std::to_string(end.code) + ")";
     case ChildEnd::How::Exited:
