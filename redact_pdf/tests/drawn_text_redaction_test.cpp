@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "drawn_text_sheets.h"
+#include "glyph_outlines.h"
+#include "pdf_builder.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
@@ -126,5 +128,29 @@ INSTANTIATE_TEST_SUITE_P(Sheets, DrawnName,
                                            Case{DrawnAs::scanned_page, 0},
                                            Case{DrawnAs::scanned_page, 90}),
                          case_name);
+
+// A sheet over 10,000 pixels wide at 200 dpi is read in overlapping tiles: a name across the
+// first tile's edge is read whole in the next, and found once.
+TEST(DrawnNameOnATiledSheet, IsFoundOnceAcrossTheTileEdge) {
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+  fz_context* ctx = context.get();
+  const fixture::Lettering across{3560, 300, 14, 0};  // 3600 pt is the first tile's edge
+  const fixture::Lettering inside{1000, 300, 14, 0};
+  fixture::PdfBuilder b;
+  b.add_page(3800, 600).content = fixture::filled_lettering(ctx, "Hargreaves", across) +
+                                  fixture::filled_lettering(ctx, "Elevation", inside) +
+                                  fixture::rect_stroke(20, 20, 3760, 560);
+  const std::string src = dir.file("wide.pdf");
+  b.save(src);
+  redact::JobOptions o;
+  o.strip = "none";
+  o.threads = 2;
+  const redact::Result r = redact::redact_file(src, o, {"Hargreaves", "Elevation"}, context);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Hargreaves", 1}, {"Elevation", 1}}));
+  EXPECT_FALSE(fixture::tesseract_reads(r.dst, 1, "Hargreaves"));
+}
 
 }  // namespace
