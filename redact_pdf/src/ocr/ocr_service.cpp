@@ -27,22 +27,31 @@ OcrService::~OcrService() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-std::unique_ptr<TesseractReader> OcrService::make_reader() const {
-  return std::make_unique<TesseractReader>(data_folder_, languages_);
+void OcrService::start_readers() {
+  if (!readers_.empty() || start_failure_) return;
+  try {
+    for (int t = 0; t < threads_; ++t)
+      readers_.push_back(std::make_unique<TesseractReader>(data_folder_, languages_));
+  } catch (...) {
+    readers_.clear();
+    start_failure_ = std::current_exception();
+    return;
+  }
+  if (threads_ > 1)
+    for (int t = 0; t < threads_; ++t)
+      workers_.emplace_back([this, reader = readers_[t].get()] { work(*reader); });
 }
 
 std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyImage*>& images) {
   std::vector<Job> jobs(images.size());
   for (size_t i = 0; i < images.size(); ++i) jobs[i].image = images[i];
+  std::unique_lock<std::mutex> lock(mutex_);
+  start_readers();
+  if (start_failure_) std::rethrow_exception(start_failure_);
   if (threads_ == 1) {
     // One caller at a time here: the file's pages are then read one after the other.
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!own_reader_) own_reader_ = make_reader();
-    for (Job& job : jobs) job.words = own_reader_->read(*job.image, dpi_);
+    for (Job& job : jobs) job.words = readers_[0]->read(*job.image, dpi_);
   } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (workers_.empty())
-      for (int t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(); });
     for (Job& job : jobs) queue_.push_back(&job);
     wake_.notify_all();
     wake_.wait(lock, [&] {
@@ -60,9 +69,7 @@ std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyI
   return words;
 }
 
-void OcrService::work() {
-  std::unique_ptr<TesseractReader> reader;
-  std::exception_ptr start_failure;
+void OcrService::work(TesseractReader& reader) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -71,11 +78,8 @@ void OcrService::work() {
     queue_.pop_front();
     lock.unlock();
     try {
-      if (start_failure) std::rethrow_exception(start_failure);
-      if (!reader) reader = make_reader();
-      job->words = reader->read(*job->image, dpi_);
+      job->words = reader.read(*job->image, dpi_);
     } catch (...) {
-      if (!reader) start_failure = std::current_exception();
       job->failure = std::current_exception();
     }
     lock.lock();

@@ -3,6 +3,7 @@
 // of a page waits in one queue, so that a file of few pages still keeps all its threads busy.
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,8 @@ class OcrService {
 
  private:
   struct Job;
-  void work();
-  std::unique_ptr<TesseractReader> make_reader() const;
+  void work(TesseractReader& reader);
+  void start_readers();
 
   const std::string data_folder_, languages_;
   const int dpi_;
@@ -41,8 +42,11 @@ class OcrService {
   std::condition_variable wake_;
   std::deque<Job*> queue_;
   bool stopping_ = false;
-  std::vector<std::thread> workers_;              // started at the first read
-  std::unique_ptr<TesseractReader> own_reader_;   // the calling thread's, with one thread
+  // One engine per thread, all started at the first read before any of them reads: starting an
+  // engine writes the library's global parameters, which another engine's reading uses.
+  std::vector<std::unique_ptr<TesseractReader>> readers_;
+  std::exception_ptr start_failure_;
+  std::vector<std::thread> workers_;  // with more than one thread
 };
 
 }  // namespace redact

@@ -3,11 +3,19 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <mutex>
+
 #include "redact_pdf/errors.h"
 
 namespace redact {
 
 namespace {
+
+// Starting and ending an engine write the library's global parameters: one at a time.
+std::mutex& engine_lifetime_lock() {
+  static std::mutex lock;
+  return lock;
+}
 
 struct TextDeleter {
   void operator()(char* text) const { delete[] text; }
@@ -27,15 +35,21 @@ bool block_stands_on_end(tesseract::ResultIterator& it) {
 
 TesseractReader::TesseractReader(const std::string& data_folder, const std::string& languages)
     : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+  const std::lock_guard<std::mutex> lock(engine_lifetime_lock());
   if (api_->Init(data_folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
     throw OcrError("the text reader could not start with the language data " + languages +
                    " in " + data_folder);
   // Automatic layout: a drawing's text stands in blocks and lines of its own, some on end.
   api_->SetPageSegMode(tesseract::PSM_AUTO);
-  api_->SetVariable("debug_file", "/dev/null");
+  // A global parameter, set once: the library's notes on a page go nowhere.
+  static bool quiet = false;
+  if (!quiet) quiet = api_->SetVariable("debug_file", "/dev/null");
 }
 
-TesseractReader::~TesseractReader() { api_->End(); }
+TesseractReader::~TesseractReader() {
+  const std::lock_guard<std::mutex> lock(engine_lifetime_lock());
+  api_->End();
+}
 
 std::vector<OcrWord> TesseractReader::read(const GreyImage& image, int dpi) {
   std::vector<OcrWord> words;
