@@ -1,5 +1,6 @@
 #include "ocr_service.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -12,11 +13,21 @@ struct OcrService::Job {
   bool done = false;
 };
 
+namespace {
+
+// An engine holds its models and works in a few hundred megabytes: never more than the cores.
+int engines_for(int threads) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(threads, 1, cores > 0 ? cores : 1);
+}
+
+}  // namespace
+
 OcrService::OcrService(std::string data_folder, std::string languages, int threads, int dpi)
     : data_folder_(std::move(data_folder)),
       languages_(std::move(languages)),
       dpi_(dpi),
-      threads_(threads < 1 ? 1 : threads) {}
+      threads_(engines_for(threads)) {}
 
 OcrService::~OcrService() {
   {
