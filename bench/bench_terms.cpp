@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 #include "page_text.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -149,6 +151,19 @@ TermLists choose_terms(fz_context* ctx, const std::string& pdf) {
   while (next_present < lists.present.size())
     lists.thousand.push_back(lists.present[next_present++]);
   return lists;
+}
+
+void write_term_file(const std::string& path, const std::vector<std::string>& terms) {
+  std::ofstream out(path);
+  for (const auto& t : terms) out << t << '\n';
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> read_term_file(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> terms;
+  for (std::string line; std::getline(in, line);) terms.push_back(line);
+  return terms;
 }
 
 }  // namespace bench

@@ -15,4 +15,8 @@ struct TermLists {
 
 TermLists choose_terms(fz_context* ctx, const std::string& pdf);
 
+// A stoplist file for a child process, one term a line.
+void write_term_file(const std::string& path, const std::vector<std::string>& terms);
+std::vector<std::string> read_term_file(const std::string& path);
+
 }  // namespace bench

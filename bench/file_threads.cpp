@@ -1,11 +1,10 @@
 #include "file_threads.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "batch_run.h"
 #include "bench_terms.h"
 #include "floor.h"
 #include "leak_check.h"
@@ -36,22 +35,10 @@ std::string ratio(double a, double b) {
   return buf;
 }
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The best wall time of redact_pdf on the one file with -j jobs; its report in *report.
-double redact_pdf_seconds(const std::string& src, const std::string& terms, int jobs,
-                          const fs::path& work, int repeats, std::string* report) {
-  const std::string out = (work / ("report-j" + std::to_string(jobs) + ".txt")).string();
-  const std::vector<std::string> args = {"--terms-file",       "", "--terms", terms, "-j",
-                                         std::to_string(jobs), src};
-  int status = 0;
-  const double t =
-      best_seconds([&] { timed_program(REDACT_PDF_EXE, args, out, &status); }, repeats);
-  *report = read_all(out) + (status != 0 ? " (status " + std::to_string(status) + ")" : "");
-  return t;
+// The best wall time of the batch on the one file with -j jobs; its report in *report.
+double batch_seconds(const std::string& src, const std::vector<std::string>& terms, int jobs,
+                     int repeats, std::string* report) {
+  return best_seconds([&] { text_only_batch_seconds({src}, terms, jobs, report); }, repeats);
 }
 
 }  // namespace
@@ -63,7 +50,7 @@ void file_threads(const redact::Library& library, const std::vector<fs::path>& i
   fs::create_directories(work);
   std::cout
       << "\n| one file, " << kThreads << " threads, 20 terms | pages | floor | "
-      << "leak check, 1 thread | 4 threads (speed-up) | redact_pdf -j 1 | -j 4 | -j 4 / floor |\n"
+      << "leak check, 1 thread | 4 threads (speed-up) | redact_files -j 1 | -j 4 | -j 4 / floor |\n"
       << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const fs::path& input : inputs) {
     const std::string src = input.string();
@@ -71,12 +58,11 @@ void file_threads(const redact::Library& library, const std::vector<fs::path>& i
       const int pages = pages_of(ctx, src);
       if (pages < kFewestPages) continue;
       const std::vector<std::string> present = choose_terms(ctx, src).present;
-      std::string terms;
-      for (const auto& t : present) terms += (terms.empty() ? "" : ";") + t;
       const std::string floor_copy = (work / "floor.pdf").string();
       const double floor = best_seconds([&] { run_floor(ctx, src, floor_copy); }, repeats);
       redact::JobOptions options;
       options.strip = "auto";
+      options.ocr = false;
       const redact::Result copy = redact::redact_file(src, options, present, context);
       double check[2] = {0, 0};
       std::vector<std::string> leaked[2];
@@ -85,8 +71,8 @@ void file_threads(const redact::Library& library, const std::vector<fs::path>& i
             [&] { leaked[i] = redact::leak_check(ctx, copy.dst, present, {}, i ? kThreads : 1); },
             repeats);
       std::string one_report, many_report;
-      const double one = redact_pdf_seconds(src, terms, 1, work, repeats, &one_report);
-      const double many = redact_pdf_seconds(src, terms, kThreads, work, repeats, &many_report);
+      const double one = batch_seconds(src, present, 1, repeats, &one_report);
+      const double many = batch_seconds(src, present, kThreads, repeats, &many_report);
       std::cout << "| " << input.filename().string() << " | " << pages << " | "
                 << seconds_text(floor) << " | " << seconds_text(check[0]) << " | "
                 << seconds_text(check[1]) << " (" << ratio(check[0], check[1]) << ")"

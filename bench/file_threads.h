@@ -1,6 +1,7 @@
 #pragma once
 // One file on the threads of -j: the leak check (its reading of the copy's pages is what runs on
-// the threads), and the whole redact_pdf run, on one thread and on four, against the file's floor.
+// the threads), and the whole batch redact_pdf runs, text only, on one thread and on four,
+// against the file's floor.
 #include <filesystem>
 #include <vector>
 

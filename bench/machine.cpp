@@ -24,15 +24,14 @@ std::string proc_value(const char* file, const std::string& key) {
   return "unknown";
 }
 
-// Other work on the machine slows every figure down; the first /proc/loadavg number tells.
+}  // namespace
+
 std::string load_average() {
   std::ifstream in("/proc/loadavg");
   std::string one_minute;
   in >> one_minute;
   return one_minute.empty() ? "unknown" : one_minute;
 }
-
-}  // namespace
 
 std::string machine_summary() {
   utsname u{};

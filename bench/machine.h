@@ -6,4 +6,7 @@ namespace bench {
 
 std::string machine_summary();
 
+// Other work on the machine slows every figure down; the first /proc/loadavg number tells.
+std::string load_average();
+
 }  // namespace bench

@@ -1,11 +1,11 @@
-// inkveil_bench: the engine against the floor of MuPDF work, per input file, and the command
-// line's speed-up with several jobs, and what a worker process per file costs. Prints
-// Markdown tables.
+// inkveil_bench: the text-only engine against the floor of MuPDF work, per input file, and the
+// batch's speed-up with several jobs, and what a worker process per file costs; then the OCR
+// stage against Tesseract alone. Prints Markdown tables.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -14,18 +14,25 @@
 #include <thread>
 #include <vector>
 
+#include "batch_run.h"
 #include "bench_terms.h"
 #include "file_threads.h"
 #include "floor.h"
 #include "leak_check.h"
 #include "machine.h"
 #include "measure.h"
+#include "ocr_stage.h"
+#include "page_set.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
 #include "synthetic_sheets.h"
 #include "worker_cost.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -40,43 +47,54 @@ struct Settings {
   bool workers = true;
   int worker_files = 50;
   bool file_threads = true;
-  std::string only;  // run only inputs whose name contains this
+  bool text_only = true;  // the rows of the text-only engine
+  bool ocr = true;        // the OCR section
+  int ocr_set_pages = 16;
+  int ocr_repeats = 2;  // readings take seconds: fewer runs than the text-only rows
+  std::string only;     // run only inputs whose name contains this
 };
 
+// The rows of the text-only engine keep their meaning whatever the default of OCR is.
 redact::JobOptions auto_strip() {
   redact::JobOptions options;
   options.strip = "auto";
+  options.ocr = false;
   return options;
 }
 
-std::vector<std::string> read_lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-void write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path);
-  for (const auto& l : lines) out << l << '\n';
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-// The job whose peak memory a child process measures: "floor SRC COPY" or "engine SRC TERMS".
+// The job a child process measures: "floor SRC COPY" or "engine SRC TERMS" (peak memory), or
+// "ocr-engine SRC TERMS THREADS" and "ocr-floor SRC TERMS" (time and peak memory).
 int run_child(int argc, char** argv) {
+  const std::string kind = argc > 2 ? argv[2] : "";
+  if (kind == "ocr-engine" && argc == 6)
+    return bench::run_ocr_engine_child(argv[3], argv[4], std::stoi(argv[5]));
+  if (kind == "ocr-floor" && argc == 5) return bench::run_ocr_floor_child(argv[3], argv[4]);
   if (argc != 5) return 2;
   redact::Library library;
   redact::Context context(library);
-  const std::string kind = argv[2];
   if (kind == "floor") {
     bench::run_floor(context.get(), argv[3], argv[4]);
   } else if (kind == "engine") {
-    redact::redact_file(argv[3], auto_strip(), read_lines(argv[4]), context);
+    redact::redact_file(argv[3], auto_strip(), bench::read_term_file(argv[4]), context);
   } else {
     return 2;
   }
   bench::print_peak_kib();
   return 0;
+}
+
+// Tesseract's OpenMP takes its thread limit from the environment as it loads. The engine shares
+// out its threads itself, and every OCR figure is of one thread per reader, so the bench runs
+// again with the limit set, as the worker does.
+void limit_openmp_threads(char** argv) {
+#ifndef _WIN32
+  const char* limit = std::getenv("OMP_THREAD_LIMIT");
+  if (limit && std::strcmp(limit, "1") == 0) return;
+  if (setenv("OMP_THREAD_LIMIT", "1", 1) == 0) execv("/proc/self/exe", argv);
+  throw std::runtime_error("cannot run again with OMP_THREAD_LIMIT=1");
+#else
+  (void)argv;
+#endif
 }
 
 int page_count(fz_context* ctx, const std::string& pdf) {
@@ -115,13 +133,18 @@ class Bench {
 
   void run() {
     fs::create_directories(settings_.work / "inputs");
-    std::cout << bench::machine_summary() << "\n\n";
-    std::cout << "| input | pages | MiB | terms found (hits) | floor | engine, no terms | "
+    std::cout << bench::machine_summary() << "\n";
+    if (settings_.text_only) text_only(inputs());
+    if (settings_.ocr) ocr();
+  }
+
+ private:
+  void text_only(const std::vector<fs::path>& files) {
+    std::cout << "\n| input | pages | MiB | terms found (hits) | floor | engine, no terms | "
                  "engine, 20 terms | engine, 1,000 terms | leak check alone | peak floor | "
                  "peak engine (1,000 terms) |\n"
               << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     std::cout.flush();
-    const std::vector<fs::path> files = inputs();
     for (const auto& input : files) measure_input(input);
     summary();
     if (settings_.file_threads)
@@ -132,7 +155,53 @@ class Bench {
                          settings_.repeats);
   }
 
- private:
+  // A few drawings of each kind (small and large sheets, scans) page by page, and a set of pages
+  // on several threads; generated sheets when the corpus is absent.
+  void ocr() {
+    const fs::path dir = settings_.work / "ocr";
+    fs::create_directories(dir);
+    bench::OcrInputs inputs;
+    std::error_code error;
+    if (fs::is_directory(settings_.corpus, error)) {
+      for (const char* name : {"od-kegonsa-erosion-control.pdf",
+                               "od-facility-civil3d-site-plan.pdf", "autocad-road-profile-a1.pdf"})
+        inputs.files.push_back(copied_into(dir, settings_.corpus / name));
+      std::vector<std::string> scans;
+      for (const char* name : {"od-facility-scan-set-9p.pdf", "od-kegonsa-bath-raster-4p.pdf",
+                               "solidworks-gearbox-raster-3p.pdf"})
+        scans.push_back((settings_.corpus / name).string());
+      inputs.set = dir / ("scans-" + std::to_string(settings_.ocr_set_pages) + "p.pdf");
+      if (!fs::exists(inputs.set))
+        bench::write_page_set(ctx_, scans, settings_.ocr_set_pages, inputs.set.string());
+    } else {
+      inputs.files.push_back(dir / "ocr-sheet-a1.pdf");
+      if (!fs::exists(inputs.files.back()))
+        fixture::write_sheets(ctx_, inputs.files.back().string(), 1, fixture::kSetSheet);
+      inputs.set = dir / ("ocr-set-" + std::to_string(settings_.ocr_set_pages) + "p.pdf");
+      if (!fs::exists(inputs.set))
+        fixture::write_sheets(ctx_, inputs.set.string(), settings_.ocr_set_pages,
+                              fixture::kSetSheet);
+    }
+    if (!settings_.only.empty()) {
+      std::erase_if(inputs.files, [&](const fs::path& p) {
+        return p.filename().string().find(settings_.only) == std::string::npos;
+      });
+      if (inputs.set.filename().string().find(settings_.only) == std::string::npos)
+        inputs.set.clear();
+    }
+    bench::ocr_stage(library_, inputs, dir, settings_.ocr_repeats, settings_.repeats);
+  }
+
+  // Copied, because the engine writes each copy beside its source.
+  static fs::path copied_into(const fs::path& dir, const fs::path& source) {
+    const fs::path copy = dir / source.filename();
+    if (!fs::exists(copy)) {
+      fs::copy_file(source, copy);
+      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    }
+    return copy;
+  }
+
   std::vector<fs::path> inputs() {
     std::vector<fs::path> files;
     const fs::path dir = settings_.work / "inputs";
@@ -154,15 +223,7 @@ class Bench {
       for (const auto& e : fs::directory_iterator(settings_.corpus))
         if (e.path().extension() == ".pdf") corpus.push_back(e.path());
       std::sort(corpus.begin(), corpus.end());
-      // Copied, because the engine writes each copy beside its source.
-      for (const auto& p : corpus) {
-        const fs::path copy = dir / p.filename();
-        if (!fs::exists(copy)) {
-          fs::copy_file(p, copy);
-          fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
-        }
-        files.push_back(copy);
-      }
+      for (const auto& p : corpus) files.push_back(copied_into(dir, p));
     }
     if (!settings_.only.empty()) {
       std::erase_if(files, [&](const fs::path& p) {
@@ -182,7 +243,7 @@ class Bench {
       const bench::TermLists terms = bench::choose_terms(ctx_, src);
       const std::string floor_copy = (settings_.work / (row.name + ".floor.pdf")).string();
       const std::string terms_file = (settings_.work / (row.name + ".terms.txt")).string();
-      write_lines(terms_file, terms.thousand);
+      bench::write_term_file(terms_file, terms.thousand);
       const int n = settings_.repeats;
 
       row.floor = bench::best_seconds([&] { bench::run_floor(ctx_, src, floor_copy); }, n);
@@ -274,26 +335,17 @@ class Bench {
       if (!fs::exists(p)) fs::copy_file(heavy, p);
       files.push_back(p.string());
     }
-    std::string terms;
-    for (const auto& t : bench::choose_terms(ctx_, heavy.string()).present)
-      terms += (terms.empty() ? "" : ";") + t;
-    std::cout << "\n| redact_pdf over " << files.size()
+    const std::vector<std::string> terms = bench::choose_terms(ctx_, heavy.string()).present;
+    std::cout << "\n| redact_files over " << files.size()
               << " heavy sheets, 20 terms | wall time | speed-up |\n|---|---:|---:|\n";
     double one = 0;
     std::string first_report;
     for (int jobs : {1, 2, 4, 8}) {
       if (jobs > 1 && static_cast<unsigned>(jobs) > std::thread::hardware_concurrency()) break;
-      std::vector<std::string> args = {"--terms-file", "",   "--terms",
-                                       terms,          "-j", std::to_string(jobs)};
-      args.insert(args.end(), files.begin(), files.end());
-      const std::string out = (dir / ("report-j" + std::to_string(jobs) + ".txt")).string();
-      int status = 0;
-      const double t = bench::timed_program(REDACT_PDF_EXE, args, out, &status);
-      std::ifstream in(out);
-      const std::string report((std::istreambuf_iterator<char>(in)), {});
+      std::string report;
+      const double t = bench::text_only_batch_seconds(files, terms, jobs, &report);
       if (jobs == 1) one = t, first_report = report;
       std::cout << "| -j " << jobs << " | " << fixed(t, 2) << " s | " << fixed(one / t, 2) << "x"
-                << (status != 0 ? " (status " + std::to_string(status) + ")" : "")
                 << (report != first_report ? " (report differs from -j 1)" : "") << " |\n";
       std::cout.flush();
     }
@@ -334,12 +386,20 @@ Settings parse(int argc, char** argv) {
       s.file_threads = false;
     else if (a == "--only")
       s.only = value();
+    else if (a == "--no-ocr")
+      s.ocr = false;
+    else if (a == "--ocr-only")
+      s.text_only = false;
+    else if (a == "--ocr-repeat")
+      s.ocr_repeats = std::max(1, std::stoi(value()));
+    else if (a == "--ocr-set-pages")
+      s.ocr_set_pages = std::max(1, std::stoi(value()));
     else
       throw std::runtime_error(
           "unknown argument " + a +
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
           "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
-          "--only TEXT)");
+          "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N)");
   }
   return s;
 }
@@ -348,6 +408,7 @@ Settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
+    limit_openmp_threads(argv);
     if (argc > 1 && std::strcmp(argv[1], "--child") == 0) return run_child(argc, argv);
     Bench(parse(argc, argv)).run();
     return 0;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -45,6 +47,19 @@ int spawn_and_wait(const std::string& exe, const std::vector<std::string>& args,
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs this program again with args; what it printed, once it ended well.
+std::string child_output(const std::vector<std::string>& args, const std::string& scratch_file) {
+  rusage usage{};
+  const int status = spawn_and_wait("/proc/self/exe", args, scratch_file, &usage);
+  std::ifstream in(scratch_file);
+  const std::string output((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::remove(scratch_file.c_str());
+  if (status != 0)
+    throw std::runtime_error("measuring child failed with status " + std::to_string(status));
+  return output;
+}
+
 }  // namespace
 
 double best_seconds(const std::function<void()>& job, int repeats, double budget_seconds) {
@@ -65,15 +80,27 @@ double best_seconds(const std::function<void()>& job, int repeats, double budget
 }
 
 long child_peak_kib(const std::vector<std::string>& args, const std::string& scratch_file) {
-  rusage usage{};
-  const int status = spawn_and_wait("/proc/self/exe", args, scratch_file, &usage);
-  std::ifstream in(scratch_file);
+  std::istringstream in(child_output(args, scratch_file));
   long kib = -1;
   in >> kib;
-  std::remove(scratch_file.c_str());
-  if (status != 0 || kib <= 0)
-    throw std::runtime_error("measuring child failed with status " + std::to_string(status));
+  if (kib <= 0) throw std::runtime_error("measuring child printed no peak memory");
   return kib;
+}
+
+ChildRun timed_child(const std::vector<std::string>& args, const std::string& scratch_file) {
+  std::istringstream in(child_output(args, scratch_file));
+  ChildRun run;
+  in >> run.seconds >> run.peak_kib;
+  if (!in || run.peak_kib <= 0) throw std::runtime_error("measuring child printed no figures");
+  in >> std::ws;
+  std::getline(in, run.note);
+  return run;
+}
+
+void print_child_run(double seconds, const std::string& note) {
+  std::cout << seconds << '\n';
+  print_peak_kib();
+  std::cout << note << '\n';
 }
 
 void print_peak_kib() {
@@ -84,14 +111,6 @@ void print_peak_kib() {
       return;
     }
   }
-}
-
-double timed_program(const std::string& exe, const std::vector<std::string>& args,
-                     const std::string& out_path, int* status) {
-  rusage usage{};
-  const auto start = Clock::now();
-  *status = spawn_and_wait(exe, args, out_path, &usage);
-  return since(start);
 }
 
 std::string seconds_text(double seconds) {

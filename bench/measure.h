@@ -14,15 +14,23 @@ double best_seconds(const std::function<void()>& job, int repeats, double budget
 // memory in KiB, which the child prints with print_peak_kib(). Throws when the child fails.
 long child_peak_kib(const std::vector<std::string>& args, const std::string& scratch_file);
 
+// A job run in a fresh child (this program started again with args): the seconds the child
+// timed itself, its peak resident memory in KiB, and the rest of what it printed.
+struct ChildRun {
+  double seconds = 0;
+  long peak_kib = 0;
+  std::string note;
+};
+ChildRun timed_child(const std::vector<std::string>& args, const std::string& scratch_file);
+
+// What a child of timed_child prints: seconds, then its peak memory, then the note.
+void print_child_run(double seconds, const std::string& note);
+
 // Prints this process's peak resident memory (VmHWM) in KiB to standard output. Read in the
 // child itself: the rusage of a spawned child also counts the parent's memory before exec.
 void print_peak_kib();
 
 // "1.234 s"
 std::string seconds_text(double seconds);
-
-// Runs a program with args, its output sent to out_path; returns the wall time in seconds.
-double timed_program(const std::string& exe, const std::vector<std::string>& args,
-                     const std::string& out_path, int* status);
 
 }  // namespace bench

@@ -51,6 +51,7 @@ void worker_cost(const redact::Library& library, const std::filesystem::path& di
   const std::vector<std::string> terms = {"ACME Ltd", "Quarry Road"};
   redact::JobOptions options;
   options.strip = "auto";
+  options.ocr = false;
   const redact::WorkerProgram worker = redact::find_worker_program();
   redact::Context context(library);
 
