@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::write_input(src, data, size);
   redact::JobOptions options;
   options.strip = "auto";
+  // Seconds of reading per input would leave a few hundred runs where thousands find faults in
+  // the parsing; what OCR reads is a render, which the check's own reading covers in the tests.
+  options.ocr = false;
   const std::string dst = redact::output_path(src, options.suffix);
   try {
     const redact::Result result = redact::redact_file(src, options, kTerms, context());
