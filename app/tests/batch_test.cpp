@@ -38,6 +38,13 @@ class Batch : public ::testing::Test {
     return inkveil::run_engine(files, strip,
                                [&](int done, int total) { progress.emplace_back(done, total); });
   }
+  // Without OCR, whose seconds per page a short time limit must not take for a hang.
+  std::vector<redact::Result> run_text_only(const std::vector<std::string>& files) {
+    progress.clear();
+    return inkveil::run_engine(
+        files, "auto", inkveil::BatchChoices{false, redact::ImageHandling::Remove},
+        [&](int done, int total) { progress.emplace_back(done, total); }, {});
+  }
 
   fixture::TempDir dir;
   Progress progress;
@@ -258,7 +265,7 @@ TEST_F(Batch, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
     for (const char* name : {"a", "b", "c"})
       fs::remove(dir.file(std::string(name) + "_CONFIDENTIAL.pdf"));
     const apptest::EnvVar on(fault.variable, "b.pdf");
-    const auto results = run({a, b, c});
+    const auto results = run_text_only({a, b, c});
     ASSERT_EQ(results.size(), 3u) << fault.variable;
     EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << fault.variable;
     expect_error_record(results[1], b);
