@@ -57,8 +57,8 @@ TEST_P(DrawnNamesInTheCorpus, GoAndTheVerdictIsHonest) {
   if (r.ok) EXPECT_TRUE(still_read.empty()) << still_read[0] << " reported clean, still read";
   EXPECT_TRUE(r.ok) << "leaked: " << (r.leaked.empty() ? "" : r.leaked[0]);
   for (const std::string& name : GetParam().names) {
-    const bool hit = std::any_of(r.hits.begin(), r.hits.end(),
-                                 [&](const auto& h) { return h.first == name; });
+    const bool hit =
+        std::any_of(r.hits.begin(), r.hits.end(), [&](const auto& h) { return h.first == name; });
     EXPECT_TRUE(hit) << name;
   }
   std::string report;
@@ -67,8 +67,11 @@ TEST_P(DrawnNamesInTheCorpus, GoAndTheVerdictIsHonest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, DrawnNamesInTheCorpus,
-    ::testing::Values(Drawing{"od-kegonsa-erosion-control.pdf", {"Paulson & Associates", "Schultz", "Aalseth Lane"}},
+    ::testing::Values(Drawing{"od-kegonsa-erosion-control.pdf",
+                              {"Paulson & Associates", "Schultz", "Aalseth Lane"}},
                       Drawing{"od-facility-civil3d-site-plan.pdf", {"Vierbicher Associates"}}),
-    [](const auto& info) { return corpus::TestName()(::testing::TestParamInfo<std::string>(info.param.file, info.index)); });
+    [](const auto& info) {
+      return corpus::TestName()(::testing::TestParamInfo<std::string>(info.param.file, info.index));
+    });
 
 }  // namespace

@@ -57,8 +57,8 @@ int paths_over(fz_context* ctx, const std::string& pdf, const fixture::Box& box)
       count_path(c, reinterpret_cast<PathsOver*>(d), p, nullptr, m);
     };
     dev->super.stroke_path = [](fz_context* c, fz_device* d, const fz_path* p,
-                                const fz_stroke_state* s, fz_matrix m, fz_colorspace*,
-                                const float*, float, fz_color_params) {
+                                const fz_stroke_state* s, fz_matrix m, fz_colorspace*, const float*,
+                                float, fz_color_params) {
       count_path(c, reinterpret_cast<PathsOver*>(d), p, s, m);
     };
     int count = 0;
@@ -116,18 +116,14 @@ TEST_P(DrawnName, IsFoundAndGoesWhileWhatStandsAroundItStays) {
   EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, DrawnName,
-                         ::testing::Values(Case{DrawnAs::filled_outlines, 0},
-                                           Case{DrawnAs::filled_outlines, 90},
-                                           Case{DrawnAs::stroked_outlines, 0},
-                                           Case{DrawnAs::stroked_outlines, 90},
-                                           Case{DrawnAs::lying_font, 0},
-                                           Case{DrawnAs::lying_font, 90},
-                                           Case{DrawnAs::flate_image, 0},
-                                           Case{DrawnAs::jpeg_image, 90},
-                                           Case{DrawnAs::scanned_page, 0},
-                                           Case{DrawnAs::scanned_page, 90}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, DrawnName,
+    ::testing::Values(Case{DrawnAs::filled_outlines, 0}, Case{DrawnAs::filled_outlines, 90},
+                      Case{DrawnAs::stroked_outlines, 0}, Case{DrawnAs::stroked_outlines, 90},
+                      Case{DrawnAs::lying_font, 0}, Case{DrawnAs::lying_font, 90},
+                      Case{DrawnAs::flate_image, 0}, Case{DrawnAs::jpeg_image, 90},
+                      Case{DrawnAs::scanned_page, 0}, Case{DrawnAs::scanned_page, 90}),
+    case_name);
 
 // A sheet over 10,000 pixels wide at 200 dpi is read in overlapping tiles: a name across the
 // first tile's edge is read whole in the next, and found once.
@@ -149,7 +145,8 @@ TEST(DrawnNameOnATiledSheet, IsFoundOnceAcrossTheTileEdge) {
   o.threads = 2;
   const redact::Result r = redact::redact_file(src, o, {"Hargreaves", "Elevation"}, context);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Hargreaves", 1}, {"Elevation", 1}}));
+  EXPECT_EQ(r.hits,
+            (std::vector<std::pair<std::string, int>>{{"Hargreaves", 1}, {"Elevation", 1}}));
   EXPECT_FALSE(fixture::tesseract_reads(r.dst, 1, "Hargreaves"));
 }
 

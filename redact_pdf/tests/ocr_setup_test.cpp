@@ -24,8 +24,10 @@ class DataFolder {
     setenv("TESSDATA_PREFIX", folder.c_str(), 1);
   }
   ~DataFolder() {
-    if (old_) setenv("TESSDATA_PREFIX", old_->c_str(), 1);
-    else unsetenv("TESSDATA_PREFIX");
+    if (old_)
+      setenv("TESSDATA_PREFIX", old_->c_str(), 1);
+    else
+      unsetenv("TESSDATA_PREFIX");
   }
 
  private:
@@ -42,8 +44,8 @@ TEST(OcrLanguages, FollowTheScriptsOfTheTerms) {
       {{"ACME", "Крым"}, "eng+rus"},
       {{"שלום"}, "heb"},
       {{"Крым", "שלום", "Lane"}, "eng+rus+heb"},
-      {{"14-137"}, "eng"},      // digits are read with the Latin model
-      {{"&&", "--"}, ""},       // nothing a reader could spell
+      {{"14-137"}, "eng"},  // digits are read with the Latin model
+      {{"&&", "--"}, ""},   // nothing a reader could spell
       {{}, ""},
   };
   for (const auto& c : cases)
@@ -76,8 +78,8 @@ TEST_F(OcrRefusal, MissingLanguageDataNamesThePackageAndWritesNothing) {
   o.strip = "none";
   const struct {
     std::string term, package;
-  } cases[] = {{"ACME", "tesseract-ocr-eng"}, {"Крым", "tesseract-ocr-rus"},
-               {"שלום", "tesseract-ocr-heb"}};
+  } cases[] = {
+      {"ACME", "tesseract-ocr-eng"}, {"Крым", "tesseract-ocr-rus"}, {"שלום", "tesseract-ocr-heb"}};
   for (const auto& c : cases) {
     try {
       redact::redact_file(src, o, {c.term}, context);

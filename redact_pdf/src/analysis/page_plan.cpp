@@ -77,8 +77,7 @@ PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& 
 }
 
 PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
-  PageAnalysis analysis =
-      analyse_page(ctx, page, mode_.kind == StripMode::Auto, !terms_.empty());
+  PageAnalysis analysis = analyse_page(ctx, page, mode_.kind == StripMode::Auto, !terms_.empty());
   const PageGeometry& g = analysis.geometry;
   const PageStrip strip = decide_strip(mode_, analysis);
   PagePlan plan(g);

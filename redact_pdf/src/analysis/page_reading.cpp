@@ -47,7 +47,8 @@ PageReading::PageReading(const std::vector<ReadLine>& lines) {
       [&lines](auto&& f) {
         int index = 0;
         for (const ReadLine& line : lines)
-          for (const ReadGlyph& g : line.glyphs) f(index++, static_cast<const void*>(&line), line.dir, g);
+          for (const ReadGlyph& g : line.glyphs)
+            f(index++, static_cast<const void*>(&line), line.dir, g);
       },
       {});
 }
@@ -108,8 +109,10 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
   for (size_t i = 0; i < placed.size(); ++i) {
     const bool continues = !runs.empty() && placed[i].stext_line == placed[i - 1].stext_line &&
                            placed[i].along >= placed[i - 1].along - kSamePlace * placed[i].size;
-    if (continues) runs.back().last = i;
-    else runs.push_back({i, i});
+    if (continues)
+      runs.back().last = i;
+    else
+      runs.push_back({i, i});
   }
   std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
     const Placed &pa = placed[a.first], &pb = placed[b.first];
@@ -139,7 +142,8 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
           const char32_t before = glyphs_[previous->glyph].c;
           const bool new_run = i == runs[r].first;
           // The same glyph drawn twice in one place (a bold effect) is read once.
-          if (new_run && before == g.c && std::fabs(p.along - previous->along) < kSamePlace * p.size)
+          if (new_run && before == g.c &&
+              std::fabs(p.along - previous->along) < kSamePlace * p.size)
             continue;
           // A gap parts words, and so do runs drawn over each other.
           const float gap = p.along - (previous->along + previous->advance);

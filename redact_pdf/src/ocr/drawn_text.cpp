@@ -31,7 +31,8 @@ struct Tile {
 
 std::vector<int> tile_starts(int from, int to) {
   std::vector<int> starts{from};
-  while (starts.back() + kMaxTileSide < to) starts.push_back(starts.back() + kMaxTileSide - kTileOverlap);
+  while (starts.back() + kMaxTileSide < to)
+    starts.push_back(starts.back() + kMaxTileSide - kTileOverlap);
   return starts;
 }
 
@@ -67,15 +68,10 @@ GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, floa
   const long stride = static_cast<long>(fz_pixmap_stride(ctx, pix));
   image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y)
-    std::copy_n(samples + y * stride, image.width, image.pixels.begin() + static_cast<long>(y) * image.width);
+    std::copy_n(samples + y * stride, image.width,
+                image.pixels.begin() + static_cast<long>(y) * image.width);
   return image;
 }
-
-// Where a word was read: the image's pixels map to visible space through `to_visible`; a word
-// that stands on end in an upright image is laid out as if read turned.
-struct Frame {
-  fz_matrix to_visible;
-};
 
 fz_matrix turned_to_tile(int tile_height) {
   // Turned pixel (rx, ry) is tile pixel (ry, height - rx).
@@ -96,8 +92,11 @@ void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& lin
     text.lines.back().dir = fz_make_point(dir.x / length, dir.y / length);
   }
   ReadLine& line = text.lines[it->second];
-  const auto point = [&](float x, float y) { return fz_transform_point(fz_make_point(x, y), to_visible); };
-  const float size = std::hypot(point(x0, y1).x - point(x0, y0).x, point(x0, y1).y - point(x0, y0).y);
+  const auto point = [&](float x, float y) {
+    return fz_transform_point(fz_make_point(x, y), to_visible);
+  };
+  const float size =
+      std::hypot(point(x0, y1).x - point(x0, y0).x, point(x0, y1).y - point(x0, y0).y);
   const auto glyph = [&](char32_t c, float a, float b) {
     fz_quad q;
     q.ul = point(a, y0), q.ur = point(b, y0), q.ll = point(a, y1), q.lr = point(b, y1);
@@ -105,7 +104,8 @@ void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& lin
   };
   if (!line.glyphs.empty()) {
     // The gap between two words of a line, as a blank of its own.
-    const fz_point before = fz_transform_point(line.glyphs.back().quad.lr, fz_invert_matrix(to_visible));
+    const fz_point before =
+        fz_transform_point(line.glyphs.back().quad.lr, fz_invert_matrix(to_visible));
     glyph(U' ', std::min(before.x, x0), x0);
   }
   DrawnWord drawn{fz_transform_rect(fz_make_rect(x0, y0, x1, y1), to_visible), {}};
@@ -126,19 +126,22 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   const fz_irect whole = fz_round_rect(fz_transform_rect(bounds, fz_scale(scale, scale)));
   const double megapixels = double(whole.x1 - whole.x0) * double(whole.y1 - whole.y0) / 1e6;
   if (megapixels > kMaxMegapixels)
-    throw OcrError("a page of " + std::to_string(int(std::lround((bounds.x1 - bounds.x0) / 72 * 25.4))) +
-                   " x " + std::to_string(int(std::lround((bounds.y1 - bounds.y0) / 72 * 25.4))) +
+    throw OcrError("a page of " +
+                   std::to_string(int(std::lround((bounds.x1 - bounds.x0) / 72 * 25.4))) + " x " +
+                   std::to_string(int(std::lround((bounds.y1 - bounds.y0) / 72 * 25.4))) +
                    " mm is too large to read drawn text on at " + std::to_string(service.dpi()) +
                    " dpi (" + std::to_string(int(megapixels)) + " megapixels, the most is " +
                    std::to_string(int(kMaxMegapixels)) + "); turn OCR off for this file");
   DrawnText text;
   if (fz_is_empty_irect(whole)) return text;
-  mupdf::DisplayList list(ctx, mupdf::guarded(ctx, [&] { return fz_new_display_list_from_page(ctx, page); }));
+  mupdf::DisplayList list(
+      ctx, mupdf::guarded(ctx, [&] { return fz_new_display_list_from_page(ctx, page); }));
 
   std::vector<Tile> tiles;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
-      const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1), std::min(y + kMaxTileSide, whole.y1)};
+      const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1),
+                         std::min(y + kMaxTileSide, whole.y1)};
       tiles.push_back({box, render_tile(ctx, list.get(), box, scale)});
       whiten(tiles.back().image, box, blank, scale);
     }

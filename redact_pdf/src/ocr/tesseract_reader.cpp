@@ -37,8 +37,8 @@ TesseractReader::TesseractReader(const std::string& data_folder, const std::stri
     : api_(std::make_unique<tesseract::TessBaseAPI>()) {
   const std::lock_guard<std::mutex> lock(engine_lifetime_lock());
   if (api_->Init(data_folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
-    throw OcrError("the text reader could not start with the language data " + languages +
-                   " in " + data_folder);
+    throw OcrError("the text reader could not start with the language data " + languages + " in " +
+                   data_folder);
   // Automatic layout: a drawing's text stands in blocks and lines of its own, some on end.
   api_->SetPageSegMode(tesseract::PSM_AUTO);
   // A global parameter, set once: the library's notes on a page go nowhere.
@@ -70,8 +70,8 @@ std::vector<OcrWord> TesseractReader::read(const GreyImage& image, int dpi) {
       if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || line < 0) ++line;
       std::unique_ptr<char, TextDeleter> text(it->GetUTF8Text(tesseract::RIL_WORD));
       OcrWord word{};
-      if (!text || !*text || !it->BoundingBox(tesseract::RIL_WORD, &word.x0, &word.y0, &word.x1,
-                                                 &word.y1))
+      if (!text || !*text ||
+          !it->BoundingBox(tesseract::RIL_WORD, &word.x0, &word.y0, &word.x1, &word.y1))
         continue;
       word.text = text.get();
       word.line = line;

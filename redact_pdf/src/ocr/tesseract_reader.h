@@ -14,11 +14,11 @@ class TessBaseAPI;
 namespace redact {
 
 struct OcrWord {
-  std::string text;            // UTF-8, as read
-  int x0, y0, x1, y1;          // pixels of the image read, x1 and y1 past the word
-  int line;                    // words read on one line share it, in reading order
-  bool vertical;               // stands on end in the image: read from bottom to top
-  float confidence;            // 0..100
+  std::string text;    // UTF-8, as read
+  int x0, y0, x1, y1;  // pixels of the image read, x1 and y1 past the word
+  int line;            // words read on one line share it, in reading order
+  bool vertical;       // stands on end in the image: read from bottom to top
+  float confidence;    // 0..100
 };
 
 class TesseractReader {
