@@ -7,6 +7,9 @@
 
 #include "drawn_text_sheets.h"
 #include "glyph_outlines.h"
+#include "leak_check.h"
+#include "ocr_service.h"
+#include "ocr_setup.h"
 #include "pdf_builder.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -148,6 +151,26 @@ TEST(DrawnNameOnATiledSheet, IsFoundOnceAcrossTheTileEdge) {
   EXPECT_EQ(r.hits,
             (std::vector<std::pair<std::string, int>>{{"Hargreaves", 1}, {"Elevation", 1}}));
   EXPECT_FALSE(fixture::tesseract_reads(r.dst, 1, "Hargreaves"));
+}
+
+// The check of a copy reads what is drawn: a name left as outlines is a leak, which the text
+// layer alone would have passed as clean.
+TEST(DrawnNameLeftInACopy, IsALeakOnlyWhenTheCheckReadsWhatIsDrawn) {
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+  fz_context* ctx = context.get();
+  fixture::PdfBuilder b;
+  b.add_page(842, 595).content = fixture::filled_lettering(ctx, "Hargreaves", {100, 300, 14, 0}) +
+                                 fixture::text(100, 200, 12, "Plan");
+  const std::string copy = dir.file("copy.pdf");
+  b.save(copy);
+  redact::JobOptions o;
+  const std::vector<std::string> terms = {"Hargreaves", "Plan"};
+  const std::unique_ptr<redact::OcrService> ocr = redact::start_ocr(o, terms);
+  ASSERT_TRUE(ocr);
+  EXPECT_EQ(redact::leak_check(ctx, copy, terms, {}, 1, {}, ocr.get()), terms);
+  EXPECT_EQ(redact::leak_check(ctx, copy, terms), std::vector<std::string>{"Plan"});
 }
 
 }  // namespace
