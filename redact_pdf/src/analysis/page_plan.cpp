@@ -146,18 +146,17 @@ bool marked_already(const std::vector<fz_rect>& marks, fz_rect hit) {
 // What the text layer found is whited out first: OCR then finds only what it alone can read.
 void PagePlanner::mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& plan) const {
   const PageGeometry& g = plan.marks.geometry();
-  const DrawnText drawn = read_drawn_text(ctx, &page->super, plan.marks.visible_rects(), *ocr_);
+  std::vector<fz_rect> marked = plan.marks.visible_rects();
+  const DrawnText drawn = read_drawn_text(ctx, &page->super, marked, *ocr_);
   const std::vector<std::vector<fz_rect>> found = search_drawn_text(drawn, g, match_);
-  std::vector<fz_rect> marked;  // page space
-  for (const fz_rect& r : plan.marks.visible_rects()) marked.push_back(g.visible_rect_to_page(r));
   for (size_t i = 0; i < terms_.size(); ++i) {
     int n = 0;
     for (const fz_rect& hit : found[i]) {
-      if (marked_already(marked, hit)) continue;
+      if (marked_already(marked, g.page_rect_to_visible(hit))) continue;
       const fz_rect mark = fz_make_rect(hit.x0 - kTermMargin, hit.y0 - kTermMargin,
                                         hit.x1 + kTermMargin, hit.y1 + kTermMargin);
       plan.marks.mark(mark);
-      marked.push_back(mark);
+      marked.push_back(g.page_rect_to_visible(mark));
       ++n;
     }
     if (n > 0) add_hits(plan.hits, terms_[i], n);
