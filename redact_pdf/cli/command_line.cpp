@@ -64,7 +64,7 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   std::string terms_file;
   std::string suffix = command.options.suffix;
 
-  CLI::Option* strip_option = app.add_option("--strip", strip, "auto | 0.xx | none");
+  CLI::Option* strip_option = app.add_option("--strip", strip, "auto | block | 0.xx | none");
   CLI::Option* label_option =
       app.add_option("--label", label, "text printed on the strip mask; \"\" = no label");
   CLI::Option* terms_option = app.add_option("--terms", terms);

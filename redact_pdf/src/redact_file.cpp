@@ -43,7 +43,7 @@ class Redactor {
     if (plan.marks.apply(ctx_, doc, page, threads_, images_).lost_most_of_page)
       result.notices.push_back(lost_image_notice(index, images_));
     scrub_page_annotations(ctx_, doc, page, plan.marks.pdf_rects(), terms_);
-    if (plan.has_strip && !label_.empty()) write_page_label(doc, page, index, plan);
+    if (!plan.strip_boxes.empty() && !label_.empty()) write_page_label(doc, page, index, plan);
   }
 
   // What the labels wrote, for the check of the copy.
@@ -53,10 +53,10 @@ class Redactor {
   void write_page_label(pdf_document* doc, pdf_page* page, int index, const PagePlan& plan) {
     try {
       const PageGeometry& g = plan.marks.geometry();
-      const int turn = (90 + g.rotation) % 360;
+      const int turn = ((plan.label_upright ? 0 : 90) + g.rotation) % 360;
       WrittenLabel written;
       written.page = index;
-      if (write_label(ctx_, doc, page, g, plan.strip_box, label_font_size(plan.strip_width), turn,
+      if (write_label(ctx_, doc, page, g, plan.label_box, label_font_size(plan.label_across), turn,
                       label_, &written))
         labels_.push_back(std::move(written));
     } catch (...) {

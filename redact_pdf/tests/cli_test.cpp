@@ -304,7 +304,7 @@ TEST_F(CliTest, HelpAndVersionProcessNothing) {
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;
     for (const char* part :
-         {"Usage: redact_pdf", "--strip", "auto | 0.xx | none", "--label",
+         {"Usage: redact_pdf", "--strip", "auto | block | 0.xx | none", "--label",
           "text printed on the strip mask; \"\" = no label", "--terms", "--terms-file", "--suffix",
           "--images", "remove | pixels", "--ocr", "on | off", "--version"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << " lacks " << part;

@@ -10,6 +10,7 @@
 #include "page_reading.h"
 #include "page_text.h"
 #include "term_prefilter.h"
+#include "title_block.h"
 
 namespace redact {
 
@@ -22,8 +23,7 @@ constexpr int kRereadRounds = 3;
 constexpr float kSameWord = 0.6f;
 
 struct PageStrip {
-  bool has_edge = false;
-  double edge = 0, top = 0;
+  std::vector<fz_rect> boxes;  // visible space
   std::string description;
 };
 
@@ -31,30 +31,72 @@ std::string auto_description(double edge_fraction, double top_fraction) {
   return "auto " + fixed_number(edge_fraction, 3) + " y" + fixed_number(top_fraction, 2);
 }
 
-PageStrip decide_strip(const StripMode& mode, const PageAnalysis& page) {
+fz_rect band_right_of(const PageGeometry& g, double edge, double top) {
+  return fz_make_rect(float(edge), float(top), g.W, g.H);
+}
+
+PageStrip auto_strip(const PageAnalysis& page) {
   const PageGeometry& g = page.geometry;
-  PageStrip s;
+  if (const auto& found = page.edge)
+    return {{band_right_of(g, found->edge, found->top)},
+            auto_description(found->edge / g.W, found->top / g.H)};
+  return {{band_right_of(g, kFallbackEdge * g.W, 0)}, "fallback 0.86"};
+}
+
+std::string block_description(const PageGeometry& g, const std::vector<fz_rect>& boxes) {
+  std::string out;
+  for (const fz_rect& r : boxes) {
+    if (!out.empty()) out += ' ';
+    out += "block " + fixed_number(r.x0 / g.W, 3) + ' ' + fixed_number(r.y0 / g.H, 3) + ' ' +
+           fixed_number(r.x1 / g.W, 3) + ' ' + fixed_number(r.y1 / g.H, 3);
+  }
+  return out;
+}
+
+PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analysis) {
+  const PageGeometry& g = analysis.geometry;
+  std::vector<fz_rect> found = find_title_blocks(ctx, page, g);
+  if (found.empty()) {
+    PageStrip s = auto_strip(analysis);
+    s.description = "block " + s.description;
+    return s;
+  }
+  return {found, block_description(g, found)};
+}
+
+PageStrip decide_strip(fz_context* ctx, pdf_page* page, const StripMode& mode,
+                       const PageAnalysis& analysis) {
+  const PageGeometry& g = analysis.geometry;
   switch (mode.kind) {
     case StripMode::None:
-      return s;
+      return {};
     case StripMode::Auto:
-      s.has_edge = true;
-      if (const auto& found = page.edge) {
-        s.edge = found->edge;
-        s.top = found->top;
-        s.description = auto_description(s.edge / g.W, s.top / g.H);
-      } else {
-        s.edge = kFallbackEdge * g.W;
-        s.description = "fallback 0.86";
-      }
-      return s;
+      return auto_strip(analysis);
+    case StripMode::Block:
+      return block_strip(ctx, page, analysis);
     case StripMode::Fixed:
-      s.has_edge = true;
-      s.edge = mode.fraction * g.W;
-      s.description = "fixed " + mode.mode_text;
-      return s;
+      return {{band_right_of(g, mode.fraction * g.W, 0)}, "fixed " + mode.mode_text};
   }
-  return s;
+  return {};
+}
+
+float area(fz_rect r) { return fz_is_empty_rect(r) ? 0 : (r.x1 - r.x0) * (r.y1 - r.y0); }
+
+// The strip's boxes become marks; the label goes into the largest, along its long side.
+void place_strip(const PageStrip& strip, PagePlan& plan) {
+  const PageGeometry& g = plan.marks.geometry();
+  plan.strip_description = strip.description;
+  const fz_rect* largest = nullptr;
+  for (const fz_rect& box : strip.boxes) {
+    plan.strip_boxes.push_back(g.visible_rect_to_page(box));
+    plan.marks.mark(plan.strip_boxes.back());
+    if (!largest || area(box) > area(*largest)) largest = &box;
+  }
+  if (!largest) return;
+  const float width = largest->x1 - largest->x0, height = largest->y1 - largest->y0;
+  plan.label_box = g.visible_rect_to_page(*largest);
+  plan.label_upright = width > height;
+  plan.label_across = std::min(width, height);
 }
 
 }  // namespace
@@ -77,18 +119,11 @@ PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& 
 }
 
 PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
-  PageAnalysis analysis = analyse_page(ctx, page, mode_.kind == StripMode::Auto, !terms_.empty());
-  const PageGeometry& g = analysis.geometry;
-  const PageStrip strip = decide_strip(mode_, analysis);
-  PagePlan plan(g);
-  plan.strip_description = strip.description;
-  if (strip.has_edge) {
-    plan.has_strip = true;
-    plan.strip_box =
-        g.visible_rect_to_page(fz_make_rect(float(strip.edge), float(strip.top), g.W, g.H));
-    plan.strip_width = float(g.W - strip.edge);
-    plan.marks.mark(plan.strip_box);
-  }
+  // Block mode falls back to the edge where it finds no title block.
+  const bool find_edge = mode_.kind == StripMode::Auto || mode_.kind == StripMode::Block;
+  PageAnalysis analysis = analyse_page(ctx, page, find_edge, !terms_.empty());
+  PagePlan plan(analysis.geometry);
+  place_strip(decide_strip(ctx, page, mode_, analysis), plan);
   plan.marks.take_existing_redactions(ctx, page);
   if (!terms_.empty()) {
     fz_stext_page* text = analysis.text.get();
@@ -131,8 +166,6 @@ void PagePlanner::mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& p
 }
 
 namespace {
-
-float area(fz_rect r) { return fz_is_empty_rect(r) ? 0 : (r.x1 - r.x0) * (r.y1 - r.y0); }
 
 bool marked_already(const std::vector<fz_rect>& marks, fz_rect hit) {
   const float hit_area = area(hit);

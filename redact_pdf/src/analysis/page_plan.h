@@ -27,11 +27,12 @@ void add_hits(TermHits& hits, const std::string& term, int n);
 struct PagePlan {
   explicit PagePlan(const PageGeometry& geometry) : marks(geometry) {}
 
-  PageMarks marks;                // the strip, the terms, the file's own Redact annotations
-  bool has_strip = false;
-  fz_rect strip_box{};            // page space
-  float strip_width = 0;          // visible width, which sets the label's size
-  std::string strip_description;  // empty without a strip
+  PageMarks marks;                  // the strip, the terms, the file's own Redact annotations
+  std::vector<fz_rect> strip_boxes;  // page space; several where a title block is stepped
+  fz_rect label_box{};               // page space: the largest strip box
+  float label_across = 0;            // the label box's visible short side, which sets its size
+  bool label_upright = false;        // runs across the page, not up a tall strip
+  std::string strip_description;     // empty without a strip
   TermHits hits;
 };
 

@@ -31,6 +31,7 @@ std::optional<double> parse_decimal(const std::string& text) {
 StripMode parse_strip_mode(const std::optional<std::string>& mode) {
   if (!mode || *mode == "none") return {};
   if (*mode == "auto") return {StripMode::Auto, 0, {}};
+  if (*mode == "block") return {StripMode::Block, 0, {}};
   const auto f = parse_decimal(*mode);
   if (!f) throw StripModeError("could not convert string to float: '" + *mode + "'");
   // A fraction outside [0, 1) gives no sensible strip: refuse it rather than mask nothing.

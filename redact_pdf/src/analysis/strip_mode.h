@@ -6,12 +6,12 @@
 namespace redact {
 
 struct StripMode {
-  enum Kind { None, Auto, Fixed } kind = None;
+  enum Kind { None, Auto, Fixed, Block } kind = None;
   double fraction = 0;     // for Fixed
   std::string mode_text;   // for Fixed: the text exactly as passed
 };
 
-// "auto", "none" (or absent), or a decimal number. Throws StripModeError otherwise.
+// "auto", "block", "none" (or absent), or a decimal number. Throws StripModeError otherwise.
 StripMode parse_strip_mode(const std::optional<std::string>& mode);
 
 // The number reading of a fixed mode: a decimal with optional sign, exponent and blanks around.
