@@ -1,7 +1,329 @@
 #include "title_block.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "redact_pdf/errors.h"
+#include "ruled_lines.h"
+#include "sheet_raster.h"
+#include "sheet_regions.h"
+
 namespace redact {
 
-std::vector<fz_rect> find_title_blocks(fz_context*, pdf_page*, const PageGeometry&) { return {}; }
+namespace {
+
+constexpr float kMillimetre = 72 / 25.4f;
+// Ruled lines are at least this long: a cell's side is, a letter's stroke mostly is not.
+constexpr float kShortestLine = 4 * kMillimetre;
+constexpr float kThinLine = 2 * kMillimetre;  // a line, or a double line, between two cells
+constexpr double kDrawingShare = 0.03;        // an area this large is drawing, not a cell
+constexpr float kZoneBorderMost = 20 * kMillimetre;
+constexpr float kZoneBorderLeast = 2 * kMillimetre;
+constexpr double kTouching = 0.015;  // of the sheet's side: a table touches an edge
+constexpr double kLeastFill = 0.5;   // a table's cells fill its box at least this much
+constexpr double kLeastContent = 0.002;
+constexpr double kBandLength = 0.8;   // a band runs along most of its edge
+constexpr double kBandDepth = 0.2;    // and is narrow across it
+constexpr double kBlockWidth = 0.75;  // a block in a corner is smaller than that
+constexpr double kBlockHeight = 0.5;
+constexpr double kHeadBoxWidth = 0.25;
+constexpr double kHeadBoxHeight = 0.08;
+// A title block at a sheet's foot is no taller than this, or this share of the sheet.
+constexpr float kTallestBlock = 80 * kMillimetre;
+constexpr double kTallestShare = 0.12;
+constexpr int kMostRectangles = 3;
+// An open band at the foot: below a clear gap, lettering across much of the sheet.
+constexpr double kFootBandGap = 0.012;
+constexpr double kFootBandLeast = 0.01;
+constexpr double kFootBandMost = 0.12;
+constexpr double kFootBandWidth = 0.35;
+constexpr double kMergeWaste = 0.04;
+constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
+
+struct Sheet {
+  const SheetRaster& raster;
+  const SheetRegions& regions;
+  PixelBox outer;  // everything inside the sheet's outermost line
+  int zone_border = 0;
+};
+
+int px(const SheetRaster& r, float points) {
+  return std::max(1, int(std::lround(points * r.scale)));
+}
+
+PixelBox outer_box(const SheetRegions& regions) {
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  for (const SheetArea& a : regions.areas)
+    if (!a.on_border) box.add(a.box);
+  return box;
+}
+
+// A zone border is a ring of cells between the sheet's outer line and its frame; its depth
+// shows above the drawing, where no title block stands.
+int zone_border_depth(const SheetRaster& r, const SheetRegions& regions, const PixelBox& outer) {
+  const int gap = regions.drawing.y0 - outer.y0;
+  return gap >= px(r, kZoneBorderLeast) && gap <= px(r, kZoneBorderMost) ? gap : 0;
+}
+
+bool in_zone_border(const Sheet& s, const PixelBox& b) {
+  if (s.zone_border == 0) return false;
+  const int d = s.zone_border + px(s.raster, kThinLine);
+  return b.y1 <= s.outer.y0 + d || b.y0 >= s.outer.y1 - d || b.x1 <= s.outer.x0 + d ||
+         b.x0 >= s.outer.x1 - d;
+}
+
+struct Placement {
+  bool right, bottom, left, top;
+};
+
+// Where a table stands against the frame (inside the zone border, where there is one).
+Placement placement(const Sheet& s, const PixelBox& b) {
+  const PixelBox& o = s.outer;
+  const int z = s.zone_border;
+  const int tx = int(kTouching * s.raster.width) + px(s.raster, kThinLine);
+  const int ty = int(kTouching * s.raster.height) + px(s.raster, kThinLine);
+  return {b.x1 >= o.x1 - z - tx, b.y1 >= o.y1 - z - ty, b.x0 <= o.x0 + z + tx,
+          b.y0 <= o.y0 + z + ty};
+}
+
+enum class Stand { No, Foot, Elsewhere };
+
+Stand identity_table(const Sheet& s, const CellTable& t) {
+  if (t.cells.size() < 2) return Stand::No;
+  if (double(t.pixels) < kLeastFill * double(t.box.area())) return Stand::No;
+  if (double(t.content) < kLeastContent * double(t.pixels)) return Stand::No;
+  if (in_zone_border(s, t.box)) return Stand::No;
+  const Placement at = placement(s, t.box);
+  const double wide = double(t.box.width()) / s.raster.width;
+  const double tall = double(t.box.height()) / s.raster.height;
+  const bool band_across = wide >= kBandLength && tall <= kBandDepth && (at.bottom || at.top);
+  const bool band_down = tall >= kBandLength && wide <= kBandDepth && (at.right || at.left);
+  // Title blocks stand at the foot of a sheet; at its head only a small box does (a copy of
+  // the drawing number, a stamp), not the tables of data that often sit there.
+  const bool at_foot = at.bottom && wide <= kBlockWidth && tall <= kBlockHeight;
+  const bool at_head = at.top && wide <= kHeadBoxWidth && tall <= kHeadBoxHeight;
+  const bool in_corner = (at.right || at.left) && (at_foot || at_head);
+  if (band_down) return Stand::Elsewhere;
+  if ((band_across || in_corner) && at.bottom) return Stand::Foot;
+  return band_across || in_corner ? Stand::Elsewhere : Stand::No;
+}
+
+void add_cell(const SheetRegions& regions, CellTable& t, int cell) {
+  const SheetArea& a = regions.areas[cell];
+  t.cells.push_back(cell);
+  t.box.add(a.box);
+  t.pixels += a.pixels;
+  t.content += a.content;
+}
+
+// A table at the foot of the sheet taller than a title block is a block with tables stacked on
+// it (a parts list, a specification): the block is what lies below the highest line across the
+// whole table within a title block's height of its foot.
+CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest) {
+  if (t.box.height() <= tallest) return t;
+  std::vector<int> cells_in_row(size_t(t.box.height()), 0);
+  for (int cell : t.cells) {
+    const PixelBox& b = regions.areas[cell].box;
+    for (int y = b.y0; y <= b.y1; ++y) ++cells_in_row[size_t(y - t.box.y0)];
+  }
+  for (int y = t.box.y1 - tallest; y <= t.box.y1; ++y) {
+    if (cells_in_row[size_t(y - t.box.y0)] != 0) continue;
+    CellTable foot;
+    for (int cell : t.cells)
+      if (regions.areas[cell].box.y0 > y) add_cell(regions, foot, cell);
+    return foot;
+  }
+  return t;
+}
+
+// The rows of a block that long lines part from it (a band's lines run the sheet's width),
+// stacked on it within a title block's height.
+void add_stacked_rows(const Sheet& s, std::vector<CellTable>& tables, std::vector<bool>& taken,
+                      CellTable& block, int step, int tallest) {
+  const int gap = px(s.raster, kThinLine) + 2;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < tables.size(); ++i) {
+      const CellTable& t = tables[i];
+      if (taken[i] || in_zone_border(s, t.box)) continue;
+      const int below = block.box.y0 - t.box.y1;
+      if (below < 0 || below > gap || std::abs(t.box.x0 - block.box.x0) > step ||
+          std::abs(t.box.x1 - block.box.x1) > step || block.box.y1 - t.box.y0 > tallest)
+        continue;
+      for (int cell : t.cells) add_cell(s.regions, block, cell);
+      taken[i] = grew = true;
+    }
+  }
+}
+
+struct Column {
+  int top, bottom;
+};
+
+// The table's outline, column by column, as a few rectangles: one for a plain block, more
+// where it is stepped.
+// Each cell reaches over the lines around it (pad), so that a line between cells belongs to
+// the cells on both sides.
+std::vector<PixelBox> outline(const SheetRegions& regions, const CellTable& t, int step, int pad) {
+  const int x_first = t.box.x0 - pad;
+  std::vector<Column> columns(size_t(t.box.width() + 2 * pad), Column{1 << 30, -1});
+  for (int cell : t.cells) {
+    const PixelBox& c = regions.areas[cell].box;
+    const PixelBox b{c.x0 - pad, c.y0 - pad, c.x1 + pad, c.y1 + pad};
+    for (int x = b.x0; x <= b.x1; ++x) {
+      Column& c = columns[size_t(x - x_first)];
+      c.top = std::min(c.top, b.y0);
+      c.bottom = std::max(c.bottom, b.y1);
+    }
+  }
+  std::vector<PixelBox> runs;
+  for (int i = 0; i < int(columns.size()); ++i) {
+    const Column& c = columns[size_t(i)];
+    if (c.bottom < 0) continue;  // a line between cells: it joins its neighbours
+    const int x = x_first + i;
+    if (!runs.empty()) {
+      PixelBox& last = runs.back();
+      if (std::abs(c.top - last.y0) <= step && std::abs(c.bottom - last.y1) <= step) {
+        last.add(x, c.top);
+        last.add(x, c.bottom);
+        continue;
+      }
+    }
+    runs.push_back({x, c.top, x, c.bottom});
+  }
+  for (size_t i = 1; i < runs.size(); ++i) runs[i - 1].x1 = runs[i].x0 - 1;  // close the gaps
+  while (runs.size() > size_t(kMostRectangles)) {
+    // Merge the neighbours whose union adds the least area.
+    size_t best = 0;
+    long best_cost = -1;
+    for (size_t i = 0; i + 1 < runs.size(); ++i) {
+      PixelBox u = runs[i];
+      u.add(runs[i + 1]);
+      const long cost = u.area() - runs[i].area() - runs[i + 1].area();
+      if (best_cost < 0 || cost < best_cost) best = i, best_cost = cost;
+    }
+    runs[best].add(runs[best + 1]);
+    runs.erase(runs.begin() + long(best) + 1);
+  }
+  return runs;
+}
+
+// Ink that is no long line: the frame and the lines along a band do not count as content.
+bool content_ink(const SheetRaster& r, const RuledLines& lines, int x, int y) {
+  return r.at(x, y) && (lines.at(x, y) & (RuledLines::kLongAcross | RuledLines::kLongDown)) == 0;
+}
+
+// A band of lettering along the foot of a sheet that boxes nothing in: the lines of text (a
+// firm's name, the project, the sheet number) below a clear gap under the drawing.
+std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& lines) {
+  std::vector<int> row_ink(size_t(r.height), 0);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) row_ink[size_t(y)] += content_ink(r, lines, x, y);
+  int foot = r.height - 1;
+  while (foot >= 0 && row_ink[size_t(foot)] == 0) --foot;
+  const int gap = std::max(3, int(kFootBandGap * r.height));
+  int empty = 0, y = foot;
+  for (; y >= 0 && empty < gap; --y) empty = row_ink[size_t(y)] == 0 ? empty + 1 : 0;
+  if (empty < gap) return std::nullopt;
+  const int top = y + gap + 1;
+  const int height = foot - top + 1;
+  if (height < kFootBandLeast * r.height || height > kFootBandMost * r.height) return std::nullopt;
+  PixelBox band{1 << 30, top, -1, foot};
+  for (int yy = top; yy <= foot; ++yy)
+    for (int x = 0; x < r.width; ++x)
+      if (content_ink(r, lines, x, yy))
+        band.x0 = std::min(band.x0, x), band.x1 = std::max(band.x1, x);
+  if (band.width() < kFootBandWidth * r.width) return std::nullopt;
+  return band;
+}
+
+long overlap(const PixelBox& a, const PixelBox& b) {
+  const int w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+  const int h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+  return w > 0 && h > 0 ? long(w) * h : 0;
+}
+
+bool touching(const PixelBox& a, const PixelBox& b) {
+  return a.x0 <= b.x1 + 1 && b.x0 <= a.x1 + 1 && a.y0 <= b.y1 + 1 && b.y0 <= a.y1 + 1;
+}
+
+// Rectangles that together nearly fill their union become one, and slivers join what they
+// touch: a block split by a long line inside it is covered as one.
+void merge_close(std::vector<PixelBox>& boxes, int sliver) {
+  for (;;) {
+    size_t best_a = 0, best_b = 0;
+    double best_waste = -1;
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b) {
+        PixelBox u = boxes[a];
+        u.add(boxes[b]);
+        const double waste =
+            double(u.area() - boxes[a].area() - boxes[b].area() + overlap(boxes[a], boxes[b])) /
+            double(u.area());
+        const bool thin = std::min({boxes[a].width(), boxes[a].height(), boxes[b].width(),
+                                    boxes[b].height()}) < sliver;
+        const bool merge = waste <= kMergeWaste || (thin && touching(boxes[a], boxes[b]));
+        if (merge && (best_waste < 0 || waste < best_waste))
+          best_a = a, best_b = b, best_waste = waste;
+      }
+    if (best_waste < 0) return;
+    boxes[best_a].add(boxes[best_b]);
+    boxes.erase(boxes.begin() + long(best_b));
+  }
+}
+
+fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
+  const auto at = [&](int v) { return float(v) / r.scale; };
+  return fz_make_rect(std::max(0.0f, at(b.x0)), std::max(0.0f, at(b.y0)), std::min(W, at(b.x1 + 1)),
+                      std::min(H, at(b.y1 + 1)));
+}
+
+}  // namespace
+
+std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
+  const SheetRaster raster = render_sheet(ctx, page);
+  if (raster.width < 16 || raster.height < 16) return {};
+  const RuledLines lines = find_ruled_lines(raster, std::max(6, px(raster, kShortestLine)));
+  const long sheet_pixels = long(raster.width) * raster.height;
+  const SheetRegions regions =
+      find_sheet_regions(raster, lines, long(kDrawingShare * double(sheet_pixels)),
+                         std::max(4, px(raster, kThinLine)));
+  if (!regions.has_drawing()) return {};
+  Sheet sheet{raster, regions, outer_box(regions), 0};
+  sheet.zone_border = zone_border_depth(raster, regions, sheet.outer);
+
+  const int step = std::max(2, int(kStep * std::max(raster.width, raster.height)));
+  // Past the cells' own edges, over the table's outer line.
+  const int pad = std::max(2, px(raster, kThinLine) / 2 + 1);
+  const int tallest = std::max(px(raster, kTallestBlock), int(kTallestShare * raster.height));
+  std::vector<CellTable> tables = regions.tables;
+  std::vector<bool> taken(tables.size(), false);
+  std::vector<CellTable> found_tables;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const Stand stand = identity_table(sheet, tables[i]);
+    if (stand == Stand::No) continue;
+    taken[i] = true;
+    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest) : tables[i]);
+  }
+  for (CellTable& t : found_tables)
+    if (identity_table(sheet, t) == Stand::Foot)
+      add_stacked_rows(sheet, tables, taken, t, step, tallest);
+  std::vector<PixelBox> boxes;
+  for (const CellTable& t : found_tables)
+    if (!t.cells.empty())
+      for (const PixelBox& b : outline(regions, t, step, pad)) boxes.push_back(b);
+  const bool block_at_foot =
+      std::any_of(found_tables.begin(), found_tables.end(), [&](const CellTable& t) {
+        return !t.cells.empty() && identity_table(sheet, t) == Stand::Foot;
+      });
+  if (!block_at_foot)
+    if (const auto band = open_foot_band(raster, lines))
+      boxes.push_back({band->x0 - pad, band->y0 - pad, band->x1 + pad, band->y1 + pad});
+  merge_close(boxes, step);
+  std::vector<fz_rect> found;
+  for (const PixelBox& b : boxes) found.push_back(to_visible(raster, b, g.W, g.H));
+  return found;
+}
 
 }  // namespace redact

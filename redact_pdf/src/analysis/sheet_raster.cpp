@@ -1,0 +1,81 @@
+#include "sheet_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
+
+namespace redact {
+
+namespace {
+
+// The long side's pixels: cells of 5 mm stay some pixels wide on an A0 sheet.
+constexpr float kLongSidePixels = 2400;
+constexpr float kMostPixelsPerPoint = 100.0f / 72;  // no finer than 100 dpi on small sheets
+// Coloured layers (cyan, green) are ink too; only near-white is paper.
+constexpr int kPaper = 210;
+
+// The rendering settings of the caller's context, restored however the rendering ends.
+class CoarseRendering {
+ public:
+  explicit CoarseRendering(fz_context* ctx)
+      : ctx_(ctx),
+        aa_(fz_graphics_aa_level(ctx)),
+        text_aa_(fz_text_aa_level(ctx)),
+        min_width_(fz_graphics_min_line_width(ctx)) {
+    fz_set_graphics_aa_level(ctx, 0);
+    fz_set_text_aa_level(ctx, 0);
+    fz_set_graphics_min_line_width(ctx, 1);
+  }
+  ~CoarseRendering() {
+    fz_set_graphics_aa_level(ctx_, aa_);
+    fz_set_text_aa_level(ctx_, text_aa_);
+    fz_set_graphics_min_line_width(ctx_, min_width_);
+  }
+  CoarseRendering(const CoarseRendering&) = delete;
+  CoarseRendering& operator=(const CoarseRendering&) = delete;
+
+ private:
+  fz_context* ctx_;
+  int aa_, text_aa_;
+  float min_width_;
+};
+
+}  // namespace
+
+SheetRaster render_sheet(fz_context* ctx, pdf_page* page) {
+  const fz_rect bounds = mupdf::guarded(ctx, [&] { return pdf_bound_page(ctx, page); });
+  const float W = bounds.x1 - bounds.x0, H = bounds.y1 - bounds.y0;
+  SheetRaster raster;
+  raster.scale = std::min(kMostPixelsPerPoint, kLongSidePixels / std::max({W, H, 1.0f}));
+  const fz_matrix ctm =
+      fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale(raster.scale, raster.scale));
+  const fz_irect box = fz_round_rect(fz_transform_rect(bounds, ctm));
+  CoarseRendering coarse(ctx);
+  mupdf::Pixmap pixmap(ctx, mupdf::guarded(ctx, [&] {
+                         return fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), box, nullptr, 0);
+                       }));
+  fz_pixmap* pix = pixmap.get();
+  mupdf::guarded(ctx, [&] {
+    fz_clear_pixmap_with_value(ctx, pix, 255);
+    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_try(ctx) {
+      pdf_run_page_contents(ctx, page, dev, ctm, nullptr);
+      fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) fz_drop_device(ctx, dev);
+    fz_catch(ctx) fz_rethrow(ctx);
+  });
+  raster.width = fz_pixmap_width(ctx, pix);
+  raster.height = fz_pixmap_height(ctx, pix);
+  const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+  const long stride = static_cast<long>(fz_pixmap_stride(ctx, pix));
+  raster.ink.resize(static_cast<size_t>(raster.width) * raster.height);
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x)
+      raster.ink[static_cast<size_t>(y) * raster.width + x] = samples[y * stride + x] < kPaper;
+  return raster;
+}
+
+}  // namespace redact

@@ -1,0 +1,48 @@
+#pragma once
+// The regions a sheet's ruled lines enclose: the drawing area, the boxes inside it, and the
+// cells of the tables around it (title block, identity boxes), grouped into tables.
+#include <cstdint>
+#include <vector>
+
+#include "ruled_lines.h"
+#include "sheet_raster.h"
+
+namespace redact {
+
+struct PixelBox {
+  int x0, y0, x1, y1;  // inclusive
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+  long area() const { return long(width()) * height(); }
+  void add(int x, int y);
+  void add(const PixelBox& other);
+};
+
+struct SheetArea {
+  long pixels = 0;
+  long content = 0;  // ink that is no ruled line: text, lettering, symbols
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  bool on_border = false;  // the paper outside the sheet's outermost line
+  bool drawing = false;    // a drawing area, or a box enclosed by one
+};
+
+struct CellTable {
+  std::vector<int> cells;  // indices of areas
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  long pixels = 0, content = 0;
+};
+
+struct SheetRegions {
+  std::vector<SheetArea> areas;
+  std::vector<CellTable> tables;
+  PixelBox drawing{1 << 30, 1 << 30, -1, -1};  // around every drawing area; empty without one
+  bool has_drawing() const { return drawing.x1 >= drawing.x0; }
+};
+
+// min_drawing: the fewest pixels of an area taken as drawing area. Cells are joined into one
+// table across thin lines that are not long ones, so that the frame does not join a title
+// block to the zone border around it.
+SheetRegions find_sheet_regions(const SheetRaster& sheet, const RuledLines& lines, long min_drawing,
+                                int thin_line);
+
+}  // namespace redact
