@@ -19,10 +19,11 @@ constexpr float kShortestLine = 4 * kMillimetre;
 constexpr float kThinLine = 2 * kMillimetre;  // a line, or a double line, between two cells
 constexpr double kDrawingShare = 0.03;        // an area this large is drawing, not a cell
 constexpr float kZoneBorderMost = 20 * kMillimetre;
-constexpr float kZoneBorderLeast = 2 * kMillimetre;
+constexpr float kZoneBorderLeast = 1 * kMillimetre;
 constexpr double kTouching = 0.015;  // of the sheet's side: a table touches an edge
 constexpr double kLeastFill = 0.5;   // a table's cells fill its box at least this much
 constexpr double kLeastContent = 0.002;
+constexpr size_t kManyCells = 12;
 constexpr double kBandLength = 0.8;   // a band runs along most of its edge
 constexpr double kBandDepth = 0.2;    // and is narrow across it
 constexpr double kBlockWidth = 0.75;  // a block in a corner is smaller than that
@@ -36,8 +37,10 @@ constexpr int kMostRectangles = 3;
 // An open band at the foot: below a clear gap, lettering across much of the sheet.
 constexpr double kFootBandGap = 0.012;
 constexpr double kFootBandLeast = 0.01;
+constexpr double kFootReach = 0.08;  // the band's lettering reaches this near the sheet's foot
 constexpr double kFootBandMost = 0.12;
 constexpr double kFootBandWidth = 0.35;
+constexpr double kClearRow = 0.01;  // of the width: a row with no more lettering is clear
 constexpr double kMergeWaste = 0.04;
 constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
 
@@ -92,7 +95,9 @@ enum class Stand { No, Foot, Elsewhere };
 Stand identity_table(const Sheet& s, const CellTable& t) {
   if (t.cells.size() < 2) return Stand::No;
   if (double(t.pixels) < kLeastFill * double(t.box.area())) return Stand::No;
-  if (double(t.content) < kLeastContent * double(t.pixels)) return Stand::No;
+  // An unfilled template still has a title block's many cells.
+  if (double(t.content) < kLeastContent * double(t.pixels) && t.cells.size() < kManyCells)
+    return Stand::No;
   if (in_zone_border(s, t.box)) return Stand::No;
   const Placement at = placement(s, t.box);
   const double wide = double(t.box.width()) / s.raster.width;
@@ -105,7 +110,8 @@ Stand identity_table(const Sheet& s, const CellTable& t) {
   const bool at_head = at.top && wide <= kHeadBoxWidth && tall <= kHeadBoxHeight;
   const bool in_corner = (at.right || at.left) && (at_foot || at_head);
   if (band_down) return Stand::Elsewhere;
-  if ((band_across || in_corner) && at.bottom) return Stand::Foot;
+  // Parts lists and specifications are stacked on the block in the bottom-right corner.
+  if ((band_across || in_corner) && at.bottom && at.right) return Stand::Foot;
   return band_across || in_corner ? Stand::Elsewhere : Stand::No;
 }
 
@@ -209,31 +215,36 @@ std::vector<PixelBox> outline(const SheetRegions& regions, const CellTable& t, i
   return runs;
 }
 
-// Ink that is no long line: the frame and the lines along a band do not count as content.
-bool content_ink(const SheetRaster& r, const RuledLines& lines, int x, int y) {
-  return r.at(x, y) && (lines.at(x, y) & (RuledLines::kLongAcross | RuledLines::kLongDown)) == 0;
+// Ink that is no ruled line: lettering, logos, symbols.
+bool lettering(const SheetRaster& r, const RuledLines& lines, int x, int y) {
+  return r.at(x, y) && lines.at(x, y) == 0;
 }
 
 // A band of lettering along the foot of a sheet that boxes nothing in: the lines of text (a
-// firm's name, the project, the sheet number) below a clear gap under the drawing.
+// firm's name, the project, the sheet number) below a clear gap under the drawing. Lines that
+// run down through the gap (grid lines, the frame) leave it clear.
 std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& lines) {
   std::vector<int> row_ink(size_t(r.height), 0);
   for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) row_ink[size_t(y)] += content_ink(r, lines, x, y);
+    for (int x = 0; x < r.width; ++x) row_ink[size_t(y)] += lettering(r, lines, x, y);
+  const int clear = int(kClearRow * r.width);
   int foot = r.height - 1;
-  while (foot >= 0 && row_ink[size_t(foot)] == 0) --foot;
+  while (foot >= 0 && row_ink[size_t(foot)] <= clear) --foot;
+  if (foot < (1 - kFootReach) * r.height) return std::nullopt;
   const int gap = std::max(3, int(kFootBandGap * r.height));
   int empty = 0, y = foot;
-  for (; y >= 0 && empty < gap; --y) empty = row_ink[size_t(y)] == 0 ? empty + 1 : 0;
+  for (; y >= 0 && empty < gap; --y) empty = row_ink[size_t(y)] <= clear ? empty + 1 : 0;
   if (empty < gap) return std::nullopt;
   const int top = y + gap + 1;
   const int height = foot - top + 1;
   if (height < kFootBandLeast * r.height || height > kFootBandMost * r.height) return std::nullopt;
-  PixelBox band{1 << 30, top, -1, foot};
+  std::vector<int> column_ink(size_t(r.width), 0);
   for (int yy = top; yy <= foot; ++yy)
-    for (int x = 0; x < r.width; ++x)
-      if (content_ink(r, lines, x, yy))
-        band.x0 = std::min(band.x0, x), band.x1 = std::max(band.x1, x);
+    for (int x = 0; x < r.width; ++x) column_ink[size_t(x)] += lettering(r, lines, x, yy);
+  // A logo's strokes are ruled lines and may stand above the lettering beside it.
+  PixelBox band{1 << 30, std::max(y + 1, top - height / 3), -1, foot};
+  for (int x = 0; x < r.width; ++x)
+    if (column_ink[size_t(x)] > 1) band.x0 = std::min(band.x0, x), band.x1 = std::max(band.x1, x);
   if (band.width() < kFootBandWidth * r.width) return std::nullopt;
   return band;
 }
