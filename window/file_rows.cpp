@@ -46,6 +46,16 @@ std::string notices_text(const std::vector<std::string>& notices, const std::str
   return text;
 }
 
+std::string strip_tooltip(const std::string& strip, const std::string& notices) {
+  std::string text;
+  std::size_t from = 0;
+  for (std::size_t to; (to = strip.find("; ", from)) != std::string::npos; from = to + 2)
+    text += strip.substr(from, to - from) + "\n";
+  text += strip.substr(from);
+  if (!notices.empty()) text += "\n\n" + notices;
+  return text;
+}
+
 std::vector<FileRow> file_rows(const std::vector<std::string>& files,
                                const std::vector<redact::Result>& results) {
   std::map<std::string, const redact::Result*> by_src;

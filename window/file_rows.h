@@ -21,6 +21,10 @@ const char* row_tag_name(RowTag tag);
 // The row's tooltip: the heading and each notice on a line of its own; empty without notices.
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
 
+// The strip cell's tooltip: the whole strip description, which a page with several boxes makes
+// too long for its cell, one page a line; the row's notices follow after a blank line.
+std::string strip_tooltip(const std::string& strip, const std::string& notices);
+
 struct FileRow {
   std::string name;  // last path component
   // Absent when no record is filed under the path: empty cells, no tag.

@@ -138,11 +138,12 @@ void MainWindow::refresh_tree() {
     item->setText(3, text_of(r.ok ? "verify_ok" : "verify_fail"));
     const RowTag tag = row_tag(r);
     item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
-    const QString notices = QString::fromStdString(notices_text(r.notices, t("notices")));
+    const std::string notices = notices_text(r.notices, t("notices"));
     for (int column = 0; column < 4; ++column) {
       item->setForeground(column, row_colour(tag));
-      item->setToolTip(column, notices);
+      item->setToolTip(column, QString::fromStdString(notices));
     }
+    item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
   }
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
@@ -158,6 +159,8 @@ void MainWindow::retitle() {
   w_.clear->setText(text_of("clear"));
   w_.strip_label->setText(text_of("strip"));
   w_.strip_auto->setText(text_of("strip_auto"));
+  w_.strip_block->setText(text_of("strip_block"));
+  w_.strip_block->setToolTip(text_of("strip_block_tip"));
   w_.strip_manual->setText(text_of("strip_manual"));
   w_.strip_none->setText(text_of("strip_none"));
   w_.stoplist->setText(text_of("stoplist"));

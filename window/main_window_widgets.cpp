@@ -35,6 +35,13 @@ QHBoxLayout* bar(QVBoxLayout* column, int h_margin, int v_margin) {
   return row;
 }
 
+// A row under the one above it: the margin between them is the upper row's.
+QHBoxLayout* row_under(QVBoxLayout* column) {
+  QHBoxLayout* row = bar(column, 6, 0);
+  row->setContentsMargins(6, 0, 6, 6);
+  return row;
+}
+
 void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.add = named(new QPushButton(parent), "add");
   row->addWidget(w.add);
@@ -42,23 +49,6 @@ void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addSpacing(6);
   row->addWidget(w.clear);
   row->addSpacing(18);
-
-  w.strip_label = named(new QLabel(parent), "strip_label");
-  row->addWidget(w.strip_label);
-  w.strip_auto = named(new QRadioButton(parent), "strip_auto");
-  row->addWidget(w.strip_auto);
-  w.strip_manual = named(new QRadioButton(parent), "strip_manual");
-  row->addWidget(w.strip_manual);
-  w.strip_slider = named(new FractionSlider(0.75, 0.98, parent), "strip_slider");
-  w.strip_slider->setFixedWidth(90);
-  row->addWidget(w.strip_slider);
-  row->addSpacing(4);
-  w.strip_none = named(new QRadioButton(parent), "strip_none");
-  row->addWidget(w.strip_none);
-  row->addSpacing(18);
-  w.strip_group = new QButtonGroup(parent);
-  for (auto* button : w.strip_buttons()) w.strip_group->addButton(button);
-
   w.stoplist = named(new QPushButton(parent), "stoplist");
   row->addWidget(w.stoplist);
   row->addStretch(1);
@@ -75,6 +65,28 @@ void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addSpacing(4);
   w.language_label = named(new QLabel(parent), "language_label");
   row->addWidget(w.language_label);
+}
+
+// A row of its own under the top bar: four choices and the slider beside the buttons would
+// not fit the window's width in Russian.
+void build_strip_row(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+  w.strip_label = named(new QLabel(parent), "strip_label");
+  row->addWidget(w.strip_label);
+  w.strip_auto = named(new QRadioButton(parent), "strip_auto");
+  row->addWidget(w.strip_auto);
+  w.strip_block = named(new QRadioButton(parent), "strip_block");
+  row->addWidget(w.strip_block);
+  w.strip_manual = named(new QRadioButton(parent), "strip_manual");
+  row->addWidget(w.strip_manual);
+  w.strip_slider = named(new FractionSlider(0.75, 0.98, parent), "strip_slider");
+  w.strip_slider->setFixedWidth(90);
+  row->addWidget(w.strip_slider);
+  row->addSpacing(4);
+  w.strip_none = named(new QRadioButton(parent), "strip_none");
+  row->addWidget(w.strip_none);
+  row->addStretch(1);
+  w.strip_group = new QButtonGroup(parent);
+  for (auto* button : w.strip_buttons()) w.strip_group->addButton(button);
 }
 
 // Under the strip choice, as the other choices that shape every copy of the next run.
@@ -157,9 +169,8 @@ MainWidgets build_main_widgets(QMainWindow* window) {
   column->setSpacing(0);
 
   build_top_bar(central, bar(column, 6, 6), w);
-  QHBoxLayout* options = bar(column, 6, 0);
-  options->setContentsMargins(6, 0, 6, 6);
-  build_options_row(central, options, w);
+  build_strip_row(central, row_under(column), w);
+  build_options_row(central, row_under(column), w);
 
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(6, 0, 6, 0);

@@ -22,8 +22,11 @@ class FractionSlider;
 struct MainWidgets {
   QPushButton* add = nullptr;
   QPushButton* clear = nullptr;
+  // The strip row under the top bar.
   QLabel* strip_label = nullptr;
   QRadioButton* strip_auto = nullptr;
+  // Finds the title block and the other identity boxes themselves, wherever they stand.
+  QRadioButton* strip_block = nullptr;
   QRadioButton* strip_manual = nullptr;
   FractionSlider* strip_slider = nullptr;
   QRadioButton* strip_none = nullptr;
@@ -47,13 +50,13 @@ struct MainWidgets {
 
   QLabel* status = nullptr;
 
-  std::array<QRadioButton*, 3> strip_buttons() const {
-    return {strip_auto, strip_manual, strip_none};
+  std::array<QRadioButton*, 4> strip_buttons() const {
+    return {strip_auto, strip_block, strip_manual, strip_none};
   }
 };
 
 // The radio buttons' values, in the order of strip_buttons().
-inline constexpr std::array<const char*, 3> kStripValues = {"auto", "manual", "none"};
+inline constexpr std::array<const char*, 4> kStripValues = {"auto", "block", "manual", "none"};
 
 // The entries of the image choice, in order, and their texts' keys.
 inline constexpr std::array<redact::ImageHandling, 2> kImageChoices = {

@@ -27,10 +27,11 @@ int selftest(const std::vector<std::string>& paths) {
   bool good = true;
   try {
     // The reading choices are the window's, so that OCR switched off there stays off here.
+    // The strip choice is not: the report is read against the auto rule, and a stored "none"
+    // or a hand-edited mode would make the self-test mask no title block or fail every file.
     const Settings settings = load_config();
     const BatchChoices choices{stored_ocr(settings), stored_images(settings)};
-    for (const redact::Result& record :
-         run_engine(paths, "auto", choices, [](int, int) {}, {})) {
+    for (const redact::Result& record : run_engine(paths, "auto", choices, [](int, int) {}, {})) {
       entries.push_back(report_line(record));
       // What the user must know of the copy besides its verdict, such as a page left blank.
       for (const std::string& notice : record.notices)

@@ -19,6 +19,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_auto", "auto-detect"},
       {"strip_manual", "manual"},
       {"strip_none", "off"},
+      {"strip_block", "find blocks"},
+      {"strip_block_tip",
+       "Finds the title block and the other boxes that identify the drawing wherever they are "
+       "on the sheet, and covers each of them. Where it finds none, it covers the right edge "
+       "as auto-detect does."},
       {"stoplist", "Stoplist..."},
       {"preview", "Preview result"},
       {"open_folder", "Open folder"},
@@ -59,6 +64,10 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_auto", "автоопределение"},
       {"strip_manual", "вручную"},
       {"strip_none", "выкл"},
+      {"strip_block", "поиск блоков"},
+      {"strip_block_tip",
+       "Находит штамп и другие графы с реквизитами, где бы они ни стояли на листе, и закрывает "
+       "каждую. Если ничего не найдено, закрывает правый край, как автоопределение."},
       {"stoplist", "Стоп-лист..."},
       {"preview", "Просмотр результата"},
       {"open_folder", "Открыть папку"},
@@ -98,6 +107,10 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_auto", "זיהוי אוטומטי"},
       {"strip_manual", "ידני"},
       {"strip_none", "כבוי"},
+      {"strip_block", "איתור תיבות"},
+      {"strip_block_tip",
+       "מאתר את טבלת השרטוט ותיבות זיהוי נוספות בכל מקום בגיליון ומכסה כל אחת מהן. אם לא "
+       "נמצאה אף אחת, מכסה את הקצה הימני כמו זיהוי אוטומטי."},
       {"stoplist", "רשימת מונחים..."},
       {"preview", "תצוגה מקדימה"},
       {"open_folder", "פתח תיקייה"},

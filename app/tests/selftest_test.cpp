@@ -88,6 +88,21 @@ TEST_F(SelfTest, ANoticeOfAFileStandsUnderItsLine) {
                    "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
 }
 
+// The window's strip choice is not the self-test's: its report is always the auto rule's,
+// whatever the last run of the window stored.
+TEST_F(SelfTest, RunsInAutoWhateverStripTheWindowStored) {
+  clean_pdf("a.pdf");
+  fs::create_directories(appdata.path() / "Inkveil");
+  for (const char* stored : {"block", "none", "manual", "sideways"}) {
+    SCOPED_TRACE(stored);
+    fixture::write_file((appdata.path() / "Inkveil" / "config.json").string(),
+                        std::string(R"({"strip": ")") + stored + R"(", "strip_frac": 0.8})");
+    EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
+    EXPECT_EQ(report(),
+              lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+  }
+}
+
 TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
   fixture::write_file(work.file("not.pdf"), "no PDF here");
   EXPECT_EQ(run({"--selftest", "not.pdf"}), 2);

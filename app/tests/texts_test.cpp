@@ -72,8 +72,9 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",           "images",       "images_remove",
-                                             "images_pixels", "running_step", "notices"};
+const std::vector<std::string> kAddedKeys = {"ocr",           "images",         "images_remove",
+                                             "images_pixels", "running_step",   "notices",
+                                             "strip_block",   "strip_block_tip"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();

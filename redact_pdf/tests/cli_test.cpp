@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "pdf_builder.h"
+#include "second_reader.h"
 #include "test_dir.h"
 
 namespace {
@@ -33,7 +35,8 @@ class CliRun {
     // A comment in a pattern's cell is no page text, and patterns are left as they are: a leak
     // the check reports.
     fixture::Page& page = commented.add_page();
-    page.content = fixture::text(72, 700, 12, "site plan") + fixture::pattern_fill(72, 72, 100, 100);
+    page.content =
+        fixture::text(72, 700, 12, "site plan") + fixture::pattern_fill(72, 72, 100, 100);
     page.resources_extra = "/Pattern << /P1 {obj:1} >>";
     commented.objects.push_back(fixture::pattern_cell("% ZORBAX, Acme\n"));
     commented.save(dir_.file("commented.pdf"));
@@ -193,6 +196,47 @@ TEST_F(CliTest, TheCopyIsMaskedForASecondReader) {
   EXPECT_EQ(status, 0);
 }
 
+// Block mode end to end: the title block goes, with the names in it, and the report line
+// carries a block description; a sheet without any block falls back to the edge rule.
+TEST_F(CliTest, BlockModeMasksTheTitleBlockAndSaysSoInTheReport) {
+  if (!fixture::have_program("pdftotext") || !fixture::have_program("qpdf")) {
+    GTEST_SKIP() << "pdftotext or qpdf missing";
+  }
+  CliRun cli;
+  fixture::PdfBuilder pdf;
+  auto& page = pdf.add_page(842, 595);
+  page.content = fixture::rect_stroke(20, 20, 802, 555) + fixture::rect_stroke(740, 20, 82, 400) +
+                 fixture::line(740, 120, 822, 120) + fixture::text(745, 180, 10, "ACME Ltd") +
+                 fixture::text(745, 80, 9, "Drawn Smithers") +
+                 fixture::text(80, 400, 14, "North elevation");
+  pdf.save(cli.dir().file("sheet.pdf"));
+
+  const Output r =
+      cli.run({"--terms-file", "", "--terms", "ACME", "--strip", "block", "sheet.pdf", "plan.pdf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // One group per covered box, or the edge rule's description after "block".
+  static const std::regex sheet_lines(
+      R"(sheet_CONFIDENTIAL\.pdf  strip\[block (auto \d\.\d{3} y\d\.\d{2}|fallback 0\.86|)"
+      R"(\d\.\d{3} \d\.\d{3} \d\.\d{3} \d\.\d{3}( block \d\.\d{3} \d\.\d{3} \d\.\d{3} \d\.\d{3})*))"
+      R"(\]  hits: ACMEx1\n   VERIFY PASS\n)");
+  const std::string plan_lines =
+      "plan_CONFIDENTIAL.pdf  strip[block fallback 0.86]  hits: ACMEx1\n   VERIFY PASS\n";
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, sheet_lines)) << r.out;
+  EXPECT_EQ(m.position(0), 0) << r.out;
+  EXPECT_EQ(r.out.substr(size_t(m.length(0))), plan_lines);
+
+  const std::string copy = cli.dir().file("sheet_CONFIDENTIAL.pdf");
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(copy, &report)) << report;
+  const std::string text = fixture::pdftotext(copy);
+  EXPECT_EQ(text.find("ACME"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Smithers"), std::string::npos) << text;
+  EXPECT_NE(text.find("North elevation"), std::string::npos) << text;
+  EXPECT_TRUE(fixture::qpdf_check(cli.dir().file("plan_CONFIDENTIAL.pdf"), &report)) << report;
+}
+
 TEST_F(CliTest, LegacyStoplistUnderAppdata) {
   CliRun cli;
   std::filesystem::create_directories(cli.dir().path() / "appdata" / "Quillhaven");
@@ -240,7 +284,8 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
          "second.pdf"},
         "SKIP (not found): missing.pdf\n",
         1,
-        "ValueError: "},
+        "ValueError: could not convert string to float: 'wide' (a strip mode is auto, block, "
+        "none or a fraction of the page width such as 0.90)"},
        {"plan_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
       {{"an images choice that is neither remove nor pixels",
         {"--terms-file", "", "--images", "blur", "plan.pdf"},
@@ -304,7 +349,8 @@ TEST_F(CliTest, HelpAndVersionProcessNothing) {
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;
     for (const char* part :
-         {"Usage: redact_pdf", "--strip", "auto | block | 0.xx | none", "--label",
+         {"Usage: redact_pdf", "--strip", "auto | block | 0.xx | none",
+          "block the title block and the other identity boxes themselves", "--label",
           "text printed on the strip mask; \"\" = no label", "--terms", "--terms-file", "--suffix",
           "--images", "remove | pixels", "--ocr", "on | off", "--version"}) {
       EXPECT_NE(r.out.find(part), std::string::npos) << option << " lacks " << part;

@@ -69,6 +69,7 @@ class BatchRunTest : public QObject {
     QTest::newRow("manual outside the range") << "manual" << 0.5 << "0.50";
     QTest::newRow("auto ignores the slider") << "auto" << 0.8 << "auto";
     QTest::newRow("none ignores the slider") << "none" << 0.8 << "none";
+    QTest::newRow("block ignores the slider") << "block" << 0.8 << "block";
     QTest::newRow("unknown passes unchanged") << "AUTO" << 0.8 << "AUTO";
   }
   void strip_value() {
@@ -217,6 +218,67 @@ class BatchRunTest : public QObject {
     QCOMPARE(saved["lang"].get<std::string>(), std::string("en"));
     QCOMPARE(w->results().at(0).strip, std::string("fixed 0.87"));
     QCOMPARE(w->results().at(0).dst, dir.file("a_OUT.pdf"));
+    delete w;
+  }
+
+  void stored_strip_selects_its_button_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("checked");  // object name of the checked button; empty: none
+    QTest::newRow("absent") << R"({"lang": "en"})"
+                            << "strip_auto";
+    QTest::newRow("auto") << R"({"lang": "en", "strip": "auto"})"
+                          << "strip_auto";
+    QTest::newRow("block") << R"({"lang": "en", "strip": "block"})"
+                           << "strip_block";
+    QTest::newRow("manual") << R"({"lang": "en", "strip": "manual"})"
+                            << "strip_manual";
+    QTest::newRow("none") << R"({"lang": "en", "strip": "none"})"
+                          << "strip_none";
+    QTest::newRow("compared exactly") << R"({"lang": "en", "strip": "Block"})"
+                                      << "";
+    QTest::newRow("not a text") << R"({"lang": "en", "strip": 1})"
+                                << "";
+  }
+  void stored_strip_selects_its_button() {
+    QFETCH(QString, stored);
+    QFETCH(QString, checked);
+    folder.write_settings(stored.toStdString());
+    auto* w = open_window();
+    for (auto* button : w->widgets().strip_buttons())
+      QCOMPARE(button->isChecked(), button->objectName() == checked);
+    delete w;
+  }
+
+  // The fourth choice from the click to the engine and back: the batch runs in block mode, the
+  // table shows the engine's block description with the whole of it in the cell's tooltip, and
+  // the next start finds the choice stored.
+  void block_choice_runs_stores_and_comes_back() {
+    fixture::PdfBuilder pdf;
+    auto& page = pdf.add_page(842, 595);
+    page.content = fixture::rect_stroke(20, 20, 802, 555) + fixture::rect_stroke(740, 20, 82, 400) +
+                   fixture::line(740, 120, 822, 120) + fixture::text(745, 80, 10, "ACME Ltd");
+    pdf.save(dir.file("sheet.pdf"));
+    folder.write_stoplist("ACME\n");
+    auto* w = open_window({dir.file("sheet.pdf")});
+    w->widgets().strip_block->click();
+    QCOMPARE(w->strip_radio(), std::string("block"));
+    QCOMPARE(w->strip_value(), std::string("block"));
+    w->on_run();
+    QVERIFY(wait_idle(w));
+
+    QCOMPARE(settings_file()["strip"].get<std::string>(), std::string("block"));
+    const std::string strip = w->results().at(0).strip;
+    QVERIFY2(strip.starts_with("block "), strip.c_str());
+    QVERIFY(w->results().at(0).ok);
+    QCOMPARE(cell(w, 0, 1), QString::fromStdString(strip));
+    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), QString::fromStdString(strip));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    delete w;
+
+    w = open_window();
+    QCOMPARE(w->strip_radio(), std::string("block"));
+    QVERIFY(w->widgets().strip_block->isChecked());
+    QVERIFY(!w->widgets().strip_auto->isChecked());
     delete w;
   }
 

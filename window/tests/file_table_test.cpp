@@ -149,7 +149,9 @@ class FileTableTest : public QObject {
       QCOMPARE(cell(w, row, 3), QString::fromLatin1(want.verdict));
       for (int column = 0; column < 4; ++column) {
         QCOMPARE(item->foreground(column).color(), QColor(want.colour));
-        QCOMPARE(item->toolTip(column), want.tooltip);
+        // The strip cell's tooltip opens with the whole strip description.
+        const QString strip_part = want.tooltip.isEmpty() ? qs("none") : qs("none\n\n");
+        QCOMPARE(item->toolTip(column), column == 1 ? strip_part + want.tooltip : want.tooltip);
       }
     }
 
@@ -158,6 +160,40 @@ class FileTableTest : public QObject {
     emit w->widgets().language->activated(1);
     QVERIFY(table->topLevelItem(0)->toolTip(0).startsWith(
         qs("Посмотрите эти страницы перед отправкой:\npage 1: ")));
+    delete w;
+  }
+
+  // Several boxes on a page make a block description longer than its cell: the cell holds the
+  // whole text, and its tooltip shows it one page a line, whatever words the pages start with.
+  void strip_cell_tooltip_holds_the_whole_description_data() {
+    QTest::addColumn<QString>("strip");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("one page, three boxes")
+        << "block 0.812 0.870 1.000 1.000 block 0.020 0.900 0.300 1.000 block 0.700 0.020 0.990 "
+           "0.100"
+        << "block 0.812 0.870 1.000 1.000 block 0.020 0.900 0.300 1.000 block 0.700 0.020 0.990 "
+           "0.100";
+    QTest::newRow("pages of each kind")
+        << "block 0.812 0.870 1.000 1.000; block auto 0.885 y0.02; block fallback 0.86; "
+           "auto 0.941 y0.35; fixed 0.90"
+        << "block 0.812 0.870 1.000 1.000\nblock auto 0.885 y0.02\nblock fallback 0.86\n"
+           "auto 0.941 y0.35\nfixed 0.90";
+    QTest::newRow("error record") << "-"
+                                  << "-";
+  }
+  void strip_cell_tooltip_holds_the_whole_description() {
+    QFETCH(QString, strip);
+    QFETCH(QString, tooltip);
+    fixture::TempDir dir;
+    write_drawing(dir.file("a.pdf"), {"x"});
+    auto* w = open_window({dir.file("a.pdf")});
+    const redact::Result record{
+        dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true, {}};
+    w->queue()->post(inkveil::Message::done({record}));
+    w->poll();
+    QCOMPARE(cell(w, 0, 1), strip);
+    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
+    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
     delete w;
   }
 

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "fraction_slider.h"
+#include "inkveil/texts.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -33,6 +34,17 @@ int bottom_of(const QList<QWidget*>& bar) {
   int bottom = 0;
   for (QWidget* w : bar) bottom = std::max(bottom, w->geometry().bottom() + 1);
   return bottom;
+}
+
+// One row of a data-driven test for each language of the window.
+void language_rows() {
+  QTest::addColumn<QString>("lang");
+  for (const auto& language : inkveil::languages())
+    QTest::newRow(language.code.c_str()) << QString::fromStdString(language.code);
+}
+
+void store_language(const AppFolder& folder, const QString& lang) {
+  folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
 }
 
 }  // namespace
@@ -97,9 +109,9 @@ class MainWindowLayoutTest : public QObject {
     const auto& c = w->widgets();
     const int width = w->centralWidget()->width();
 
-    const QList<QWidget*> top_bar = {c.add,          c.clear,         c.strip_label, c.strip_auto,
-                                     c.strip_manual, c.strip_slider,  c.strip_none,  c.stoplist,
-                                     c.language,     c.language_label};
+    const QList<QWidget*> top_bar = {c.add, c.clear, c.stoplist, c.language, c.language_label};
+    const QList<QWidget*> strip_row = {c.strip_label,  c.strip_auto,   c.strip_block,
+                                       c.strip_manual, c.strip_slider, c.strip_none};
     const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
     const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder};
 
@@ -107,13 +119,7 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(left(c.add), 6);
     QCOMPARE(top_of(top_bar), 6);
     QCOMPARE(gap(c.add, c.clear), 6);
-    QCOMPARE(gap(c.clear, c.strip_label), 18);
-    QCOMPARE(gap(c.strip_label, c.strip_auto), 0);
-    QCOMPARE(gap(c.strip_auto, c.strip_manual), 0);
-    QCOMPARE(gap(c.strip_manual, c.strip_slider), 0);
-    QCOMPARE(c.strip_slider->width(), 90);
-    QCOMPARE(gap(c.strip_slider, c.strip_none), 4);
-    QCOMPARE(gap(c.strip_none, c.stoplist), 18);
+    QCOMPARE(gap(c.clear, c.stoplist), 18);
     // From the right: the label last, the selector left of it with 4 on each side.
     QCOMPARE(width - right_edge(c.language_label), 6);
     QCOMPARE(gap(c.language, c.language_label), 4);
@@ -121,9 +127,20 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(c.language->minimumContentsLength(), 9);
     QVERIFY(!c.language->isEditable());
 
-    // The options row right under the top bar, from the left: reading drawn text, then the
-    // image choice, with 6 below.
-    QCOMPARE(top_of(options_row), bottom_of(top_bar) + 6);
+    // The strip row right under the top bar, from the left: its label, the four choices with
+    // the slider after manual.
+    QCOMPARE(top_of(strip_row), bottom_of(top_bar) + 6);
+    QCOMPARE(left(c.strip_label), 6);
+    QCOMPARE(gap(c.strip_label, c.strip_auto), 0);
+    QCOMPARE(gap(c.strip_auto, c.strip_block), 0);
+    QCOMPARE(gap(c.strip_block, c.strip_manual), 0);
+    QCOMPARE(gap(c.strip_manual, c.strip_slider), 0);
+    QCOMPARE(c.strip_slider->width(), 90);
+    QCOMPARE(gap(c.strip_slider, c.strip_none), 4);
+    QVERIFY(right_edge(c.strip_none) <= width - 6);
+
+    // The options row under it: reading drawn text, then the image choice, with 6 below.
+    QCOMPARE(top_of(options_row), bottom_of(strip_row) + 6);
     QCOMPARE(left(c.ocr), 6);
     QCOMPARE(gap(c.ocr, c.images_label), 18);
     QCOMPARE(gap(c.images_label, c.images), 4);
@@ -161,6 +178,69 @@ class MainWindowLayoutTest : public QObject {
     delete w;
   }
 
+  // At the initial size every control of the bars shows its whole text, in every language:
+  // none is squeezed below what its text needs, and none runs into its neighbour or the edge.
+  void no_text_is_cut_off_data() { language_rows(); }
+  void no_text_is_cut_off() {
+    QFETCH(QString, lang);
+    store_language(folder, lang);
+    auto* w = open_window();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->size(), QSize(880, 560));
+    const auto& c = w->widgets();
+    const int width = w->centralWidget()->width();
+    const QList<QList<QWidget*>> bars = {
+        {c.add, c.clear, c.stoplist, c.language, c.language_label},
+        {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider, c.strip_none},
+        {c.ocr, c.images_label, c.images},
+        {c.run, c.progress, c.preview, c.open_folder}};
+    for (const auto& bar : bars) {
+      for (int i = 0; i < bar.size(); ++i) {
+        QWidget* control = bar[i];
+        const QByteArray name = control->objectName().toLatin1();
+        QVERIFY2(control->isVisible(), name);
+        QVERIFY2(control->width() >= control->sizeHint().width(), name);
+        QVERIFY2(control->height() >= control->sizeHint().height(), name);
+        if (i > 0) QVERIFY2(gap(bar[i - 1], control) >= 0, name);
+      }
+      QVERIFY2(right_edge(bar.last()) <= width - 6, bar.last()->objectName().toLatin1());
+    }
+    QHeaderView* header = c.table->header();
+    for (int column = 0; column < 4; ++column)
+      QVERIFY(header->sectionSize(column) >= header->sectionSizeHint(column));
+    // Every strip choice carries a text of its own; the new one explains itself in a tooltip.
+    for (auto* button : c.strip_buttons()) QVERIFY(!button->text().isEmpty());
+    QCOMPARE(c.strip_block->text(), QString::fromStdString(inkveil::t("strip_block")));
+    QCOMPARE(c.strip_block->toolTip(), QString::fromStdString(inkveil::t("strip_block_tip")));
+    QVERIFY(c.strip_block->text() != c.strip_auto->text());
+    delete w;
+  }
+
+  void strip_choice_texts_in_each_language_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("tip_start");
+    QTest::newRow("en") << "en"
+                        << "find blocks"
+                        << "Finds the title block";
+    QTest::newRow("ru") << "ru" << qs("поиск блоков") << qs("Находит штамп");
+    QTest::newRow("he") << "he" << qs("איתור תיבות") << qs("מאתר את טבלת השרטוט");
+  }
+  // The texts follow a change of language, as the other strip choices do.
+  void strip_choice_texts_in_each_language() {
+    QFETCH(QString, lang);
+    QFETCH(QString, block);
+    QFETCH(QString, tip_start);
+    folder.write_settings(R"({"lang": "en"})");
+    auto* w = open_window();
+    const int index = inkveil::language_index(lang.toStdString());
+    w->widgets().language->setCurrentIndex(index);
+    emit w->widgets().language->activated(index);
+    QCOMPARE(w->widgets().strip_block->text(), block);
+    QVERIFY(w->widgets().strip_block->toolTip().startsWith(tip_start));
+    delete w;
+  }
+
   void table_columns() {
     folder.write_settings(R"({"lang": "en"})");
     auto* w = open_window();
@@ -191,15 +271,10 @@ class MainWindowLayoutTest : public QObject {
     delete w;
   }
 
-  void screenshots_after_a_batch_data() {
-    QTest::addColumn<QString>("lang");
-    QTest::newRow("en") << "en";
-    QTest::newRow("ru") << "ru";
-    QTest::newRow("he") << "he";
-  }
+  void screenshots_after_a_batch_data() { language_rows(); }
   void screenshots_after_a_batch() {
     QFETCH(QString, lang);
-    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
+    store_language(folder, lang);
     folder.write_stoplist("ACME\nSite 12\n");
     {
       // A sheet with a title block in its lower right corner.

@@ -20,7 +20,7 @@ class PdfError : public Error {
   const char* kind() const noexcept override { return "PdfError"; }
 };
 
-// A strip mode that is neither "auto", "none" nor a decimal number.
+// A strip mode that is neither "auto", "block", "none" nor a decimal number.
 class StripModeError : public Error {
  public:
   using Error::Error;

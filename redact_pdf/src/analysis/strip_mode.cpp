@@ -28,15 +28,21 @@ std::optional<double> parse_decimal(const std::string& text) {
   return value;
 }
 
+namespace {
+// Said with each refusal: the user learns every mode there is, not only that this one failed.
+constexpr const char* kModes =
+    " (a strip mode is auto, block, none or a fraction of the page width such as 0.90)";
+}  // namespace
+
 StripMode parse_strip_mode(const std::optional<std::string>& mode) {
   if (!mode || *mode == "none") return {};
   if (*mode == "auto") return {StripMode::Auto, 0, {}};
   if (*mode == "block") return {StripMode::Block, 0, {}};
   const auto f = parse_decimal(*mode);
-  if (!f) throw StripModeError("could not convert string to float: '" + *mode + "'");
+  if (!f) throw StripModeError("could not convert string to float: '" + *mode + "'" + kModes);
   // A fraction outside [0, 1) gives no sensible strip: refuse it rather than mask nothing.
   if (*f < 0 || *f >= 1)
-    throw StripModeError("strip fraction must be at least 0 and below 1: '" + *mode + "'");
+    throw StripModeError("strip fraction must be at least 0 and below 1: '" + *mode + "'" + kModes);
   return {StripMode::Fixed, *f, *mode};
 }
 
