@@ -1,0 +1,167 @@
+// Strip mode block on drawing sheets whose title blocks sit where real drawings put them: each
+// copy covers the drawn block and identity boxes, within a hundredth of the page each way, and
+// nothing else; poppler shows the rest of the sheet unchanged and the covered region black.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_difference.h"
+#include "page_fractions.h"
+#include "redact_pdf/library.h"
+#include "redact_pdf/redact.h"
+#include "second_reader.h"
+#include "test_dir.h"
+#include "title_block_sheets.h"
+
+namespace {
+
+using fixture::PageFraction;
+
+constexpr double kTolerance = 0.01;  // of the page, each way
+constexpr int kDpi = 72;
+constexpr int kDark = 64;
+constexpr double kGridStep = 0.002;  // the regions are compared at this pitch
+
+// What the page's strip description says: the rectangles of `block x0 y0 x1 y1` groups, or that
+// the detection fell back (`block auto ...`, `block fallback 0.86`).
+struct Described {
+  std::vector<PageFraction> boxes;
+  bool fell_back = false;
+  std::string error;  // the description does not read as either
+};
+
+Described read_description(const std::string& text) {
+  Described d;
+  std::istringstream in(text);
+  std::vector<std::string> tokens;
+  for (std::string t; in >> t;) tokens.push_back(t);
+  for (size_t i = 0; i < tokens.size();) {
+    if (tokens[i] != "block") return {{}, false, "expected \"block\" at word " + std::to_string(i)};
+    // The fallback is the whole description: `block auto 0.885 y0.02` or `block fallback 0.86`.
+    const bool fallback = tokens.size() == 3 && tokens[1] == "fallback" && tokens[2] == "0.86";
+    const bool automatic =
+        tokens.size() == 4 && tokens[1] == "auto" && tokens[3].size() > 1 && tokens[3][0] == 'y';
+    if (fallback || automatic) {
+      d.fell_back = true;
+      break;
+    }
+    if (i + 4 >= tokens.size()) return {{}, false, "a block group of fewer than four numbers"};
+    try {
+      d.boxes.push_back({std::stod(tokens[i + 1]), std::stod(tokens[i + 2]),
+                         std::stod(tokens[i + 3]), std::stod(tokens[i + 4])});
+    } catch (const std::exception&) {
+      return {{}, false, "a block group that is not four numbers"};
+    }
+    i += 5;
+  }
+  if (!d.fell_back && d.boxes.empty()) d.error = "no group";
+  return d;
+}
+
+std::string listed(const std::vector<PageFraction>& boxes) {
+  std::ostringstream out;
+  for (const PageFraction& b : boxes)
+    out << " [" << b.x0 << ' ' << b.y0 << ' ' << b.x1 << ' ' << b.y1 << ']';
+  return out.str();
+}
+
+// The share of the grid's points where one region is and the other is not: covered beyond what
+// is expected (grown by the tolerance), and expected (shrunk by it) but not covered.
+struct RegionMismatch {
+  double beyond = 0, missing = 0;
+};
+RegionMismatch compare_regions(const std::vector<PageFraction>& covered,
+                               const std::vector<fixture::ExpectedCover>& expected) {
+  const std::vector<PageFraction> outer = fixture::areas_of(expected, kTolerance);
+  const std::vector<PageFraction> inner = fixture::areas_of(expected, -kTolerance);
+  long beyond = 0, missing = 0, all = 0;
+  for (double y = kGridStep / 2; y < 1; y += kGridStep) {
+    for (double x = kGridStep / 2; x < 1; x += kGridStep) {
+      ++all;
+      const bool is_covered = fixture::any_contains(covered, x, y);
+      beyond += is_covered && !fixture::any_contains(outer, x, y);
+      missing += !is_covered && fixture::any_contains(inner, x, y);
+    }
+  }
+  return {double(beyond) / all, double(missing) / all};
+}
+
+// What poppler shows of the copy: outside the blocks (grown by the tolerance) the sheet as it was;
+// inside them (shrunk by it) black.
+void expect_only_blocks_black(const fixture::TitleBlockSheet& sheet, const std::string& src,
+                              const std::string& dst) {
+  const fixture::Raster before = fixture::pdftoppm(src, 1, kDpi);
+  const fixture::Raster after = fixture::pdftoppm(dst, 1, kDpi);
+  ASSERT_EQ(before.width, after.width);
+  ASSERT_EQ(before.height, after.height);
+  fixture::PixelMask exempt(before.width, before.height);
+  for (const PageFraction& b : fixture::areas_of(sheet.cover, kTolerance)) {
+    const fixture::PixelSpan s = fixture::pixels_of(b, before.width, before.height);
+    exempt.fill({double(s.x0), double(s.y0), double(s.x1), double(s.y1)});
+  }
+  const fixture::Difference lost =
+      fixture::tally(fixture::changes_outside(before, after, exempt, 48));
+  EXPECT_EQ(lost.all.pixels, 0) << "changed outside the blocks: "
+                                << fixture::describe(lost, before, after);
+
+  for (const fixture::ExpectedCover& c : sheet.cover) {
+    const fixture::PixelSpan s =
+        fixture::pixels_of(fixture::grown(c.area, -kTolerance), after.width, after.height);
+    long dark = 0, all = 0;
+    for (int y = s.y0; y < s.y1; ++y)
+      for (int x = s.x0; x < s.x1; ++x, ++all) {
+        const unsigned char* p = after.at(x, y);
+        dark += p[0] < kDark && p[1] < kDark && p[2] < kDark;
+      }
+    ASSERT_GT(all, 0) << c.what;
+    EXPECT_GE(double(dark) / all, 0.98) << c.what << " is not black";
+  }
+}
+
+class BlockStrip : public ::testing::TestWithParam<std::string> {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+};
+
+TEST_P(BlockStrip, CoversTheDrawnBlockAndNothingElse) {
+  const fixture::TitleBlockSheet sheet = fixture::title_block_sheet(context.get(), GetParam());
+  const std::string src = dir.file(sheet.name + ".pdf");
+  fixture::write_file(src, sheet.pdf);
+  redact::JobOptions o;
+  o.strip = "block";
+  o.ocr = false;
+  o.images = redact::ImageHandling::Pixels;
+  o.label = "";       // the region is to be all black
+  o.terms_file = "";  // no stoplist: only the strip changes the sheet
+  const redact::Result r = redact::redact_file(src, o, {}, context);
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+
+  const Described described = read_description(r.strip);
+  ASSERT_TRUE(described.error.empty()) << described.error << ": " << r.strip;
+  if (sheet.cover.empty()) {
+    EXPECT_TRUE(described.fell_back) << "a sheet without a title block: " << r.strip;
+    return;
+  }
+  ASSERT_FALSE(described.fell_back) << "no block found: " << r.strip;
+
+  std::vector<PageFraction> expected;
+  for (const fixture::ExpectedCover& c : sheet.cover) expected.push_back(c.area);
+  const RegionMismatch m = compare_regions(described.boxes, sheet.cover);
+  EXPECT_EQ(m.beyond, 0) << "covered beyond the blocks: " << r.strip << "; expected"
+                         << listed(expected);
+  EXPECT_EQ(m.missing, 0) << "blocks left uncovered: " << r.strip << "; expected"
+                          << listed(expected);
+
+  expect_only_blocks_black(sheet, src, r.dst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, BlockStrip,
+                         ::testing::ValuesIn(fixture::title_block_sheet_names()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,349 @@
+#include "title_block_sheets.h"
+
+#include <stdexcept>
+
+#include "cad_pen.h"
+#include "drawing_frame.h"
+#include "drawing_views.h"
+#include "grey_raster.h"
+#include "pdf_builder.h"
+#include "title_block_forms.h"
+
+namespace fixture {
+
+namespace {
+
+constexpr double kInch = 72;
+constexpr int kScanDpi = 150;
+
+struct Paper {
+  double width, height;  // landscape unless named portrait
+};
+constexpr Paper kA4Portrait{595.28, 841.89}, kA4{841.89, 595.28}, kA3{1190.55, 841.89},
+    kA2{1683.78, 1190.55}, kA1{2383.94, 1683.78}, kA0{3370.39, 2383.94};
+constexpr Paper kAnsiA{11 * kInch, 8.5 * kInch}, kAnsiB{17 * kInch, 11 * kInch},
+    kAnsiD{34 * kInch, 22 * kInch}, kAnsiE{44 * kInch, 34 * kInch};
+
+struct Cover {
+  DrawnForm form;
+  std::string what;
+  bool identity = false;
+};
+
+// A sheet as it is displayed, before it is turned, cropped or scanned.
+struct Design {
+  Paper paper;
+  UserBox frame;
+  std::vector<Cover> cover;
+};
+
+FrameLayout iso_frame(Paper p, int zones_across = 0, int zones_down = 0) {
+  FrameLayout f{p.width, p.height, 20 * kMm, 10 * kMm, 10 * kMm, 10 * kMm, 4 * kMm};
+  f.zones_across = zones_across, f.zones_down = zones_down;
+  return f;
+}
+
+FrameLayout gost_frame(Paper p) {
+  return {p.width, p.height, 20 * kMm, 5 * kMm, 5 * kMm, 5 * kMm, 2 * kMm};
+}
+
+FrameLayout ansi_frame(Paper p, int zones_across = 0, int zones_down = 0) {
+  FrameLayout f{p.width,     p.height,    0.5 * kInch, 0.5 * kInch,
+                0.5 * kInch, 0.5 * kInch, 0.25 * kInch};
+  f.zones_across = zones_across, f.zones_down = zones_down;
+  f.zones_from_lower_right = true;
+  return f;
+}
+
+UserBox inset(const UserBox& b, double by) { return {b.x0 + by, b.y0 + by, b.x1 - by, b.y1 - by}; }
+
+// Views over the frame's area: the forms sit in corners the views leave free.
+Design part_sheet(CadPen& pen, const FrameLayout& layout) {
+  Design d{{layout.width, layout.height}, draw_frame(pen, layout), {}};
+  draw_part_views(pen, inset(d.frame, 0.03 * (d.frame.y1 - d.frame.y0)));
+  return d;
+}
+
+// A sheet of views with one form hung from the frame's lower right corner.
+template <typename Form>
+Design corner_block_sheet(CadPen& pen, const FrameLayout& layout, Form form) {
+  Design d = part_sheet(pen, layout);
+  d.cover.push_back({form(d.frame.x1, d.frame.y0), "title block"});
+  return d;
+}
+
+Design iso_a3(CadPen& pen) {
+  return corner_block_sheet(pen, iso_frame(kA3),
+                            [&](double x, double y) { return iso_7200_block(pen, x, y); });
+}
+
+Design iso_a0(CadPen& pen) {
+  return corner_block_sheet(pen, iso_frame(kA0, 24, 16),
+                            [&](double x, double y) { return iso_7200_block(pen, x, y); });
+}
+
+Design asme_b(CadPen& pen) {
+  return corner_block_sheet(pen, ansi_frame(kAnsiB, 8, 4),
+                            [&](double x, double y) { return asme_block(pen, x, y, kMm); });
+}
+
+Design asme_d(CadPen& pen) {
+  return corner_block_sheet(pen, ansi_frame(kAnsiD, 8, 4),
+                            [&](double x, double y) { return asme_block(pen, x, y, 1.25 * kMm); });
+}
+
+Design gost_a1(CadPen& pen) {
+  return corner_block_sheet(pen, gost_frame(kA1),
+                            [&](double x, double y) { return gost_form_1(pen, x, y); });
+}
+
+Design gost_a4(CadPen& pen) {
+  const FrameLayout layout = gost_frame(kA4Portrait);
+  Design d{kA4Portrait, draw_frame(pen, layout), {}};
+  const DrawnForm block = gost_form_2(pen, d.frame.x0, d.frame.y0);
+  draw_part_views(pen, {d.frame.x0 + 10, block.box.y1 + 20, d.frame.x1 - 10, d.frame.y1 - 10});
+  d.cover.push_back({block, "title block"});
+  d.cover.push_back({gost_stamp_column(pen, 8 * kMm, d.frame.y0), "stamp column", true});
+  return d;
+}
+
+Design bottom_band_a1(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA1);
+  Design d{kA1, draw_frame(pen, layout), {}};
+  const DrawnForm band = bottom_band(pen, d.frame.x0, d.frame.y0, d.frame.x1 - d.frame.x0);
+  draw_floor_plan(pen, {d.frame.x0 + 0.1 * kA1.width, band.box.y1 + 0.12 * kA1.height,
+                        d.frame.x1 - 0.12 * kA1.width, d.frame.y1 - 0.08 * kA1.height});
+  d.cover.push_back({band, "title block"});
+  return d;
+}
+
+Design right_band_b(CadPen& pen) {
+  FrameLayout layout = ansi_frame(kAnsiB);
+  layout.left = 1 * kInch;  // the binding edge
+  Design d{kAnsiB, draw_frame(pen, layout), {}};
+  const DrawnForm band = right_band(pen, d.frame.x1, d.frame.y0, d.frame.y1);
+  draw_floor_plan(pen, {d.frame.x0 + 0.06 * kAnsiB.width, d.frame.y0 + 0.12 * kAnsiB.height,
+                        band.box.x0 - 0.06 * kAnsiB.width, d.frame.y1 - 0.1 * kAnsiB.height});
+  d.cover.push_back({band, "title block"});
+  return d;
+}
+
+Design stepped_a2(CadPen& pen) {
+  Design d = part_sheet(pen, iso_frame(kA2));
+  const DrawnForm block = asme_block(pen, d.frame.x1, d.frame.y0, kMm);
+  d.cover.push_back({block, "title block"});
+  // The revision table stands on the block's right end, narrower than it: both are covered, and
+  // not the drawing area left of the table, a step far wider than any tolerance.
+  d.cover.push_back({revision_table(pen, d.frame.x1, block.box.y1, kMm), "revision table"});
+  return d;
+}
+
+Design wall_d(CadPen& pen) {
+  const FrameLayout layout = ansi_frame(kAnsiD);
+  Design d{kAnsiD, draw_frame(pen, layout), {}};
+  const DrawnForm block = iso_7200_block(pen, d.frame.x1, d.frame.y0);
+  const double w = kAnsiD.width, h = kAnsiD.height;
+  draw_floor_plan(pen, {0.1 * w, block.box.y1 + 0.07 * h, 0.9 * w, d.frame.y1 - 0.06 * h});
+  d.cover.push_back({block, "title block"});
+  return d;
+}
+
+Design schematic_a3(CadPen& pen) {
+  Design d{kA3, draw_frame(pen, iso_frame(kA3)), {}};
+  const DrawnForm block = iso_7200_block(pen, d.frame.x1, d.frame.y0);
+  const double w = kA3.width, h = kA3.height;
+  draw_schematic(pen, {0.1 * w, block.box.y1 + 0.05 * h, 0.85 * w, d.frame.y1 - 0.05 * h});
+  d.cover.push_back({block, "title block"});
+  return d;
+}
+
+Design parts_list_e(CadPen& pen) {
+  Design d = part_sheet(pen, ansi_frame(kAnsiE, 16, 8));
+  const double unit = 1.25 * kMm;
+  const DrawnForm block = asme_block(pen, d.frame.x1, d.frame.y0, unit);
+  // The parts list stands on the block, as wide as it: drawing content, not identity.
+  parts_list(pen, block.box.x0, block.box.y1, block.box.x1 - block.box.x0, unit);
+  d.cover.push_back({block, "title block"});
+  return d;
+}
+
+Design firm_box_a(CadPen& pen) {
+  Design d = part_sheet(pen, ansi_frame(kAnsiA));
+  const double unit = 0.8 * kMm;
+  d.cover.push_back({asme_block(pen, d.frame.x1, d.frame.y0, unit), "title block"});
+  d.cover.push_back({firm_box(pen, d.frame.x0, d.frame.y0, unit), "firm box", true});
+  return d;
+}
+
+Design no_block_a4(CadPen& pen) { return part_sheet(pen, iso_frame(kA4)); }
+
+// How the design reaches the file.
+struct Placement {
+  int rotate = 0;
+  bool cropped = false;
+  bool scanned = false;
+};
+
+struct Entry {
+  const char* name;
+  Design (*build)(CadPen&);
+  LineStyle lines = LineStyle::stroked;
+  TextStyle text = TextStyle::real;
+  Placement placement;
+  const char* upright = "";
+};
+
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> all = {
+      {"iso_a3", iso_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"iso_a0_zoned", iso_a0, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"asme_b_zoned", asme_b, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"asme_d_zoned_stroked_lettering",
+       asme_d,
+       LineStyle::stroked,
+       TextStyle::stroked_outlines,
+       {},
+       ""},
+      {"gost_a1", gost_a1, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"gost_a4_portrait_with_stamp_column", gost_a4, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"bottom_band_a1", bottom_band_a1, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"right_band_ansi_b_stored_portrait",
+       right_band_b,
+       LineStyle::stroked,
+       TextStyle::real,
+       {90, false, false},
+       ""},
+      {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"schematic_columns_a3", schematic_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"parts_list_on_block_ansi_e", parts_list_e, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"firm_box_bottom_left_ansi_a", firm_box_a, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"no_title_block_a4", no_block_a4, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"iso_a3_rotate_90",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {90, false, false},
+       "iso_a3"},
+      {"iso_a3_rotate_180",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {180, false, false},
+       "iso_a3"},
+      {"iso_a3_rotate_270",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {270, false, false},
+       "iso_a3"},
+      {"iso_a3_cropped", iso_a3, LineStyle::stroked, TextStyle::real, {0, true, false}, "iso_a3"},
+      {"iso_a3_filled_lines", iso_a3, LineStyle::filled, TextStyle::real, {}, ""},
+      {"iso_a3_filled_lettering", iso_a3, LineStyle::stroked, TextStyle::filled_outlines, {}, ""},
+      {"iso_a3_scanned", iso_a3, LineStyle::stroked, TextStyle::real, {0, false, true}, ""},
+  };
+  return all;
+}
+
+// The crop box's distance from the media box's edges: left, bottom, right, top.
+constexpr double kCrop[4] = {31, 22, 47, 26};
+
+// The matrix from the displayed sheet to the user space of a page turned by /Rotate, whose
+// media box is the displayed sheet turned back.
+std::string turn_matrix(int rotate, const Paper& p) {
+  switch (rotate) {
+    case 90:
+      return "0 1 -1 0 " + pdf_number(p.height) + " 0 cm\n";
+    case 180:
+      return "-1 0 0 -1 " + pdf_number(p.width) + " " + pdf_number(p.height) + " cm\n";
+    case 270:
+      return "0 -1 1 0 0 " + pdf_number(p.width) + " cm\n";
+  }
+  return "";
+}
+
+PageFraction fraction(const UserBox& b, const Paper& p) {
+  return {b.x0 / p.width, (p.height - b.y1) / p.height, b.x1 / p.width,
+          (p.height - b.y0) / p.height};
+}
+
+// Paper is never white nor toner black on a scan.
+void paper_tone(GreyPixels& pixels) {
+  for (unsigned char& v : pixels.data) v = static_cast<unsigned char>(14 + v * 224 / 255);
+}
+
+}  // namespace
+
+template <typename Pick>
+std::vector<std::string> names_of(Pick pick) {
+  std::vector<std::string> names;
+  for (const Entry& e : entries())
+    if (pick(e)) names.push_back(e.name);
+  return names;
+}
+
+std::vector<std::string> title_block_sheet_names() {
+  return names_of([](const Entry&) { return true; });
+}
+
+std::vector<std::string> lettered_title_block_sheet_names() {
+  return names_of([](const Entry& e) {
+    return e.text == TextStyle::real && !e.placement.scanned && e.build != no_block_a4;
+  });
+}
+
+std::vector<std::string> turned_or_cropped_sheet_names() {
+  return names_of([](const Entry& e) { return *e.upright != 0; });
+}
+
+TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
+  const Entry* entry = nullptr;
+  for (const Entry& e : entries())
+    if (e.name == name) entry = &e;
+  if (!entry) throw std::invalid_argument("no title-block sheet named " + name);
+
+  CadPen pen(ctx, entry->lines, entry->text);
+  const Design d = entry->build(pen);
+  const Paper& p = d.paper;
+  const Placement& at = entry->placement;
+
+  TitleBlockSheet sheet;
+  sheet.name = name;
+  sheet.width = p.width, sheet.height = p.height;
+  sheet.shown = {0, 0, p.width, p.height};
+  sheet.frame = fraction(d.frame, p);
+  sheet.same_picture_as = entry->upright;
+  for (const Cover& c : d.cover) {
+    sheet.cover.push_back({fraction(c.form.box, p), c.what, c.identity});
+    if (!at.scanned)
+      sheet.block_words.insert(sheet.block_words.end(), c.form.words.begin(), c.form.words.end());
+  }
+
+  PdfBuilder pdf;
+  const bool sideways = at.rotate == 90 || at.rotate == 270;
+  Page& page =
+      pdf.add_page(sideways ? p.height : p.width, sideways ? p.width : p.height, at.rotate);
+  std::string content = pen.content();
+  if (at.scanned) {
+    const UserBox whole{0, 0, p.width, p.height};
+    GreyPixels scan = render_grey(ctx, content, whole, kScanDpi);
+    paper_tone(scan);
+    pdf.objects.push_back(grey_image_object(scan, ImageCoding::flate));
+    page.xobject_entries += " /Scan {obj:" + std::to_string(pdf.objects.size()) + "}";
+    content = draw_image("Scan", whole);
+  }
+  if (at.cropped) {
+    page.x1 = kCrop[0] + p.width + kCrop[2], page.y1 = kCrop[1] + p.height + kCrop[3];
+    page.crop_box = pdf_number(kCrop[0]) + " " + pdf_number(kCrop[1]) + " " +
+                    pdf_number(kCrop[0] + p.width) + " " + pdf_number(kCrop[1] + p.height);
+    sheet.shown = {kCrop[0], kCrop[3], kCrop[0] + p.width, kCrop[3] + p.height};
+    // Outside the crop box, what a viewer never shows: a plotter's registration marks.
+    content = "1 0 0 1 " + pdf_number(kCrop[0]) + " " + pdf_number(kCrop[1]) + " cm\n" + content;
+    content = line(2, 2, 20, 2) + line(2, 2, 2, 20) + content;
+  }
+  page.content = "q\n" + turn_matrix(at.rotate, p) + content + "Q\n";
+  sheet.pdf = pdf.bytes();
+  return sheet;
+}
+
+}  // namespace fixture
