@@ -8,6 +8,8 @@ namespace redact {
 namespace {
 
 constexpr int kBridgedGap = 2;
+// A long line (the frame, the edge of a band or of a margin column) runs this share of the sheet.
+constexpr double kLongShare = 0.4;
 constexpr double kLongPiece = 0.1;  // of the row or column
 constexpr double kLeastPiece = 0.03;
 constexpr double kLongBreak = 0.06;
@@ -86,14 +88,14 @@ RuledLines find_ruled_lines(const SheetRaster& sheet, int min_length) {
   const int w = sheet.width, h = sheet.height;
   for (int y = 0; y < h; ++y)
     mark_runs(
-        w, min_length, w / 2, [&](int x) { return sheet.at(x, y); },
+        w, min_length, int(kLongShare * w), [&](int x) { return sheet.at(x, y); },
         [&](int x, bool is_long) {
           lines.mask[static_cast<size_t>(y) * w + x] |=
               RuledLines::kRuled | (is_long ? RuledLines::kLongAcross : 0);
         });
   for (int x = 0; x < w; ++x)
     mark_runs(
-        h, min_length, h / 2, [&](int y) { return sheet.at(x, y); },
+        h, min_length, int(kLongShare * h), [&](int y) { return sheet.at(x, y); },
         [&](int y, bool is_long) {
           lines.mask[static_cast<size_t>(y) * w + x] |=
               RuledLines::kRuled | (is_long ? RuledLines::kLongDown : 0);

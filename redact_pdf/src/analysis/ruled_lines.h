@@ -11,7 +11,7 @@ namespace redact {
 struct RuledLines {
   int width = 0, height = 0;
   // Per pixel: kRuled where a line runs, plus kLongAcross / kLongDown where that line is a
-  // long one (half the sheet or more), such as the frame or the edge of a band.
+  // long one (two fifths of the sheet or more), such as the frame or the edge of a band.
   static constexpr uint8_t kRuled = 1, kLongAcross = 2, kLongDown = 4;
   std::vector<uint8_t> mask;
 

@@ -55,8 +55,8 @@ class Labelling {
     }
   }
 
-  int at(int x, int y) const { return label_[size_t(y) * w_ + x]; }
   std::vector<SheetArea>& areas() { return areas_; }
+  std::vector<int> take_labels() { return std::move(label_); }
 
   // Areas the paper outside the sheet can reach without crossing a drawing area: the rest are
   // boxes inside the drawing (rooms, symbols, tables of notes) and belong to it.
@@ -106,8 +106,6 @@ struct Joins {
   std::vector<int> parent;
 };
 
-bool is_cell(const SheetArea& a) { return !a.drawing && !a.on_border; }
-
 // Joins cells on either side of a thin, short line along one row or column. label(i) gives
 // the area at step i, crossing_long(i) whether the line there is a long one.
 template <typename Label, typename Long>
@@ -123,7 +121,7 @@ void join_across(int length, int thin_line, const std::vector<SheetArea>& areas,
       continue;
     }
     if (last != kLine && id != last && line_run > 0 && line_run <= thin_line && !long_line &&
-        is_cell(areas[last]) && is_cell(areas[id]))
+        areas[last].is_cell() && areas[id].is_cell())
       joins.join(last, id);
     last = id;
     line_run = 0;
@@ -133,18 +131,17 @@ void join_across(int length, int thin_line, const std::vector<SheetArea>& areas,
 
 }  // namespace
 
-SheetRegions find_sheet_regions(const SheetRaster& sheet, const RuledLines& lines, long min_drawing,
-                                int thin_line) {
+SheetRegions find_sheet_areas(const SheetRaster& sheet, const RuledLines& lines, long min_drawing) {
   Labelling labelling(sheet, lines);
   SheetRegions regions;
   std::vector<SheetArea>& areas = labelling.areas();
-  // The paper around a framed sheet is no drawing area; on a sheet without a frame the
-  // drawing runs out to the paper's edge.
   // A large box among larger ones (a title block's logo field, a band's notes) is a cell.
   long widest = 0;
   for (const SheetArea& a : areas)
     if (!a.on_border) widest = std::max(widest, a.pixels);
   min_drawing = std::max(min_drawing, long(kShareOfWidest * double(widest)));
+  // The paper around a framed sheet is no drawing area; on a sheet without a frame the
+  // drawing runs out to the paper's edge.
   SheetArea* widest_unframed = nullptr;
   for (SheetArea& a : areas) {
     a.drawing = a.pixels >= min_drawing && !a.on_border;
@@ -159,21 +156,42 @@ SheetRegions find_sheet_regions(const SheetRaster& sheet, const RuledLines& line
   const std::vector<bool> reached = labelling.reached_from_border();
   for (size_t i = 0; i < areas.size(); ++i)
     if (!reached[i]) areas[i].drawing = true;
+  regions.width = sheet.width;
+  regions.height = sheet.height;
+  regions.areas = std::move(areas);
+  regions.labels = labelling.take_labels();
+  return regions;
+}
 
+void mark_margin(SheetRegions& regions, const PixelBox& box, int depth) {
+  std::vector<bool> inside(regions.areas.size(), false);
+  for (int y = 0; y < regions.height; ++y)
+    for (int x = 0; x < regions.width; ++x) {
+      const int id = regions.label(x, y);
+      if (id == kLine || inside[size_t(id)]) continue;
+      const int from_edge = std::min({x - box.x0, box.x1 - x, y - box.y0, box.y1 - y});
+      if (from_edge > depth) inside[size_t(id)] = true;
+    }
+  for (size_t i = 0; i < regions.areas.size(); ++i)
+    if (!inside[i]) regions.areas[i].margin = true;
+}
+
+void group_into_tables(SheetRegions& regions, const RuledLines& lines, int thin_line) {
+  std::vector<SheetArea>& areas = regions.areas;
   Joins joins(areas.size());
-  const int w = sheet.width, h = sheet.height;
+  const int w = regions.width, h = regions.height;
   for (int y = 0; y < h; ++y)
     join_across(
-        w, thin_line, areas, joins, [&](int x) { return labelling.at(x, y); },
+        w, thin_line, areas, joins, [&](int x) { return regions.label(x, y); },
         [&](int x) { return (lines.at(x, y) & RuledLines::kLongDown) != 0; });
   for (int x = 0; x < w; ++x)
     join_across(
-        h, thin_line, areas, joins, [&](int y) { return labelling.at(x, y); },
+        h, thin_line, areas, joins, [&](int y) { return regions.label(x, y); },
         [&](int y) { return (lines.at(x, y) & RuledLines::kLongAcross) != 0; });
 
   std::vector<int> table_of(areas.size(), -1);
   for (size_t i = 0; i < areas.size(); ++i) {
-    if (!is_cell(areas[i])) continue;
+    if (!areas[i].is_cell()) continue;
     const int root = joins.find(int(i));
     if (table_of[root] < 0) {
       table_of[root] = static_cast<int>(regions.tables.size());
@@ -185,8 +203,6 @@ SheetRegions find_sheet_regions(const SheetRaster& sheet, const RuledLines& line
     t.pixels += areas[i].pixels;
     t.content += areas[i].content;
   }
-  regions.areas = std::move(areas);
-  return regions;
 }
 
 }  // namespace redact

@@ -24,6 +24,11 @@ struct SheetArea {
   PixelBox box{1 << 30, 1 << 30, -1, -1};
   bool on_border = false;  // the paper outside the sheet's outermost line
   bool drawing = false;    // a drawing area, or a box enclosed by one
+  bool margin = false;     // wholly in the margin or zone border around the frame
+
+  // A table's cell is a box: an area that fills little of its bounding box (the L of a
+  // margin round a corner, the gap between two frames) is none.
+  bool is_cell() const { return !drawing && !on_border && !margin && pixels * 2 >= box.area(); }
 };
 
 struct CellTable {
@@ -33,16 +38,25 @@ struct CellTable {
 };
 
 struct SheetRegions {
+  int width = 0, height = 0;
+  std::vector<int> labels;  // per pixel: its area, or -1 on a ruled line
   std::vector<SheetArea> areas;
   std::vector<CellTable> tables;
   PixelBox drawing{1 << 30, 1 << 30, -1, -1};  // around every drawing area; empty without one
   bool has_drawing() const { return drawing.x1 >= drawing.x0; }
+  int label(int x, int y) const { return labels[size_t(y) * width + x]; }
 };
 
-// min_drawing: the fewest pixels of an area taken as drawing area. Cells are joined into one
-// table across thin lines that are not long ones, so that the frame does not join a title
-// block to the zone border around it.
-SheetRegions find_sheet_regions(const SheetRaster& sheet, const RuledLines& lines, long min_drawing,
-                                int thin_line);
+// The areas between the ruled lines. min_drawing: the fewest pixels of an area taken as
+// drawing area.
+SheetRegions find_sheet_areas(const SheetRaster& sheet, const RuledLines& lines, long min_drawing);
+
+// Marks the areas that lie wholly within depth of the edges of box (the sheet's outer line):
+// the cells of a zone border or a margin, which no title block is made of.
+void mark_margin(SheetRegions& regions, const PixelBox& box, int depth);
+
+// Joins the cells into tables across thin lines that are not long ones, so that the frame does
+// not join a title block to what lies outside it.
+void group_into_tables(SheetRegions& regions, const RuledLines& lines, int thin_line);
 
 }  // namespace redact

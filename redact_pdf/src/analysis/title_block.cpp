@@ -24,9 +24,14 @@ constexpr double kTouching = 0.015;  // of the sheet's side: a table touches an 
 constexpr double kLeastFill = 0.5;   // a table's cells fill its box at least this much
 constexpr double kLeastContent = 0.002;
 constexpr size_t kManyCells = 12;
-constexpr double kBandLength = 0.8;   // a band runs along most of its edge
-constexpr double kBandDepth = 0.2;    // and is narrow across it
-constexpr double kBlockWidth = 0.75;  // a block in a corner is smaller than that
+constexpr double kBandLength = 0.8;  // a band runs along most of its edge
+constexpr double kBandDepth = 0.2;   // and is narrow across it
+constexpr double kBandLeastDepth = 0.02;
+constexpr double kMarginColumnLeast = 0.03;  // of the height
+constexpr double kMarginColumnMost = 0.75;
+constexpr double kMarginColumnFoot = 0.5;          // its boxes stand in the lower half
+constexpr float kWidestMargin = 25 * kMillimetre;  // a binding margin is 20 mm
+constexpr double kBlockWidth = 0.75;               // a block in a corner is smaller than that
 constexpr double kBlockHeight = 0.5;
 constexpr double kHeadBoxWidth = 0.25;
 constexpr double kHeadBoxHeight = 0.08;
@@ -49,6 +54,7 @@ struct Sheet {
   const SheetRegions& regions;
   PixelBox outer;  // everything inside the sheet's outermost line
   int zone_border = 0;
+  bool framed = false;  // a line runs round the drawing
 };
 
 int px(const SheetRaster& r, float points) {
@@ -69,13 +75,6 @@ int zone_border_depth(const SheetRaster& r, const SheetRegions& regions, const P
   return gap >= px(r, kZoneBorderLeast) && gap <= px(r, kZoneBorderMost) ? gap : 0;
 }
 
-bool in_zone_border(const Sheet& s, const PixelBox& b) {
-  if (s.zone_border == 0) return false;
-  const int d = s.zone_border + px(s.raster, kThinLine);
-  return b.y1 <= s.outer.y0 + d || b.y0 >= s.outer.y1 - d || b.x1 <= s.outer.x0 + d ||
-         b.x0 >= s.outer.x1 - d;
-}
-
 struct Placement {
   bool right, bottom, left, top;
 };
@@ -90,26 +89,42 @@ Placement placement(const Sheet& s, const PixelBox& b) {
           b.y0 <= o.y0 + z + ty};
 }
 
-enum class Stand { No, Foot, Elsewhere };
+// Where an identity table stands: in the bottom-right corner or across the foot, as a band
+// down the right edge, or elsewhere (another corner, the margin).
+enum class Stand { No, Foot, Band, Elsewhere };
+
+// A column of boxes in the margin beside the frame, in its lower half (approvals, signatures,
+// archive numbers); a zone border's ring runs the whole height.
+bool margin_column(const Sheet& s, const CellTable& t) {
+  const PixelBox& d = s.regions.drawing;
+  return s.framed && t.box.x1 <= d.x0 + px(s.raster, kThinLine) &&
+         t.box.x1 <= s.outer.x0 + px(s.raster, kWidestMargin) &&
+         (t.content > 0 || t.cells.size() >= 3) &&
+         t.box.y1 >= kMarginColumnFoot * s.raster.height &&
+         t.box.height() >= kMarginColumnLeast * s.raster.height &&
+         t.box.height() <= kMarginColumnMost * s.raster.height;
+}
 
 Stand identity_table(const Sheet& s, const CellTable& t) {
+  if (margin_column(s, t)) return Stand::Elsewhere;
   if (t.cells.size() < 2) return Stand::No;
   if (double(t.pixels) < kLeastFill * double(t.box.area())) return Stand::No;
   // An unfilled template still has a title block's many cells.
   if (double(t.content) < kLeastContent * double(t.pixels) && t.cells.size() < kManyCells)
     return Stand::No;
-  if (in_zone_border(s, t.box)) return Stand::No;
   const Placement at = placement(s, t.box);
   const double wide = double(t.box.width()) / s.raster.width;
   const double tall = double(t.box.height()) / s.raster.height;
-  const bool band_across = wide >= kBandLength && tall <= kBandDepth && (at.bottom || at.top);
-  const bool band_down = tall >= kBandLength && wide <= kBandDepth && (at.right || at.left);
+  // A band stands where title blocks do; one down the edge is deeper than a zone border.
+  const bool band_across = wide >= kBandLength && tall <= kBandDepth && at.bottom;
+  const bool band_down =
+      tall >= kBandLength && wide <= kBandDepth && wide >= kBandLeastDepth && at.right;
   // Title blocks stand at the foot of a sheet; at its head only a small box does (a copy of
   // the drawing number, a stamp), not the tables of data that often sit there.
   const bool at_foot = at.bottom && wide <= kBlockWidth && tall <= kBlockHeight;
   const bool at_head = at.top && wide <= kHeadBoxWidth && tall <= kHeadBoxHeight;
   const bool in_corner = (at.right || at.left) && (at_foot || at_head);
-  if (band_down) return Stand::Elsewhere;
+  if (band_down) return Stand::Band;
   // Parts lists and specifications are stacked on the block in the bottom-right corner.
   if ((band_across || in_corner) && at.bottom && at.right) return Stand::Foot;
   return band_across || in_corner ? Stand::Elsewhere : Stand::No;
@@ -123,40 +138,73 @@ void add_cell(const SheetRegions& regions, CellTable& t, int cell) {
   t.content += a.content;
 }
 
-// A table at the foot of the sheet taller than a title block is a block with tables stacked on
-// it (a parts list, a specification): the block is what lies below the highest line across the
-// whole table within a title block's height of its foot.
-CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest) {
-  if (t.box.height() <= tallest) return t;
+// The lines that cross the whole table: rows where no cell is, one position per line.
+std::vector<int> lines_across(const SheetRegions& regions, const CellTable& t) {
   std::vector<int> cells_in_row(size_t(t.box.height()), 0);
   for (int cell : t.cells) {
     const PixelBox& b = regions.areas[cell].box;
     for (int y = b.y0; y <= b.y1; ++y) ++cells_in_row[size_t(y - t.box.y0)];
   }
-  for (int y = t.box.y1 - tallest; y <= t.box.y1; ++y) {
-    if (cells_in_row[size_t(y - t.box.y0)] != 0) continue;
-    CellTable foot;
-    for (int cell : t.cells)
-      if (regions.areas[cell].box.y0 > y) add_cell(regions, foot, cell);
-    return foot;
-  }
-  return t;
+  std::vector<int> lines;
+  for (int y = t.box.y0; y <= t.box.y1; ++y)
+    if (cells_in_row[size_t(y - t.box.y0)] == 0 &&
+        (y == t.box.y0 || cells_in_row[size_t(y - 1 - t.box.y0)] != 0))
+      lines.push_back(y);
+  return lines;
 }
 
-// The rows of a block that long lines part from it (a band's lines run the sheet's width),
-// stacked on it within a title block's height.
+bool same_spacing(int a, int b, int slack) { return std::abs(a - b) <= std::max(slack, a / 5); }
+
+// A table at the foot of the sheet taller than a title block is a block with tables stacked on
+// it (a parts list, a specification). The block lies below the last of the list's evenly
+// spaced rows, or else below the highest line across the table within a block's height.
+CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, int slack) {
+  if (t.box.height() <= tallest) return t;
+  const std::vector<int> lines = lines_across(regions, t);
+  const int lowest_top = t.box.y1 - tallest;
+  std::optional<int> cut;
+  for (size_t k = 2; k < lines.size(); ++k) {
+    if (lines[k] < lowest_top) continue;
+    const int gap = lines[k] - lines[k - 1], before = lines[k - 1] - lines[k - 2];
+    const bool ends_rows =
+        same_spacing(gap, before, slack) &&
+        (k + 1 == lines.size() || !same_spacing(lines[k + 1] - lines[k], gap, slack));
+    if (ends_rows) {
+      cut = lines[k];
+      break;
+    }
+  }
+  if (!cut)
+    for (int y : lines)
+      if (y >= lowest_top) {
+        cut = y;
+        break;
+      }
+  if (!cut) return t;
+  CellTable foot;
+  for (int cell : t.cells)
+    if (regions.areas[cell].box.y0 > *cut) add_cell(regions, foot, cell);
+  return foot;
+}
+
+// The rows of a block or band that long lines part from it (a band's lines run the sheet's
+// width; a dimension line may run on into a band's rule), stacked on it or hung below it with
+// the same width. A block at the foot grows only upwards, within a title block's height.
 void add_stacked_rows(const Sheet& s, std::vector<CellTable>& tables, std::vector<bool>& taken,
-                      CellTable& block, int step, int tallest) {
+                      CellTable& block, int step, std::optional<int> tallest) {
   const int gap = px(s.raster, kThinLine) + 2;
   for (bool grew = true; grew;) {
     grew = false;
     for (size_t i = 0; i < tables.size(); ++i) {
       const CellTable& t = tables[i];
-      if (taken[i] || in_zone_border(s, t.box)) continue;
-      const int below = block.box.y0 - t.box.y1;
-      if (below < 0 || below > gap || std::abs(t.box.x0 - block.box.x0) > step ||
-          std::abs(t.box.x1 - block.box.x1) > step || block.box.y1 - t.box.y0 > tallest)
+      if (taken[i] || std::abs(t.box.x0 - block.box.x0) > step ||
+          std::abs(t.box.x1 - block.box.x1) > step)
         continue;
+      const int above = block.box.y0 - t.box.y1, below = t.box.y0 - block.box.y1;
+      const bool stacked =
+          above >= 0 && above <= gap && (!tallest || block.box.y1 - t.box.y0 <= *tallest);
+      const bool hung = !tallest && below >= 0 && below <= gap;
+      if (!stacked && !hung) continue;
       for (int cell : t.cells) add_cell(s.regions, block, cell);
       taken[i] = grew = true;
     }
@@ -297,12 +345,16 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
   if (raster.width < 16 || raster.height < 16) return {};
   const RuledLines lines = find_ruled_lines(raster, std::max(6, px(raster, kShortestLine)));
   const long sheet_pixels = long(raster.width) * raster.height;
-  const SheetRegions regions =
-      find_sheet_regions(raster, lines, long(kDrawingShare * double(sheet_pixels)),
-                         std::max(4, px(raster, kThinLine)));
+  SheetRegions regions =
+      find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
   if (!regions.has_drawing()) return {};
   Sheet sheet{raster, regions, outer_box(regions), 0};
   sheet.zone_border = zone_border_depth(raster, regions, sheet.outer);
+  sheet.framed = std::none_of(regions.areas.begin(), regions.areas.end(),
+                              [](const SheetArea& a) { return a.drawing && a.on_border; });
+  const int thin = std::max(4, px(raster, kThinLine));
+  if (sheet.zone_border > 0) mark_margin(regions, sheet.outer, sheet.zone_border + thin / 2);
+  group_into_tables(regions, lines, thin);
 
   const int step = std::max(2, int(kStep * std::max(raster.width, raster.height)));
   // Past the cells' own edges, over the table's outer line.
@@ -315,20 +367,19 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
     const Stand stand = identity_table(sheet, tables[i]);
     if (stand == Stand::No) continue;
     taken[i] = true;
-    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest) : tables[i]);
+    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest, pad)
+                                                : tables[i]);
   }
-  for (CellTable& t : found_tables)
-    if (identity_table(sheet, t) == Stand::Foot)
-      add_stacked_rows(sheet, tables, taken, t, step, tallest);
+  for (CellTable& t : found_tables) {
+    const Stand stand = identity_table(sheet, t);
+    if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
+    if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
+  }
   std::vector<PixelBox> boxes;
   for (const CellTable& t : found_tables)
     if (!t.cells.empty())
       for (const PixelBox& b : outline(regions, t, step, pad)) boxes.push_back(b);
-  const bool block_at_foot =
-      std::any_of(found_tables.begin(), found_tables.end(), [&](const CellTable& t) {
-        return !t.cells.empty() && identity_table(sheet, t) == Stand::Foot;
-      });
-  if (!block_at_foot)
+  if (boxes.empty())
     if (const auto band = open_foot_band(raster, lines))
       boxes.push_back({band->x0 - pad, band->y0 - pad, band->x1 + pad, band->y1 + pad});
   merge_close(boxes, step);
