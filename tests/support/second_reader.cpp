@@ -177,13 +177,26 @@ Raster pdftoppm(const std::string& pdf, int page, int dpi, PageArea area, Annota
   return r;
 }
 
-GreyRaster pdftoppm_grey(const std::string& pdf, int page, int dpi, PageArea area) {
+namespace {
+
+GreyRaster grey_render(const std::string& pdf, int page, const std::string& size_option,
+                       PageArea area) {
   GreyRaster r;
-  r.grey = netpbm_pixels("pdftoppm -gray -r " + std::to_string(dpi) + page_range(page) +
+  r.grey = netpbm_pixels("pdftoppm -gray " + size_option + page_range(page) +
                              (area == PageArea::crop_box ? " -cropbox " : " ") + shell_quote(pdf) +
                              " 2>/dev/null",
                          "P5", 1, r.width, r.height);
   return r;
+}
+
+}  // namespace
+
+GreyRaster pdftoppm_grey(const std::string& pdf, int page, int dpi, PageArea area) {
+  return grey_render(pdf, page, "-r " + std::to_string(dpi), area);
+}
+
+GreyRaster pdftoppm_grey_scaled(const std::string& pdf, int page, int long_side) {
+  return grey_render(pdf, page, "-scale-to " + std::to_string(long_side), PageArea::crop_box);
 }
 
 int pdfinfo_pages(const std::string& pdf) {

@@ -69,6 +69,9 @@ struct GreyRaster {
   std::string grey;  // rows top to bottom, one byte a pixel
 };
 GreyRaster pdftoppm_grey(const std::string& pdf, int page, int dpi, PageArea area);
+// The same at the size whose longer side is long_side pixels, whatever the sheet's size; the
+// crop box, as viewers show it.
+GreyRaster pdftoppm_grey_scaled(const std::string& pdf, int page, int long_side);
 
 // Number of pages pdfinfo reports; 0 when it cannot read the file.
 int pdfinfo_pages(const std::string& pdf);
