@@ -27,7 +27,7 @@ void add_hits(TermHits& hits, const std::string& term, int n);
 struct PagePlan {
   explicit PagePlan(const PageGeometry& geometry) : marks(geometry) {}
 
-  PageMarks marks;                  // the strip, the terms, the file's own Redact annotations
+  PageMarks marks;                   // the strip, the terms, the file's own Redact annotations
   std::vector<fz_rect> strip_boxes;  // page space; several where a title block is stepped
   fz_rect label_box{};               // page space: the largest strip box
   float label_across = 0;            // the label box's visible short side, which sets its size

@@ -7,8 +7,8 @@ namespace redact {
 
 struct StripMode {
   enum Kind { None, Auto, Fixed, Block } kind = None;
-  double fraction = 0;     // for Fixed
-  std::string mode_text;   // for Fixed: the text exactly as passed
+  double fraction = 0;    // for Fixed
+  std::string mode_text;  // for Fixed: the text exactly as passed
 };
 
 // "auto", "block", "none" (or absent), or a decimal number. Throws StripModeError otherwise.

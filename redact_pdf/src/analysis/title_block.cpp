@@ -36,16 +36,22 @@ constexpr double kBlockHeight = 0.5;
 constexpr double kHeadBoxWidth = 0.25;
 constexpr double kHeadBoxHeight = 0.08;
 // A title block at a sheet's foot is no taller than this, or this share of the sheet.
-constexpr float kTallestBlock = 80 * kMillimetre;
+constexpr float kTallestBlock = 60 * kMillimetre;
 constexpr double kTallestShare = 0.12;
 constexpr int kMostRectangles = 3;
+constexpr float kBorderGap = 1.5f * kMillimetre;  // between the lines of a double border
 // An open band at the foot: below a clear gap, lettering across much of the sheet.
 constexpr double kFootBandGap = 0.012;
 constexpr double kFootBandLeast = 0.01;
 constexpr double kFootReach = 0.08;  // the band's lettering reaches this near the sheet's foot
 constexpr double kFootBandMost = 0.12;
 constexpr double kFootBandWidth = 0.35;
-constexpr double kClearRow = 0.01;  // of the width: a row with no more lettering is clear
+constexpr double kClearRow = 0.01;
+constexpr int kLetteringRounds = 3;
+constexpr double kWordGap =
+    2.5;  // of the letters' height: words further apart are two inscriptions
+constexpr double kLetteringTallest = 0.1;  // of the height: a word or a logo, not a drawing  // of
+                                           // the width: a row with no more lettering is clear
 constexpr double kMergeWaste = 0.04;
 constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
 
@@ -153,6 +159,18 @@ std::vector<int> lines_across(const SheetRegions& regions, const CellTable& t) {
   return lines;
 }
 
+// Whether what stands on the line at y is as wide as what lies below it: a narrower table on
+// a block is a step of the block (its revisions), a table as wide is stacked on it.
+bool as_wide_above(const SheetRegions& regions, const CellTable& t, int y, int slack) {
+  PixelBox above{1 << 30, 1 << 30, -1, -1}, below{1 << 30, 1 << 30, -1, -1};
+  for (int cell : t.cells) {
+    const PixelBox& b = regions.areas[cell].box;
+    (b.y0 > y ? below : above).add(b);
+  }
+  // Tables on a corner block stand against the frame on the right: their left edges tell.
+  return above.x1 >= above.x0 && below.x1 >= below.x0 && std::abs(above.x0 - below.x0) <= slack;
+}
+
 bool same_spacing(int a, int b, int slack) { return std::abs(a - b) <= std::max(slack, a / 5); }
 
 // A table at the foot of the sheet taller than a title block is a block with tables stacked on
@@ -169,14 +187,14 @@ CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, 
     const bool ends_rows =
         same_spacing(gap, before, slack) &&
         (k + 1 == lines.size() || !same_spacing(lines[k + 1] - lines[k], gap, slack));
-    if (ends_rows) {
+    if (ends_rows && as_wide_above(regions, t, lines[k], slack)) {
       cut = lines[k];
       break;
     }
   }
   if (!cut)
     for (int y : lines)
-      if (y >= lowest_top) {
+      if (y >= lowest_top && as_wide_above(regions, t, y, slack)) {
         cut = y;
         break;
       }
@@ -297,6 +315,42 @@ std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& l
   return band;
 }
 
+// Words and lines of lettering as boxes: lettering pixels within `join` of each other are one.
+std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& lines, int join) {
+  const int gw = (r.width + join - 1) / join, gh = (r.height + join - 1) / join;
+  std::vector<PixelBox> cell_box(size_t(gw) * gh, PixelBox{1 << 30, 1 << 30, -1, -1});
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x)
+      if (lettering(r, lines, x, y)) cell_box[size_t(y / join) * gw + x / join].add(x, y);
+  std::vector<bool> seen(cell_box.size(), false);
+  std::vector<PixelBox> blobs;
+  std::vector<size_t> stack;
+  for (size_t start = 0; start < cell_box.size(); ++start) {
+    if (seen[start] || cell_box[start].x1 < 0) continue;
+    PixelBox blob = cell_box[start];
+    seen[start] = true;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const size_t i = stack.back();
+      stack.pop_back();
+      blob.add(cell_box[i]);
+      const int gx = int(i % gw), gy = int(i / gw);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = gx + dx, ny = gy + dy;
+          if (nx < 0 || ny < 0 || nx >= gw || ny >= gh) continue;
+          const size_t j = size_t(ny) * gw + nx;
+          if (!seen[j] && cell_box[j].x1 >= 0) {
+            seen[j] = true;
+            stack.push_back(j);
+          }
+        }
+    }
+    blobs.push_back(blob);
+  }
+  return blobs;
+}
+
 long overlap(const PixelBox& a, const PixelBox& b) {
   const int w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
   const int h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
@@ -332,6 +386,87 @@ void merge_close(std::vector<PixelBox>& boxes, int sliver) {
   }
 }
 
+// A band across the foot often only underlines its lettering: the project's name, the sheet's
+// number and the firm's address stand on its rules and over them. Lettering that touches a band
+// belongs to it, and so does lettering that touches that.
+void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
+                            std::vector<PixelBox>& boxes, int pad) {
+  std::vector<size_t> reaching;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i].width() >= kBandLength * r.width) reaching.push_back(i);
+  if (reaching.empty()) return;
+  std::vector<PixelBox> blobs = lettering_blobs(r, lines, std::max(2, pad / 2));
+  std::vector<bool> taken(blobs.size(), false);
+  const size_t first_added = boxes.size();
+  for (int round = 0; round < kLetteringRounds && !reaching.empty(); ++round) {
+    std::vector<size_t> added;
+    for (size_t b = 0; b < blobs.size(); ++b) {
+      if (taken[b] || blobs[b].height() > kLetteringTallest * r.height) continue;
+      for (size_t i : reaching)
+        if (touching(boxes[i], blobs[b]) && blobs[b].y0 < boxes[i].y0) {
+          taken[b] = true;
+          const PixelBox& l = blobs[b];
+          boxes.push_back({l.x0 - pad, l.y0 - pad, l.x1 + pad, std::max(l.y1 + pad, boxes[i].y0)});
+          added.push_back(boxes.size() - 1);
+          break;
+        }
+    }
+    reaching = added;
+  }
+  // The words of one inscription are covered as one.
+  std::vector<PixelBox> lettering(boxes.begin() + long(first_added), boxes.end());
+  boxes.resize(first_added);
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t a = 0; a < lettering.size() && !joined; ++a)
+      for (size_t b = a + 1; b < lettering.size() && !joined; ++b) {
+        const int word_gap = int(kWordGap * std::max(lettering[a].height(), lettering[b].height()));
+        PixelBox grown = lettering[a];
+        grown.x0 -= word_gap;
+        grown.x1 += word_gap;
+        if (!touching(grown, lettering[b])) continue;
+        lettering[a].add(lettering[b]);
+        lettering.erase(lettering.begin() + long(b));
+        joined = true;
+      }
+  }
+  boxes.insert(boxes.end(), lettering.begin(), lettering.end());
+}
+
+// How many of the pixels from `from` to `to` along a row (across) or a column are ruled.
+int ruled_along(const RuledLines& lines, bool across, int at, int from, int to) {
+  int n = 0;
+  for (int i = from; i <= to; ++i) n += (across ? lines.at(i, at) : lines.at(at, i)) != 0;
+  return n;
+}
+
+// Moves each side of a box out over the rules that border it, so that a block's double border
+// is covered whole, not cut between its two lines. The box reaches `pad` past its cells; rules
+// further out than `gap` from the last one (the sheet's trimming line beyond a margin) stay.
+void take_border_rules(const RuledLines& lines, PixelBox& b, int pad, int gap) {
+  const auto ruled_row = [&](int y) {
+    return y >= 0 && y < lines.height && 2 * ruled_along(lines, true, y, b.x0, b.x1) >= b.width();
+  };
+  const auto ruled_column = [&](int x) {
+    return x >= 0 && x < lines.width && 2 * ruled_along(lines, false, x, b.y0, b.y1) >= b.height();
+  };
+  const auto reach_out = [&](int& side, int dir, const auto& ruled) {
+    const int cell_edge = side - dir * pad;
+    int last = 0;
+    for (int d = 1; d <= last + gap; ++d)
+      if (ruled(cell_edge + dir * d)) last = d;
+    side = dir > 0 ? std::max(side, cell_edge + last + 1) : std::min(side, cell_edge - last - 1);
+  };
+  reach_out(b.x0, -1, ruled_column);
+  reach_out(b.x1, 1, ruled_column);
+  reach_out(b.y0, -1, ruled_row);
+  reach_out(b.y1, 1, ruled_row);
+  b.x0 = std::max(0, b.x0);
+  b.y0 = std::max(0, b.y0);
+  b.x1 = std::min(lines.width - 1, b.x1);
+  b.y1 = std::min(lines.height - 1, b.y1);
+}
+
 fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
   const auto at = [&](int v) { return float(v) / r.scale; };
   return fz_make_rect(std::max(0.0f, at(b.x0)), std::max(0.0f, at(b.y0)), std::min(W, at(b.x1 + 1)),
@@ -358,7 +493,7 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
 
   const int step = std::max(2, int(kStep * std::max(raster.width, raster.height)));
   // Past the cells' own edges, over the table's outer line.
-  const int pad = std::max(2, px(raster, kThinLine) / 2 + 1);
+  const int pad = thin;
   const int tallest = std::max(px(raster, kTallestBlock), int(kTallestShare * raster.height));
   std::vector<CellTable> tables = regions.tables;
   std::vector<bool> taken(tables.size(), false);
@@ -367,7 +502,7 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
     const Stand stand = identity_table(sheet, tables[i]);
     if (stand == Stand::No) continue;
     taken[i] = true;
-    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest, pad)
+    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest, step)
                                                 : tables[i]);
   }
   for (CellTable& t : found_tables) {
@@ -379,9 +514,11 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
   for (const CellTable& t : found_tables)
     if (!t.cells.empty())
       for (const PixelBox& b : outline(regions, t, step, pad)) boxes.push_back(b);
+  add_lettering_on_bands(raster, lines, boxes, pad);
   if (boxes.empty())
     if (const auto band = open_foot_band(raster, lines))
       boxes.push_back({band->x0 - pad, band->y0 - pad, band->x1 + pad, band->y1 + pad});
+  for (PixelBox& b : boxes) take_border_rules(lines, b, pad, std::max(2, px(raster, kBorderGap)));
   merge_close(boxes, step);
   std::vector<fz_rect> found;
   for (const PixelBox& b : boxes) found.push_back(to_visible(raster, b, g.W, g.H));
