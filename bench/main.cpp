@@ -28,6 +28,7 @@
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/redact.h"
 #include "synthetic_sheets.h"
+#include "title_blocks.h"
 #include "worker_cost.h"
 
 #ifndef _WIN32
@@ -47,8 +48,9 @@ struct Settings {
   bool workers = true;
   int worker_files = 50;
   bool file_threads = true;
-  bool text_only = true;  // the rows of the text-only engine
-  bool ocr = true;        // the OCR section
+  bool text_only = true;     // the rows of the text-only engine
+  bool ocr = true;           // the OCR section
+  bool title_blocks = true;  // the strip modes against the title block truth
   int ocr_set_pages = 16;
   int ocr_repeats = 2;  // readings take seconds: fewer runs than the text-only rows
   std::string only;     // run only inputs whose name contains this
@@ -135,6 +137,9 @@ class Bench {
     fs::create_directories(settings_.work / "inputs");
     std::cout << bench::machine_summary() << "\n";
     if (settings_.text_only) text_only(inputs());
+    if (settings_.title_blocks && !settings_.corpus.empty() && fs::is_directory(settings_.corpus))
+      bench::title_blocks(library_, settings_.corpus.parent_path(), settings_.work, settings_.only,
+                          settings_.repeats);
     if (settings_.ocr) ocr();
   }
 
@@ -388,9 +393,15 @@ Settings parse(int argc, char** argv) {
       s.only = value();
     else if (a == "--no-ocr")
       s.ocr = false;
-    else if (a == "--ocr-only")
+    else if (a == "--ocr-only") {
       s.text_only = false;
-    else if (a == "--ocr-repeat")
+      s.title_blocks = false;
+    } else if (a == "--no-title-blocks") {
+      s.title_blocks = false;
+    } else if (a == "--title-blocks-only") {
+      s.text_only = false;
+      s.ocr = false;
+    } else if (a == "--ocr-repeat")
       s.ocr_repeats = std::max(1, std::stoi(value()));
     else if (a == "--ocr-set-pages")
       s.ocr_set_pages = std::max(1, std::stoi(value()));
@@ -399,7 +410,8 @@ Settings parse(int argc, char** argv) {
           "unknown argument " + a +
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
           "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
-          "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N)");
+          "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N, "
+          "--no-title-blocks, --title-blocks-only)");
   }
   return s;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds in Release, and runs the benchmark; prints its table.
 # Arguments go to inkveil_bench (--repeat N, --no-corpus, --no-jobs, --only TEXT, --ocr-only,
-# --no-ocr, ...).
+# --no-ocr, --title-blocks-only, --no-title-blocks, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
