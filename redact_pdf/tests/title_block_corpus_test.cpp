@@ -35,6 +35,10 @@ TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   }
   std::cout << "block: " << fixture::totals_line(run.totals) << std::endl;
   EXPECT_EQ(run.pages.size(), truth.size());
+  // Where the rule stands today (bench/RESULTS.md, "Title blocks"): a change that covers fewer
+  // title blocks, or takes more of the drawings, fails here and is seen in review.
+  EXPECT_GE(run.totals.title_block_covered, 36);
+  EXPECT_LE(run.totals.losing_ink, 16);
 
   for (const std::string& copy : run.copies) {
     std::string report;
