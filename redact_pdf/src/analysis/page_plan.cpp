@@ -9,6 +9,7 @@
 #include "page_analysis.h"
 #include "page_reading.h"
 #include "page_text.h"
+#include "redact_pdf/errors.h"
 #include "term_prefilter.h"
 #include "title_block.h"
 
@@ -55,7 +56,12 @@ std::string block_description(const PageGeometry& g, const std::vector<fz_rect>&
 
 PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analysis) {
   const PageGeometry& g = analysis.geometry;
-  std::vector<fz_rect> found = find_title_blocks(ctx, page, g);
+  std::vector<fz_rect> found;
+  try {
+    found = find_title_blocks(ctx, page, g);
+  } catch (const PdfError&) {
+    // A page that cannot be pictured falls back like one with no title block.
+  }
   if (found.empty()) {
     PageStrip s = auto_strip(analysis);
     s.description = "block " + s.description;

@@ -1,0 +1,204 @@
+#include "block_tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sheet_units.h"
+
+namespace redact {
+
+namespace {
+
+constexpr float kZoneBorderMost = 20 * kMillimetre;
+constexpr float kZoneBorderLeast = 1 * kMillimetre;
+constexpr double kTouching = 0.015;  // of the sheet's side: a table touches an edge
+constexpr double kLeastFill = 0.5;   // a table's cells fill its box at least this much
+constexpr double kLeastContent = 0.002;
+constexpr size_t kManyCells = 12;
+constexpr double kBandDepth = 0.2;  // a band is narrow across its edge
+constexpr double kBandLeastDepth = 0.02;
+constexpr double kMarginColumnLeast = 0.03;  // of the height
+constexpr double kMarginColumnMost = 0.75;
+constexpr double kMarginColumnFoot = 0.5;          // its boxes stand in the lower half
+constexpr float kWidestMargin = 25 * kMillimetre;  // a binding margin is 20 mm
+constexpr double kBlockWidth = 0.75;               // a block in a corner is smaller than that
+constexpr double kBlockHeight = 0.5;
+constexpr double kHeadBoxWidth = 0.25;
+constexpr double kHeadBoxHeight = 0.08;
+
+PixelBox outer_box(const SheetRegions& regions) {
+  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  for (const SheetArea& a : regions.areas)
+    if (!a.on_border) box.add(a.box);
+  return box;
+}
+
+// A zone border is a ring of cells between the sheet's outer line and its frame; its depth
+// shows above the drawing, where no title block stands.
+int zone_border_depth(const SheetRaster& r, const SheetRegions& regions, const PixelBox& outer) {
+  const int gap = regions.drawing.y0 - outer.y0;
+  return gap >= pixels(r, kZoneBorderLeast) && gap <= pixels(r, kZoneBorderMost) ? gap : 0;
+}
+
+struct Placement {
+  bool right, bottom, left, top;
+};
+
+// Where a table stands against the frame (inside the zone border, where there is one).
+Placement placement(const SheetLayout& s, const PixelBox& b) {
+  const PixelBox& o = s.outer;
+  const int z = s.zone_border;
+  const int tx = int(kTouching * s.raster.width) + pixels(s.raster, kThinLine);
+  const int ty = int(kTouching * s.raster.height) + pixels(s.raster, kThinLine);
+  return {b.x1 >= o.x1 - z - tx, b.y1 >= o.y1 - z - ty, b.x0 <= o.x0 + z + tx,
+          b.y0 <= o.y0 + z + ty};
+}
+
+// A column of boxes in the margin beside the frame, in its lower half (approvals, signatures,
+// archive numbers); a zone border's ring runs the whole height.
+bool margin_column(const SheetLayout& s, const CellTable& t) {
+  const PixelBox& d = s.regions.drawing;
+  return s.framed && t.box.x1 <= d.x0 + pixels(s.raster, kThinLine) &&
+         t.box.x1 <= s.outer.x0 + pixels(s.raster, kWidestMargin) &&
+         (t.content > 0 || t.cells.size() >= 3) &&
+         t.box.y1 >= kMarginColumnFoot * s.raster.height &&
+         t.box.height() >= kMarginColumnLeast * s.raster.height &&
+         t.box.height() <= kMarginColumnMost * s.raster.height;
+}
+
+}  // namespace
+
+SheetLayout read_layout(const SheetRaster& raster, SheetRegions& regions) {
+  SheetLayout layout{raster, regions, outer_box(regions), 0};
+  layout.zone_border = zone_border_depth(raster, regions, layout.outer);
+  layout.framed = std::none_of(regions.areas.begin(), regions.areas.end(),
+                               [](const SheetArea& a) { return a.drawing && a.on_border; });
+  const int thin = std::max(4, pixels(raster, kThinLine));
+  if (layout.zone_border > 0) mark_margin(regions, layout.outer, layout.zone_border + thin / 2);
+  return layout;
+}
+
+Stand identity_table(const SheetLayout& s, const CellTable& t) {
+  if (margin_column(s, t)) return Stand::Elsewhere;
+  if (t.cells.size() < 2) return Stand::No;
+  if (double(t.pixels) < kLeastFill * double(t.box.area())) return Stand::No;
+  // An unfilled template still has a title block's many cells.
+  if (double(t.content) < kLeastContent * double(t.pixels) && t.cells.size() < kManyCells)
+    return Stand::No;
+  const Placement at = placement(s, t.box);
+  const double wide = double(t.box.width()) / s.raster.width;
+  const double tall = double(t.box.height()) / s.raster.height;
+  // A band stands where title blocks do; one down the edge is deeper than a zone border.
+  const bool band_across = wide >= kBandLength && tall <= kBandDepth && at.bottom;
+  const bool band_down =
+      tall >= kBandLength && wide <= kBandDepth && wide >= kBandLeastDepth && at.right;
+  // Title blocks stand at the foot of a sheet; at its head only a small box does (a copy of
+  // the drawing number, a stamp), not the tables of data that often sit there.
+  const bool at_foot = at.bottom && wide <= kBlockWidth && tall <= kBlockHeight;
+  const bool at_head = at.top && wide <= kHeadBoxWidth && tall <= kHeadBoxHeight;
+  const bool in_corner = (at.right || at.left) && (at_foot || at_head);
+  if (band_down) return Stand::Band;
+  // Parts lists and specifications are stacked on the block in the bottom-right corner.
+  if ((band_across || in_corner) && at.bottom && at.right) return Stand::Foot;
+  return band_across || in_corner ? Stand::Elsewhere : Stand::No;
+}
+
+namespace {
+
+void add_cell(const SheetRegions& regions, CellTable& t, int cell) {
+  const SheetArea& a = regions.areas[cell];
+  t.cells.push_back(cell);
+  t.box.add(a.box);
+  t.pixels += a.pixels;
+  t.content += a.content;
+}
+
+// The lines that cross the whole table: rows where no cell is, one position per line.
+std::vector<int> lines_across(const SheetRegions& regions, const CellTable& t) {
+  std::vector<int> cells_in_row(size_t(t.box.height()), 0);
+  for (int cell : t.cells) {
+    const PixelBox& b = regions.areas[cell].box;
+    for (int y = b.y0; y <= b.y1; ++y) ++cells_in_row[size_t(y - t.box.y0)];
+  }
+  std::vector<int> lines;
+  for (int y = t.box.y0; y <= t.box.y1; ++y)
+    if (cells_in_row[size_t(y - t.box.y0)] == 0 &&
+        (y == t.box.y0 || cells_in_row[size_t(y - 1 - t.box.y0)] != 0))
+      lines.push_back(y);
+  return lines;
+}
+
+// Whether what stands on the line at y is as wide as what lies below it: a narrower table on
+// a block is a step of the block (its revisions), a table as wide is stacked on it.
+bool as_wide_above(const SheetRegions& regions, const CellTable& t, int y, int slack) {
+  PixelBox above{1 << 30, 1 << 30, -1, -1}, below{1 << 30, 1 << 30, -1, -1};
+  for (int cell : t.cells) {
+    const PixelBox& b = regions.areas[cell].box;
+    (b.y0 > y ? below : above).add(b);
+  }
+  // Tables on a corner block stand against the frame on the right: their left edges tell.
+  return above.x1 >= above.x0 && below.x1 >= below.x0 && std::abs(above.x0 - below.x0) <= slack;
+}
+
+bool same_spacing(int a, int b, int slack) { return std::abs(a - b) <= std::max(slack, a / 5); }
+
+}  // namespace
+
+// A table at the foot of the sheet taller than a title block is a block with tables stacked on
+// it (a parts list, a specification). The block lies below the last of the list's evenly
+// spaced rows, or else below the highest line across the table within a block's height.
+CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, int slack) {
+  if (t.box.height() <= tallest) return t;
+  const std::vector<int> lines = lines_across(regions, t);
+  const int lowest_top = t.box.y1 - tallest;
+  std::optional<int> cut;
+  for (size_t k = 2; k < lines.size(); ++k) {
+    if (lines[k] < lowest_top) continue;
+    const int gap = lines[k] - lines[k - 1], before = lines[k - 1] - lines[k - 2];
+    const bool ends_rows =
+        same_spacing(gap, before, slack) &&
+        (k + 1 == lines.size() || !same_spacing(lines[k + 1] - lines[k], gap, slack));
+    if (ends_rows && as_wide_above(regions, t, lines[k], slack)) {
+      cut = lines[k];
+      break;
+    }
+  }
+  if (!cut)
+    for (int y : lines)
+      if (y >= lowest_top && as_wide_above(regions, t, y, slack)) {
+        cut = y;
+        break;
+      }
+  if (!cut) return t;
+  CellTable foot;
+  for (int cell : t.cells)
+    if (regions.areas[cell].box.y0 > *cut) add_cell(regions, foot, cell);
+  return foot;
+}
+
+// The rows of a block or band that long lines part from it (a band's lines run the sheet's
+// width; a dimension line may run on into a band's rule), stacked on it or hung below it with
+// the same width. A block at the foot grows only upwards, within a title block's height.
+void add_stacked_rows(const SheetLayout& s, std::vector<CellTable>& tables,
+                      std::vector<bool>& taken, CellTable& block, int step,
+                      std::optional<int> tallest) {
+  const int gap = pixels(s.raster, kThinLine) + 2;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < tables.size(); ++i) {
+      const CellTable& t = tables[i];
+      if (taken[i] || std::abs(t.box.x0 - block.box.x0) > step ||
+          std::abs(t.box.x1 - block.box.x1) > step)
+        continue;
+      const int above = block.box.y0 - t.box.y1, below = t.box.y0 - block.box.y1;
+      const bool stacked =
+          above >= 0 && above <= gap && (!tallest || block.box.y1 - t.box.y0 <= *tallest);
+      const bool hung = !tallest && below >= 0 && below <= gap;
+      if (!stacked && !hung) continue;
+      for (int cell : t.cells) add_cell(s.regions, block, cell);
+      taken[i] = grew = true;
+    }
+  }
+}
+
+}  // namespace redact

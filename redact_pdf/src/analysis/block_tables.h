@@ -1,0 +1,40 @@
+#pragma once
+// Which tables of a sheet's cells are its title block and identity boxes, judged by where they
+// stand against the frame, their cells and what the cells hold.
+#include <optional>
+#include <vector>
+
+#include "sheet_raster.h"
+#include "sheet_regions.h"
+
+namespace redact {
+
+struct SheetLayout {
+  const SheetRaster& raster;
+  const SheetRegions& regions;
+  PixelBox outer;  // everything inside the sheet's outermost line
+  int zone_border = 0;
+  bool framed = false;  // a line runs round the drawing
+};
+
+// The frame around the drawing, and the zone border's depth where there is one. Marks the
+// regions' margin cells.
+SheetLayout read_layout(const SheetRaster& raster, SheetRegions& regions);
+
+// Where an identity table stands: in the bottom-right corner or across the foot, as a band
+// down the right edge, or elsewhere (another corner, the margin).
+enum class Stand { No, Foot, Band, Elsewhere };
+
+Stand identity_table(const SheetLayout& s, const CellTable& t);
+
+// A table in the bottom-right corner taller than `tallest` is a block with tables stacked on it
+// (a parts list, a specification): only the block is kept. slack: the width of a step.
+CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, int slack);
+
+// Joins to block the tables stacked on it (within tallest of its foot), or with no tallest
+// those stacked on it or hung below it, of the same width: rows parted from it by a long line.
+void add_stacked_rows(const SheetLayout& s, std::vector<CellTable>& tables,
+                      std::vector<bool>& taken, CellTable& block, int step,
+                      std::optional<int> tallest);
+
+}  // namespace redact
