@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grey_image.h"
 #include "redact_pdf/mupdf/guard.h"
-#include "redact_pdf/mupdf/owned.h"
 
 namespace redact {
 
@@ -53,28 +53,12 @@ SheetRaster render_sheet(fz_context* ctx, pdf_page* page) {
       fz_concat(fz_translate(-bounds.x0, -bounds.y0), fz_scale(raster.scale, raster.scale));
   const fz_irect box = fz_round_rect(fz_transform_rect(bounds, ctm));
   CoarseRendering coarse(ctx);
-  mupdf::Pixmap pixmap(ctx, mupdf::guarded(ctx, [&] {
-                         return fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), box, nullptr, 0);
-                       }));
-  fz_pixmap* pix = pixmap.get();
-  mupdf::guarded(ctx, [&] {
-    fz_clear_pixmap_with_value(ctx, pix, 255);
-    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-    fz_try(ctx) {
-      pdf_run_page_contents(ctx, page, dev, ctm, nullptr);
-      fz_close_device(ctx, dev);
-    }
-    fz_always(ctx) fz_drop_device(ctx, dev);
-    fz_catch(ctx) fz_rethrow(ctx);
-  });
-  raster.width = fz_pixmap_width(ctx, pix);
-  raster.height = fz_pixmap_height(ctx, pix);
-  const unsigned char* samples = fz_pixmap_samples(ctx, pix);
-  const long stride = static_cast<long>(fz_pixmap_stride(ctx, pix));
-  raster.ink.resize(static_cast<size_t>(raster.width) * raster.height);
-  for (int y = 0; y < raster.height; ++y)
-    for (int x = 0; x < raster.width; ++x)
-      raster.ink[static_cast<size_t>(y) * raster.width + x] = samples[y * stride + x] < kPaper;
+  const GreyImage grey = render_grey(
+      ctx, box, [&](fz_device* dev) { pdf_run_page_contents(ctx, page, dev, ctm, nullptr); });
+  raster.width = grey.width;
+  raster.height = grey.height;
+  raster.ink.resize(grey.pixels.size());
+  for (size_t i = 0; i < grey.pixels.size(); ++i) raster.ink[i] = grey.pixels[i] < kPaper;
   return raster;
 }
 

@@ -47,30 +47,9 @@ void whiten(GreyImage& image, fz_irect tile, const std::vector<fz_rect>& blank, 
 }
 
 GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale) {
-  mupdf::Pixmap pixmap(ctx, mupdf::guarded(ctx, [&] {
-                         return fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), box, nullptr, 0);
-                       }));
-  fz_pixmap* pix = pixmap.get();
-  mupdf::guarded(ctx, [&] {
-    fz_clear_pixmap_with_value(ctx, pix, 255);
-    fz_device* dev = fz_new_draw_device(ctx, fz_identity, pix);
-    fz_try(ctx) {
-      fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
-      fz_close_device(ctx, dev);
-    }
-    fz_always(ctx) fz_drop_device(ctx, dev);
-    fz_catch(ctx) fz_rethrow(ctx);
+  return render_grey(ctx, box, [&](fz_device* dev) {
+    fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
   });
-  GreyImage image;
-  image.width = fz_pixmap_width(ctx, pix);
-  image.height = fz_pixmap_height(ctx, pix);
-  const unsigned char* samples = fz_pixmap_samples(ctx, pix);
-  const long stride = static_cast<long>(fz_pixmap_stride(ctx, pix));
-  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-  for (int y = 0; y < image.height; ++y)
-    std::copy_n(samples + y * stride, image.width,
-                image.pixels.begin() + static_cast<long>(y) * image.width);
-  return image;
 }
 
 fz_matrix turned_to_tile(int tile_height) {
