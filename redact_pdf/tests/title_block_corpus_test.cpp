@@ -3,6 +3,7 @@
 // strip took), then the totals the rule is judged by.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -19,10 +20,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef INKVEIL_SANITIZED
+// Ten times slower under the sanitizers: the small files only (vector sheets and scans, several
+// pages on the file's threads), and no floors, which hold for the whole truth.
+constexpr bool kWholeTruth = false;
+#else
+constexpr bool kWholeTruth = true;
+#endif
+constexpr std::uintmax_t kSanitizedFileBytes = 400'000;
+
+std::vector<fixture::PageTruth> pages_to_score() {
+  std::vector<fixture::PageTruth> truth =
+      fixture::read_title_block_truth(fixture::title_block_truth_path());
+  if (kWholeTruth) return truth;
+  std::erase_if(truth, [](const fixture::PageTruth& page) {
+    return fs::file_size(fs::path(INKVEIL_CORPUS_DIR) / page.file) > kSanitizedFileBytes;
+  });
+  return truth;
+}
+
 TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   if (!fs::is_directory(corpus::drawings_folder())) GTEST_SKIP() << "no corpus";
-  const std::vector<fixture::PageTruth> truth =
-      fixture::read_title_block_truth(fixture::title_block_truth_path());
+  const std::vector<fixture::PageTruth> truth = pages_to_score();
   fixture::TempDir dir;
   redact::Library library;
   redact::Context context(library);
@@ -37,8 +56,10 @@ TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   EXPECT_EQ(run.pages.size(), truth.size());
   // Where the rule stands today (bench/RESULTS.md, "Title blocks"): a change that covers fewer
   // title blocks, or takes more of the drawings, fails here and is seen in review.
-  EXPECT_GE(run.totals.title_block_covered, 36);
-  EXPECT_LE(run.totals.losing_ink, 16);
+  if (kWholeTruth) {
+    EXPECT_GE(run.totals.title_block_covered, 36);
+    EXPECT_LE(run.totals.losing_ink, 16);
+  }
 
   for (const std::string& copy : run.copies) {
     std::string report;
