@@ -98,7 +98,7 @@ Stand identity_table(const SheetLayout& s, const CellTable& t) {
   const bool at_head = at.top && wide <= kHeadBoxWidth && tall <= kHeadBoxHeight;
   const bool in_corner = (at.right || at.left) && (at_foot || at_head);
   if (band_down) return Stand::Band;
-  // Parts lists and specifications are stacked on the block in the bottom-right corner.
+  // Parts lists and bills of materials are stacked on the block in the bottom-right corner.
   if ((band_across || in_corner) && at.bottom && at.right) return Stand::Foot;
   return band_across || in_corner ? Stand::Elsewhere : Stand::No;
 }
@@ -145,7 +145,7 @@ bool same_spacing(int a, int b, int slack) { return std::abs(a - b) <= std::max(
 }  // namespace
 
 // A table at the foot of the sheet taller than a title block is a block with tables stacked on
-// it (a parts list, a specification). The block lies below the last of the list's evenly
+// it (a parts list, a bill of materials). The block lies below the last of the list's evenly
 // spaced rows, or else below the highest line across the table within a block's height.
 CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, int slack) {
   if (t.box.height() <= tallest) return t;

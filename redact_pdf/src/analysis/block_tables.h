@@ -28,7 +28,7 @@ enum class Stand { No, Foot, Band, Elsewhere };
 Stand identity_table(const SheetLayout& s, const CellTable& t);
 
 // A table in the bottom-right corner taller than `tallest` is a block with tables stacked on it
-// (a parts list, a specification): only the block is kept. slack: the width of a step.
+// (a parts list, a bill of materials): only the block is kept. slack: the width of a step.
 CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, int slack);
 
 // Joins to block the tables stacked on it (within tallest of its foot), or with no tallest
