@@ -89,7 +89,7 @@ RegionMismatch compare_regions(const std::vector<PageFraction>& covered,
 }
 
 // What poppler shows of the copy: outside the blocks (grown by the tolerance) the sheet as it was;
-// inside them (shrunk by it) black.
+// inside them black.
 void expect_only_blocks_black(const fixture::TitleBlockSheet& sheet, const std::string& src,
                               const std::string& dst) {
   const fixture::Raster before = fixture::pdftoppm(src, 1, kDpi);
@@ -107,8 +107,9 @@ void expect_only_blocks_black(const fixture::TitleBlockSheet& sheet, const std::
                                 << fixture::describe(lost, before, after);
 
   for (const fixture::ExpectedCover& c : sheet.cover) {
-    const fixture::PixelSpan s =
-        fixture::pixels_of(fixture::grown(c.area, -kTolerance), after.width, after.height);
+    // Black to the block's own edges: the tolerance is for the outline's place, not for a
+    // margin of the block left readable.
+    const fixture::PixelSpan s = fixture::pixels_of(c.area, after.width, after.height);
     long dark = 0, all = 0;
     for (int y = s.y0; y < s.y1; ++y)
       for (int x = s.x0; x < s.x1; ++x, ++all) {

@@ -128,6 +128,23 @@ Design right_band_b(CadPen& pen) {
   return d;
 }
 
+// The frame's right-hand cell, split from the drawing by a long rule, holds the band boxed a
+// little inside it: the whole cell is the block, the blank ring round the band included.
+Design boxed_band_a4(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA4);
+  Design d{kA4, draw_frame(pen, layout), {}};
+  const double ring = 3.5 * kMm;  // more than the tolerance on a sheet this small
+  const double divider = d.frame.x1 - 58 * kMm - 2 * ring;
+  pen.line(divider, d.frame.y0, divider, d.frame.y1, layout.frame_width);
+  DrawnForm band = right_band(pen, d.frame.x1 - ring, d.frame.y0 + ring, d.frame.y1 - ring);
+  pen.rect(band.box.x0, band.box.y0, band.box.x1, band.box.y1, 0.5);
+  draw_floor_plan(pen, {d.frame.x0 + 0.06 * kA4.width, d.frame.y0 + 0.1 * kA4.height,
+                        divider - 0.06 * kA4.width, d.frame.y1 - 0.1 * kA4.height});
+  band.box = {divider, d.frame.y0, d.frame.x1, d.frame.y1};
+  d.cover.push_back({band, "title block"});
+  return d;
+}
+
 Design stepped_a2(CadPen& pen) {
   Design d = part_sheet(pen, iso_frame(kA2));
   const DrawnForm block = asme_block(pen, d.frame.x1, d.frame.y0, kMm);
@@ -212,6 +229,8 @@ const std::vector<Entry>& entries() {
        LineStyle::stroked,
        TextStyle::real,
        {90, false, false},
+       ""},
+      {"band_boxed_in_frame_cell_a4", boxed_band_a4, LineStyle::stroked, TextStyle::real, {},
        ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},

@@ -113,24 +113,52 @@ int ruled_along(const RuledLines& lines, bool across, int at, int from, int to) 
 // Moves each side of a box out over the rules that border it, so that a block's double border
 // is covered whole, not cut between its two lines. The box reaches `pad` past its cells; rules
 // further out than `gap` from the last one (the sheet's trimming line beyond a margin) stay.
-void take_border_rules(const RuledLines& lines, PixelBox& b, int pad, int gap) {
+// A block boxed inside the frame's own cell is taken to that cell's lines across a blank of up
+// to `frame_gap`: what lies between is the block's, not the drawing's nor the margin's.
+void take_border_rules(const RuledLines& lines, const SheetRegions& regions, PixelBox& b,
+                       const BorderGaps& gaps) {
   const auto ruled_row = [&](int y) {
     return y >= 0 && y < lines.height && 2 * ruled_along(lines, true, y, b.x0, b.x1) >= b.width();
   };
   const auto ruled_column = [&](int x) {
     return x >= 0 && x < lines.width && 2 * ruled_along(lines, false, x, b.y0, b.y1) >= b.height();
   };
-  const auto reach_out = [&](int& side, int dir, const auto& ruled) {
-    const int cell_edge = side - dir * pad;
+  // Whether the first area past `from` along a line across the side (a line's own pixels belong
+  // to none) is a blank inside the frame.
+  const auto enclosing_at = [&](bool across, int along, int from, int dir) {
+    for (int d = 0; d <= gaps.gap; ++d) {
+      const int at = from + dir * d;
+      const int x = across ? along : at, y = across ? at : along;
+      if (x < 0 || y < 0 || x >= regions.width || y >= regions.height) return false;
+      const int label = regions.label(x, y);
+      if (label < 0) continue;
+      const SheetArea& a = regions.areas[size_t(label)];
+      return !a.drawing && !a.margin && !a.on_border && !a.is_cell();
+    }
+    return false;
+  };
+  // Asked at three places along the side, since a mark or a rule may cross it at any one.
+  const auto enclosing = [&](bool across, int from, int dir) {
+    const int first = across ? b.x0 : b.y0, length = across ? b.width() : b.height();
+    int votes = 0;
+    for (int quarter = 1; quarter <= 3; ++quarter)
+      votes += enclosing_at(across, first + quarter * length / 4, from, dir);
+    return votes >= 2;
+  };
+  const auto reach_out = [&](int& side, int dir, bool across, const auto& ruled) {
+    const int cell_edge = side - dir * gaps.pad;
     int last = 0;
-    for (int d = 1; d <= last + gap; ++d)
+    const auto allowed = [&] {
+      return enclosing(across, cell_edge + dir * (last + 1), dir) ? gaps.frame_gap : gaps.gap;
+    };
+    for (int d = 1; d <= last + allowed(); ++d)
       if (ruled(cell_edge + dir * d)) last = d;
     side = dir > 0 ? std::max(side, cell_edge + last + 1) : std::min(side, cell_edge - last - 1);
   };
-  reach_out(b.x0, -1, ruled_column);
-  reach_out(b.x1, 1, ruled_column);
-  reach_out(b.y0, -1, ruled_row);
-  reach_out(b.y1, 1, ruled_row);
+  reach_out(b.x0, -1, false, ruled_column);
+  reach_out(b.x1, 1, false, ruled_column);
+  reach_out(b.y0, -1, true, ruled_row);
+  reach_out(b.y1, 1, true, ruled_row);
   b.x0 = std::max(0, b.x0);
   b.y0 = std::max(0, b.y0);
   b.x1 = std::min(lines.width - 1, b.x1);

@@ -16,9 +16,16 @@ std::vector<PixelBox> outline(const SheetRegions& regions, const CellTable& t, i
 // sliver) join what they touch.
 void merge_close(std::vector<PixelBox>& boxes, int sliver);
 
-// Moves each side of b (which reaches pad past its cells) out over the rules that border it, a
-// gap of up to `gap` between them.
-void take_border_rules(const RuledLines& lines, PixelBox& b, int pad, int gap);
+struct BorderGaps {
+  int pad;        // how far the box reaches past its cells
+  int gap;        // between two lines of one border
+  int frame_gap;  // between the block's border and the frame's, across a blank inside the frame
+};
+
+// Moves each side of b out over the rules that border it, a gap of up to `gap` between them, or
+// up to `frame_gap` across a blank that is neither drawing, margin nor cell.
+void take_border_rules(const RuledLines& lines, const SheetRegions& regions, PixelBox& b,
+                       const BorderGaps& gaps);
 
 bool touching(const PixelBox& a, const PixelBox& b);
 

@@ -22,6 +22,7 @@ constexpr double kDrawingShare = 0.03;  // an area this large is drawing, not a 
 constexpr float kTallestBlock = 60 * kMillimetre;
 constexpr double kTallestShare = 0.12;
 constexpr float kBorderGap = 1.5f * kMillimetre;  // between the lines of a double border
+constexpr float kFrameGap = 4 * kMillimetre;     // between a block's border and the frame's
 constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
 
 fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
@@ -71,8 +72,8 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
   if (boxes.empty())
     if (const auto band = open_foot_band(raster, lines))
       boxes.push_back({band->x0 - pad, band->y0 - pad, band->x1 + pad, band->y1 + pad});
-  for (PixelBox& b : boxes)
-    take_border_rules(lines, b, pad, std::max(2, pixels(raster, kBorderGap)));
+  const BorderGaps gaps{pad, std::max(2, pixels(raster, kBorderGap)), pixels(raster, kFrameGap)};
+  for (PixelBox& b : boxes) take_border_rules(lines, regions, b, gaps);
   merge_close(boxes, step);
   std::vector<fz_rect> found;
   for (const PixelBox& b : boxes) found.push_back(to_visible(raster, b, g.W, g.H));
