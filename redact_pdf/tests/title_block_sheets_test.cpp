@@ -73,7 +73,7 @@ TEST_P(TitleBlockSheetIs, WhatItClaims) {
   EXPECT_NEAR(r.height, sheet.height * kDpi / 72, 1.5);
   expect_outline(r, sheet.frame, "frame");
   for (const fixture::ExpectedCover& c : sheet.cover) {
-    expect_outline(r, c.area, c.what);
+    if (c.ruled) expect_outline(r, c.area, c.what);
     EXPECT_TRUE(c.area.x0 >= 0 && c.area.y0 >= 0 && c.area.x1 <= 1 && c.area.y1 <= 1 &&
                 c.area.x0 < c.area.x1 && c.area.y0 < c.area.y1)
         << c.what << " lies outside the page";

@@ -28,6 +28,7 @@ struct Cover {
   DrawnForm form;
   std::string what;
   bool identity = false;
+  bool ruled = true;
 };
 
 // A sheet as it is displayed, before it is turned, cropped or scanned.
@@ -145,6 +146,40 @@ Design boxed_band_a4(CadPen& pen) {
   return d;
 }
 
+// A band that only underlines: two dotted rules across the foot of the frame, the project's
+// title standing on them in tall capitals (whose stems are ruled strokes), the firm's name in
+// a row at the left. Only what is lettered is the block's; the rules beyond it stay.
+Design underlined_band_d(CadPen& pen) {
+  const FrameLayout layout = ansi_frame(kAnsiD);
+  Design d{kAnsiD, draw_frame(pen, layout), {}};
+  const double lower = d.frame.y0 + 7 * kMm, upper = d.frame.y0 + 14 * kMm;
+  for (const double y : {lower, upper}) pen.dashed(d.frame.x0, y, d.frame.x1, y, 0.5, 1.5, 1.5);
+  constexpr double kCapHeight = 0.72;  // of the lettering's size
+  const std::string title = "FIELD HILL LOFTS - ISSUE 2", street = "1140 ELM STREET";
+  const double big = 30, small = 20, number = 44;
+  const double title_x = d.frame.x0 + 0.45 * (d.frame.x1 - d.frame.x0);
+  const double number_x = title_x + pen.text_width(title, big) + 8 * kMm;
+  pen.text(title_x, upper, big, title);
+  pen.text(title_x, lower + 1 * kMm, small, street);
+  pen.text(number_x, lower, number, "A101");
+  const DrawnForm block{{title_x, lower, number_x + pen.text_width("A101", number),
+                         upper + kCapHeight * big},
+                        pen.real_text() ? std::vector<std::string>{"FIELD", "STREET", "A101"}
+                                        : std::vector<std::string>{}};
+  const std::string firm = "MERIDIAN ARCHITECTS";
+  const double firm_x = d.frame.x0 + 12 * kMm, firm_size = 8;
+  pen.text(firm_x, lower + 2 * kMm, firm_size, firm);
+  const DrawnForm firm_box{{firm_x, lower, firm_x + pen.text_width(firm, firm_size),
+                            lower + 2 * kMm + kCapHeight * firm_size},
+                           pen.real_text() ? std::vector<std::string>{"MERIDIAN"}
+                                           : std::vector<std::string>{}};
+  draw_floor_plan(pen, {d.frame.x0 + 0.1 * kAnsiD.width, upper + 0.1 * kAnsiD.height,
+                        d.frame.x1 - 0.1 * kAnsiD.width, d.frame.y1 - 0.08 * kAnsiD.height});
+  d.cover.push_back({block, "title block", false, false});
+  d.cover.push_back({firm_box, "firm's name", true, false});
+  return d;
+}
+
 Design stepped_a2(CadPen& pen) {
   Design d = part_sheet(pen, iso_frame(kA2));
   const DrawnForm block = asme_block(pen, d.frame.x1, d.frame.y0, kMm);
@@ -232,6 +267,8 @@ const std::vector<Entry>& entries() {
        ""},
       {"band_boxed_in_frame_cell_a4", boxed_band_a4, LineStyle::stroked, TextStyle::real, {},
        ""},
+      {"band_underlining_its_lettering_ansi_d", underlined_band_d, LineStyle::stroked,
+       TextStyle::real, {}, ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
       {"schematic_columns_a3", schematic_a3, LineStyle::stroked, TextStyle::real, {}, ""},
@@ -333,7 +370,7 @@ TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
   sheet.frame = fraction(d.frame, p);
   sheet.same_picture_as = entry->upright;
   for (const Cover& c : d.cover) {
-    sheet.cover.push_back({fraction(c.form.box, p), c.what, c.identity});
+    sheet.cover.push_back({fraction(c.form.box, p), c.what, c.identity, c.ruled});
     if (!at.scanned)
       sheet.block_words.insert(sheet.block_words.end(), c.form.words.begin(), c.form.words.end());
   }

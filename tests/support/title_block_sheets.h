@@ -22,6 +22,7 @@ struct ExpectedCover {
   PageFraction area;
   std::string what;       // "title block", "revision table", "firm box", ...
   bool identity = false;  // an identity box besides the title block
+  bool ruled = true;      // drawn with its outline; else lettering alone
 };
 
 struct TitleBlockSheet {

@@ -97,36 +97,25 @@ std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& li
 
 }  // namespace
 
-// A band across the foot often only underlines its lettering: the project's name, the sheet's
-// number and the firm's address stand on its rules and over them. Lettering that touches a band
-// belongs to it, and so does lettering that touches that.
-void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
-                            std::vector<PixelBox>& boxes, int pad) {
-  std::vector<size_t> reaching;
-  for (size_t i = 0; i < boxes.size(); ++i)
-    if (boxes[i].width() >= kBandLength * r.width) reaching.push_back(i);
-  if (reaching.empty()) return;
-  std::vector<PixelBox> blobs = lettering_blobs(r, lines, std::max(2, pad / 2));
-  std::vector<bool> taken(blobs.size(), false);
-  const size_t first_added = boxes.size();
-  for (int round = 0; round < kLetteringRounds && !reaching.empty(); ++round) {
-    std::vector<size_t> added;
-    for (size_t b = 0; b < blobs.size(); ++b) {
-      if (taken[b] || blobs[b].height() > kLetteringTallest * r.height) continue;
-      for (size_t i : reaching)
-        if (touching(boxes[i], blobs[b]) && blobs[b].y0 < boxes[i].y0) {
-          taken[b] = true;
-          const PixelBox& l = blobs[b];
-          boxes.push_back({l.x0 - pad, l.y0 - pad, l.x1 + pad, std::max(l.y1 + pad, boxes[i].y0)});
-          added.push_back(boxes.size() - 1);
-          break;
-        }
-    }
-    reaching = added;
+namespace {
+
+bool overlapping(const PixelBox& a, const PixelBox& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// A band whose lettering mostly stands over its top rule, not in its rows, only underlines it:
+// its rules are the drawing's, and only what is lettered on it and in it is the block's.
+bool underlines_only(const PixelBox& band, const std::vector<PixelBox>& blobs, int tallest) {
+  long over = 0, in_rows = 0;
+  for (const PixelBox& l : blobs) {
+    if (l.height() > tallest || !overlapping(l, band)) continue;
+    (l.y0 < band.y0 ? over : in_rows) += l.area();
   }
-  // The words of one inscription are covered as one.
-  std::vector<PixelBox> lettering(boxes.begin() + long(first_added), boxes.end());
-  boxes.resize(first_added);
+  return over > in_rows;
+}
+
+// The words of one inscription are covered as one.
+void join_inscriptions(std::vector<PixelBox>& lettering) {
   for (bool joined = true; joined;) {
     joined = false;
     for (size_t a = 0; a < lettering.size() && !joined; ++a)
@@ -141,6 +130,89 @@ void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
         joined = true;
       }
   }
+}
+
+// Letters drawn only of straight strokes (F, I, L, T, E) are ruled lines, not lettering: an
+// inscription reaches sideways over the stems of such letters in its own rows, up to a wide
+// letter's width (three pads) apart. A rule along the rows, even a double one (pad across), is
+// no stem.
+void take_ruled_letters(const SheetRaster& r, const RuledLines& lines, PixelBox& box, int pad) {
+  const uint8_t long_line = RuledLines::kLongAcross | RuledLines::kLongDown;
+  const int top = std::max(0, box.y0 + pad), bottom = std::min(r.height - 1, box.y1 - pad);
+  const int stem = pad + 1;
+  const auto stroke_in = [&](int x) {
+    int ruled = 0;
+    for (int y = top; y <= bottom; ++y) {
+      const uint8_t l = lines.at(x, y);
+      ruled += (l & RuledLines::kRuled) && (l & long_line) == 0;
+    }
+    return ruled >= stem;
+  };
+  const auto reach = [&](int& side, int dir) {
+    int edge = side - dir * pad;  // the lettering's own edge
+    for (int x = edge + dir, blank = 0; x >= 0 && x < r.width && blank <= 3 * pad; x += dir)
+      if (stroke_in(x)) edge = x, blank = 0;
+      else ++blank;
+    side = dir > 0 ? std::max(side, edge + pad) : std::min(side, edge - pad);
+  };
+  if (top > bottom) return;
+  reach(box.x0, -1);
+  reach(box.x1, 1);
+}
+
+}  // namespace
+
+// A band across the foot often only underlines its lettering: the project's name, the sheet's
+// number and the firm's address stand on its rules and over them. Lettering that touches a band
+// belongs to it, and so does lettering that touches that. A band that only underlines is given
+// up for the lettering on it and in its rows.
+void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
+                            std::vector<PixelBox>& boxes, int pad) {
+  std::vector<size_t> reaching;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i].width() >= kBandLength * r.width) reaching.push_back(i);
+  if (reaching.empty()) return;
+  const std::vector<PixelBox> blobs = lettering_blobs(r, lines, std::max(2, pad / 2));
+  const int tallest = int(kLetteringTallest * r.height);
+  std::vector<bool> open(boxes.size(), false);
+  for (size_t i : reaching) open[i] = underlines_only(boxes[i], blobs, tallest);
+  std::vector<bool> taken(blobs.size(), false);
+  std::vector<PixelBox> lettering;
+  const auto cover = [&](size_t blob, int down_to) {
+    taken[blob] = true;
+    const PixelBox& l = blobs[blob];
+    lettering.push_back({l.x0 - pad, l.y0 - pad, l.x1 + pad, std::max(l.y1 + pad, down_to)});
+  };
+  for (size_t i : reaching)
+    if (open[i])
+      for (size_t b = 0; b < blobs.size(); ++b)
+        if (!taken[b] && blobs[b].height() <= tallest && blobs[b].y0 >= boxes[i].y0 &&
+            overlapping(blobs[b], boxes[i]))
+          cover(b, boxes[i].y1);
+  std::vector<PixelBox> standing_on;
+  for (size_t i : reaching) standing_on.push_back(boxes[i]);
+  for (int round = 0; round < kLetteringRounds && !standing_on.empty(); ++round) {
+    std::vector<PixelBox> added;
+    for (size_t b = 0; b < blobs.size(); ++b) {
+      if (taken[b] || blobs[b].height() > tallest) continue;
+      for (size_t k = 0; k < standing_on.size(); ++k) {
+        const PixelBox& under = standing_on[k];
+        if (!touching(under, blobs[b]) || blobs[b].y0 >= under.y0) continue;
+        // On an open band the lettering takes the rows beneath it; on a kept one, its top.
+        const bool on_open = round == 0 && open[reaching[k]];
+        cover(b, on_open ? under.y1 : under.y0);
+        added.push_back(lettering.back());
+        break;
+      }
+    }
+    standing_on = added;
+  }
+  join_inscriptions(lettering);
+  for (PixelBox& l : lettering) take_ruled_letters(r, lines, l, pad);
+  std::vector<PixelBox> kept;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (!open[i]) kept.push_back(boxes[i]);
+  boxes = kept;
   boxes.insert(boxes.end(), lettering.begin(), lettering.end());
 }
 

@@ -14,7 +14,8 @@ namespace redact {
 std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& lines);
 
 // Adds to boxes the lettering that touches the bands among them from above (and what touches
-// that), one box per inscription.
+// that), one box per inscription. A band whose lettering mostly stands over it, not in its
+// rows, is replaced by that lettering and what is lettered in its rows.
 void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
                             std::vector<PixelBox>& boxes, int pad);
 
