@@ -20,6 +20,7 @@ constexpr int kLetteringRounds = 3;
 // Of the letters' height: words further apart are two inscriptions.
 constexpr double kWordGap = 2.5;
 constexpr double kLetteringTallest = 0.1;  // of the height: a word or a logo, not a drawing
+constexpr double kUnderlineLength = 0.5;   // of the width: rules that underline a title
 
 // Ink that is no ruled line: lettering, logos, symbols.
 bool lettering(const SheetRaster& r, const RuledLines& lines, int x, int y) {
@@ -164,18 +165,22 @@ void take_ruled_letters(const SheetRaster& r, const RuledLines& lines, PixelBox&
 
 // A band across the foot often only underlines its lettering: the project's name, the sheet's
 // number and the firm's address stand on its rules and over them. Lettering that touches a band
-// belongs to it, and so does lettering that touches that. A band that only underlines is given
-// up for the lettering on it and in its rows.
+// belongs to it, and so does lettering that touches that. A band, or rules across half the
+// sheet, that only underline are given up for the lettering on them and in their rows.
 void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
                             std::vector<PixelBox>& boxes, int pad) {
-  std::vector<size_t> reaching;
-  for (size_t i = 0; i < boxes.size(); ++i)
-    if (boxes[i].width() >= kBandLength * r.width) reaching.push_back(i);
-  if (reaching.empty()) return;
+  if (boxes.empty()) return;
   const std::vector<PixelBox> blobs = lettering_blobs(r, lines, std::max(2, pad / 2));
   const int tallest = int(kLetteringTallest * r.height);
+  // Bands, and shorter ones that only underline what is lettered on them.
+  std::vector<size_t> reaching;
   std::vector<bool> open(boxes.size(), false);
-  for (size_t i : reaching) open[i] = underlines_only(boxes[i], blobs, tallest);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const double length = double(boxes[i].width()) / r.width;
+    open[i] = length >= kUnderlineLength && underlines_only(boxes[i], blobs, tallest);
+    if (open[i] || length >= kBandLength) reaching.push_back(i);
+  }
+  if (reaching.empty()) return;
   std::vector<bool> taken(blobs.size(), false);
   std::vector<PixelBox> lettering;
   const auto cover = [&](size_t blob, int down_to) {
