@@ -27,7 +27,7 @@ constexpr double kHeadBoxWidth = 0.25;
 constexpr double kHeadBoxHeight = 0.08;
 
 PixelBox outer_box(const SheetRegions& regions) {
-  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  PixelBox box = PixelBox::none();
   for (const SheetArea& a : regions.areas)
     if (!a.on_border) box.add(a.box);
   return box;
@@ -73,7 +73,7 @@ SheetLayout read_layout(const SheetRaster& raster, SheetRegions& regions) {
   layout.zone_border = zone_border_depth(raster, regions, layout.outer);
   layout.framed = std::none_of(regions.areas.begin(), regions.areas.end(),
                                [](const SheetArea& a) { return a.drawing && a.on_border; });
-  const int thin = std::max(4, pixels(raster, kThinLine));
+  const int thin = thin_line(raster);
   if (layout.zone_border > 0) mark_margin(regions, layout.outer, layout.zone_border + thin / 2);
   return layout;
 }
@@ -131,7 +131,7 @@ std::vector<int> lines_across(const SheetRegions& regions, const CellTable& t) {
 // Whether what stands on the line at y is as wide as what lies below it: a narrower table on
 // a block is a step of the block (its revisions), a table as wide is stacked on it.
 bool as_wide_above(const SheetRegions& regions, const CellTable& t, int y, int slack) {
-  PixelBox above{1 << 30, 1 << 30, -1, -1}, below{1 << 30, 1 << 30, -1, -1};
+  PixelBox above = PixelBox::none(), below = PixelBox::none();
   for (int cell : t.cells) {
     const PixelBox& b = regions.areas[cell].box;
     (b.y0 > y ? below : above).add(b);

@@ -63,7 +63,7 @@ namespace {
 // Words and lines of lettering as boxes: lettering pixels within `join` of each other are one.
 std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& lines, int join) {
   const int gw = (r.width + join - 1) / join, gh = (r.height + join - 1) / join;
-  std::vector<PixelBox> cell_box(size_t(gw) * gh, PixelBox{1 << 30, 1 << 30, -1, -1});
+  std::vector<PixelBox> cell_box(size_t(gw) * gh, PixelBox::none());
   for (int y = 0; y < r.height; ++y)
     for (int x = 0; x < r.width; ++x)
       if (lettering(r, lines, x, y)) cell_box[size_t(y / join) * gw + x / join].add(x, y);

@@ -11,6 +11,8 @@ namespace redact {
 
 struct PixelBox {
   int x0, y0, x1, y1;  // inclusive
+  // Holds nothing, and takes the first point or box added whole.
+  static constexpr PixelBox none() { return {1 << 30, 1 << 30, -1, -1}; }
   int width() const { return x1 - x0 + 1; }
   int height() const { return y1 - y0 + 1; }
   long area() const { return long(width()) * height(); }
@@ -21,7 +23,7 @@ struct PixelBox {
 struct SheetArea {
   long pixels = 0;
   long content = 0;  // ink that is no ruled line: text, lettering, symbols
-  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  PixelBox box = PixelBox::none();
   bool on_border = false;  // the paper outside the sheet's outermost line
   bool drawing = false;    // a drawing area, or a box enclosed by one
   bool margin = false;     // wholly in the margin or zone border around the frame
@@ -33,7 +35,7 @@ struct SheetArea {
 
 struct CellTable {
   std::vector<int> cells;  // indices of areas
-  PixelBox box{1 << 30, 1 << 30, -1, -1};
+  PixelBox box = PixelBox::none();
   long pixels = 0, content = 0;
 };
 
@@ -42,7 +44,7 @@ struct SheetRegions {
   std::vector<int> labels;  // per pixel: its area, or -1 on a ruled line
   std::vector<SheetArea> areas;
   std::vector<CellTable> tables;
-  PixelBox drawing{1 << 30, 1 << 30, -1, -1};  // around every drawing area; empty without one
+  PixelBox drawing = PixelBox::none();  // around every drawing area; empty without one
   bool has_drawing() const { return drawing.x1 >= drawing.x0; }
   int label(int x, int y) const { return labels[size_t(y) * width + x]; }
 };

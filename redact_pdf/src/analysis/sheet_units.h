@@ -16,4 +16,7 @@ inline int pixels(const SheetRaster& r, float points) {
   return std::max(1, int(std::lround(points * r.scale)));
 }
 
+// A thin line's width in pixels, at least four even on a small picture.
+inline int thin_line(const SheetRaster& r) { return std::max(4, pixels(r, kThinLine)); }
+
 }  // namespace redact

@@ -31,6 +31,27 @@ fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
                       std::min(H, at(b.y1 + 1)));
 }
 
+// The tables that are the title block or an identity box: a block in the corner without what is
+// stacked on it, with the rows that belong to it.
+std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, int step) {
+  std::vector<CellTable> tables = sheet.regions.tables;
+  std::vector<bool> taken(tables.size(), false);
+  std::vector<CellTable> found;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const Stand stand = identity_table(sheet, tables[i]);
+    if (stand == Stand::No) continue;
+    taken[i] = true;
+    found.push_back(stand == Stand::Foot ? foot_of(sheet.regions, tables[i], tallest, step)
+                                         : tables[i]);
+  }
+  for (CellTable& t : found) {
+    const Stand stand = identity_table(sheet, t);
+    if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
+    if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
@@ -42,30 +63,15 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
       find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
   if (!regions.has_drawing()) return {};
   const SheetLayout sheet = read_layout(raster, regions);
-  const int thin = std::max(4, pixels(raster, kThinLine));
+  const int thin = thin_line(raster);
   group_into_tables(regions, lines, thin);
 
   const int step = std::max(2, int(kStep * std::max(raster.width, raster.height)));
   // Past the cells' own edges, over the table's outer line.
   const int pad = thin;
   const int tallest = std::max(pixels(raster, kTallestBlock), int(kTallestShare * raster.height));
-  std::vector<CellTable> tables = regions.tables;
-  std::vector<bool> taken(tables.size(), false);
-  std::vector<CellTable> found_tables;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const Stand stand = identity_table(sheet, tables[i]);
-    if (stand == Stand::No) continue;
-    taken[i] = true;
-    found_tables.push_back(stand == Stand::Foot ? foot_of(regions, tables[i], tallest, step)
-                                                : tables[i]);
-  }
-  for (CellTable& t : found_tables) {
-    const Stand stand = identity_table(sheet, t);
-    if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
-    if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
-  }
   std::vector<PixelBox> boxes;
-  for (const CellTable& t : found_tables)
+  for (const CellTable& t : identity_tables(sheet, tallest, step))
     if (!t.cells.empty())
       for (const PixelBox& b : outline(regions, t, step, pad)) boxes.push_back(b);
   add_lettering_on_bands(raster, lines, boxes, pad);
