@@ -146,14 +146,16 @@ Design boxed_band_a4(CadPen& pen) {
   return d;
 }
 
-// A band that only underlines: two dotted rules across the foot of the frame, the project's
-// title standing on them in tall capitals (whose stems are ruled strokes), the firm's name in
-// a row at the left. Only what is lettered is the block's; the rules beyond it stay.
-Design underlined_band_d(CadPen& pen) {
+// A band that only underlines: two dotted rules along the foot of the frame, from `rules_from`
+// of its width, the project's title standing on them in tall capitals (whose stems are ruled
+// strokes), and where the rules run the whole width, the firm's name in a row at the left. Only
+// what is lettered is the block's; the rules beyond it stay.
+Design underlined_band(CadPen& pen, double rules_from) {
   const FrameLayout layout = ansi_frame(kAnsiD);
   Design d{kAnsiD, draw_frame(pen, layout), {}};
   const double lower = d.frame.y0 + 7 * kMm, upper = d.frame.y0 + 14 * kMm;
-  for (const double y : {lower, upper}) pen.dashed(d.frame.x0, y, d.frame.x1, y, 0.5, 1.5, 1.5);
+  const double rules_x = d.frame.x0 + rules_from * (d.frame.x1 - d.frame.x0);
+  for (const double y : {lower, upper}) pen.dashed(rules_x, y, d.frame.x1, y, 0.5, 1.5, 1.5);
   constexpr double kCapHeight = 0.72;  // of the lettering's size
   const std::string title = "FIELD HILL LOFTS - ISSUE 2", street = "1140 ELM STREET";
   const double big = 30, small = 20, number = 44;
@@ -166,6 +168,10 @@ Design underlined_band_d(CadPen& pen) {
                          upper + kCapHeight * big},
                         pen.real_text() ? std::vector<std::string>{"FIELD", "STREET", "A101"}
                                         : std::vector<std::string>{}};
+  draw_floor_plan(pen, {d.frame.x0 + 0.1 * kAnsiD.width, upper + 0.1 * kAnsiD.height,
+                        d.frame.x1 - 0.1 * kAnsiD.width, d.frame.y1 - 0.08 * kAnsiD.height});
+  d.cover.push_back({block, "title block", false, false});
+  if (rules_from > 0) return d;
   const std::string firm = "MERIDIAN ARCHITECTS";
   const double firm_x = d.frame.x0 + 12 * kMm, firm_size = 8;
   pen.text(firm_x, lower + 2 * kMm, firm_size, firm);
@@ -173,12 +179,12 @@ Design underlined_band_d(CadPen& pen) {
                             lower + 2 * kMm + kCapHeight * firm_size},
                            pen.real_text() ? std::vector<std::string>{"MERIDIAN"}
                                            : std::vector<std::string>{}};
-  draw_floor_plan(pen, {d.frame.x0 + 0.1 * kAnsiD.width, upper + 0.1 * kAnsiD.height,
-                        d.frame.x1 - 0.1 * kAnsiD.width, d.frame.y1 - 0.08 * kAnsiD.height});
-  d.cover.push_back({block, "title block", false, false});
   d.cover.push_back({firm_box, "firm's name", true, false});
   return d;
 }
+
+Design underlined_band_d(CadPen& pen) { return underlined_band(pen, 0); }
+Design underlined_part_d(CadPen& pen) { return underlined_band(pen, 0.38); }
 
 Design stepped_a2(CadPen& pen) {
   Design d = part_sheet(pen, iso_frame(kA2));
@@ -269,6 +275,8 @@ const std::vector<Entry>& entries() {
        ""},
       {"band_underlining_its_lettering_ansi_d", underlined_band_d, LineStyle::stroked,
        TextStyle::real, {}, ""},
+      {"rules_under_the_title_ansi_d", underlined_part_d, LineStyle::stroked, TextStyle::real,
+       {}, ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
       {"schematic_columns_a3", schematic_a3, LineStyle::stroked, TextStyle::real, {}, ""},
