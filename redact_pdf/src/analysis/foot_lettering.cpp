@@ -169,7 +169,11 @@ void take_ruled_letters(const SheetRaster& r, const RuledLines& lines, PixelBox&
 // sheet, that only underline are given up for the lettering on them and in their rows.
 void add_lettering_on_bands(const SheetRaster& r, const RuledLines& lines,
                             std::vector<PixelBox>& boxes, int pad) {
-  if (boxes.empty()) return;
+  // Only rules across half the sheet can underline a title: a corner block needs no lettering.
+  if (std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) {
+        return b.width() >= kUnderlineLength * r.width;
+      }))
+    return;
   const std::vector<PixelBox> blobs = lettering_blobs(r, lines, std::max(2, pad / 2));
   const int tallest = int(kLetteringTallest * r.height);
   // Bands, and shorter ones that only underline what is lettered on them.
