@@ -95,9 +95,18 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
                      "a hang")
           ->check(CLI::Range(1, 1000000))
           ->capture_default_str();
+  std::string plan_out, plan;
+  CLI::Option* plan_out_option = app.add_option(
+      "--plan-out", plan_out,
+      "FILE.json: write what would be done to each file (strip, hits) to this plan, and no "
+      "copy");
+  CLI::Option* plan_option = app.add_option(
+      "--plan", plan,
+      "FILE.json: write the copies a plan describes (edited or not); the plan names the files, "
+      "terms and options");
   const std::vector<CLI::Option*> value_options = {
-      strip_option, label_option,  terms_option, terms_file_option, suffix_option,
-      jobs_option,  images_option, ocr_option,   time_limit_option};
+      strip_option,  label_option, terms_option,      terms_file_option, suffix_option, jobs_option,
+      images_option, ocr_option,   time_limit_option, plan_out_option,   plan_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
@@ -110,15 +119,21 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
        {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
   }
-  app.add_option("files", command.files, "source PDF files")
-      ->required()
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* files_option = app.add_option("files", command.files, "source PDF files")
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  plan_out_option->excludes(plan_option);
+  // A plan carries its files and what their copies get; anything given beside it would be
+  // silently ignored.
+  for (CLI::Option* option : {files_option, strip_option, label_option, terms_option,
+                              terms_file_option, suffix_option, images_option, ocr_option})
+    plan_option->excludes(option);
   app.set_version_flag("--version", redact::ENGINE_VERSION);
   refuse_option_names_as_values(app, value_options);
 
   try {
     auto args = reversed_arguments(argc, argv);
     app.parse(args);
+    if (plan_option->count() == 0 && files_option->count() == 0) throw CLI::RequiredError("files");
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     *exit_status = 0;
@@ -163,5 +178,7 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   }
   if (terms_file_option->count() > 0) command.options.terms_file = terms_file;
   if (time_limit_option->count() > 0) command.time_limit = time_limit;
+  if (plan_out_option->count() > 0) command.plan_out = plan_out;
+  if (plan_option->count() > 0) command.plan = plan;
   return command;
 }

@@ -9,11 +9,14 @@
 struct CommandLine {
   redact::JobOptions options;
   std::vector<std::string> files;
-  int jobs = 1;                   // threads of the run, shared by files and their pages
-  std::optional<int> time_limit;  // seconds one file may take; absent = the default
+  int jobs = 1;                         // threads of the run, shared by files and their pages
+  std::optional<int> time_limit;        // seconds one file may take; absent = the default
+  std::optional<std::string> plan_out;  // plan the files into this document, write no copy
+  std::optional<std::string> plan;      // carry out the plans of this document
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with
 // *exit_status: after printing the help or the version (0), a usage error (2), or a refused
-// --images or --ocr choice (1).
+// --images or --ocr choice (1). With --plan, the files and their options come from the plan:
+// naming files or options of the copy as well is a usage error.
 std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_status);

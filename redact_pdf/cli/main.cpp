@@ -6,11 +6,13 @@
 #include <string>
 
 #include "command_line.h"
+#include "plan_run.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
+#include "report_result.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,12 +35,14 @@ int fail(const std::string& kind, const char* message) {
 
 // Exit status 0 when every file was found and came out clean, else 2.
 int run(const CommandLine& command) {
-  const auto terms = redact::load_terms(command.options);
-  if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
-
   std::optional<std::chrono::seconds> time_limit;
   if (command.time_limit) time_limit = std::chrono::seconds(*command.time_limit);
+  if (command.plan) return run_plan(command, redact::find_worker_program(time_limit));
+
+  const auto terms = redact::load_terms(command.options);
+  if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
   const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
+  if (command.plan_out) return run_plan_out(command, terms, worker);
   bool good = true;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     if (!result) {
@@ -46,14 +50,7 @@ int run(const CommandLine& command) {
       good = false;
       return;
     }
-    std::cout << redact::report::strip_line(*result) << '\n'
-              << redact::report::verify_line(*result) << '\n';
-    // On the error stream, where the user looks for what went wrong, right after the file's
-    // lines; a notice does not make the copy fail its check.
-    const auto notices = redact::report::notice_lines(*result);
-    if (!notices.empty()) std::cout.flush();
-    for (const auto& line : notices) std::cerr << line << '\n';
-    if (!result->ok) good = false;
+    if (!report_result(*result)) good = false;
   };
   redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
   std::cout.flush();

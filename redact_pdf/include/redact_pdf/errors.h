@@ -48,6 +48,13 @@ class OcrError : public Error {
   const char* kind() const noexcept override { return "OcrError"; }
 };
 
+// A plan that cannot be carried out: unreadable, for another source, or not fitting its pages.
+class PlanError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "PlanError"; }
+};
+
 // A failure that a worker process met, carried over with the kind it had there.
 class WorkerFailure : public Error {
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "redact_pdf/job_options.h"
+#include "redact_pdf/plan.h"
 #include "redact_pdf/progress.h"
 #include "redact_pdf/result.h"
 
@@ -43,6 +44,17 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
                              const ProgressReport& progress = {});
+
+// As plan_file, in a worker process. A worker that crashes or passes the time limit throws Error
+// naming the file; its failure is rethrown with its kind and message.
+FilePlan plan_file_in_worker(const std::string& src, const JobOptions& options,
+                             const std::vector<std::string>& terms, const WorkerProgram& worker,
+                             const ProgressReport& progress = {});
+
+// As apply_plan, in a worker process, with `threads` for the file's pages; what a crash or a
+// hang leaves is handled as by redact_file_in_worker.
+Result apply_plan_in_worker(const FilePlan& plan, const WorkerProgram& worker, int threads = 1,
+                            const ProgressReport& progress = {});
 
 // The worker process's side: reads one job from `in`, redacts it in this process, writing a line
 // to `out` for each step of the file, and then writes the result or the failure. Returns the

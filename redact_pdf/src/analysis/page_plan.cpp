@@ -88,21 +88,30 @@ PageStrip decide_strip(fz_context* ctx, pdf_page* page, const StripMode& mode,
 
 float area(fz_rect r) { return fz_is_empty_rect(r) ? 0 : (r.x1 - r.x0) * (r.y1 - r.y0); }
 
-// The strip's boxes become marks; the label goes into the largest, along its long side.
 void place_strip(const PageStrip& strip, PagePlan& plan) {
   const PageGeometry& g = plan.marks.geometry();
   plan.strip_description = strip.description;
-  const fz_rect* largest = nullptr;
-  for (const fz_rect& box : strip.boxes) {
-    plan.strip_boxes.push_back(g.visible_rect_to_page(box));
-    plan.marks.mark(plan.strip_boxes.back());
-    if (!largest || area(box) > area(*largest)) largest = &box;
-  }
-  if (!largest) return;
-  const float width = largest->x1 - largest->x0, height = largest->y1 - largest->y0;
-  plan.label_box = g.visible_rect_to_page(*largest);
-  plan.label_upright = width > height;
-  plan.label_across = std::min(width, height);
+  plan.strip_boxes = strip.boxes;
+  for (const fz_rect& box : strip.boxes) plan.marks.mark(g.visible_rect_to_page(box));
+}
+
+PlanBox plan_box(fz_rect visible) { return {visible.x0, visible.y0, visible.x1, visible.y1}; }
+
+// Marks a term's hit (page space) with a margin, and records it for the plan.
+void mark_hit(PagePlan& plan, const std::string& term, fz_rect hit, FoundBy found_by) {
+  const fz_rect mark = fz_make_rect(hit.x0 - kTermMargin, hit.y0 - kTermMargin,
+                                    hit.x1 + kTermMargin, hit.y1 + kTermMargin);
+  plan.marks.mark(mark);
+  plan.found.push_back(
+      {term, plan_box(plan.marks.geometry().page_rect_to_visible(mark)), found_by, false});
+}
+
+// The file's own Redact annotations join the marks; the plan shows them apart from the strip.
+void take_existing_redactions(fz_context* ctx, pdf_page* page, PagePlan& plan) {
+  const size_t before = plan.marks.size();
+  plan.marks.take_existing_redactions(ctx, page);
+  const std::vector<fz_rect> visible = plan.marks.visible_rects();
+  for (size_t i = before; i < visible.size(); ++i) plan.redactions.push_back(plan_box(visible[i]));
 }
 
 }  // namespace
@@ -130,7 +139,7 @@ PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
   PageAnalysis analysis = analyse_page(ctx, page, find_edge, !terms_.empty());
   PagePlan plan(analysis.geometry);
   place_strip(decide_strip(ctx, page, mode_, analysis), plan);
-  plan.marks.take_existing_redactions(ctx, page);
+  take_existing_redactions(ctx, page, plan);
   if (!terms_.empty()) {
     fz_stext_page* text = analysis.text.get();
     {
@@ -152,10 +161,7 @@ size_t PagePlanner::mark_found(const PageReading& reading, const TermPrefilter& 
     if (!prefilter.may_occur(match_[i])) continue;
     const std::vector<fz_rect> hits = search_reading(reading, plan.marks.geometry(), match_[i]);
     if (hits.empty()) continue;
-    add_hits(plan.hits, terms_[i], static_cast<int>(hits.size()));
-    for (const fz_rect& r : hits)
-      plan.marks.mark(fz_make_rect(r.x0 - kTermMargin, r.y0 - kTermMargin, r.x1 + kTermMargin,
-                                   r.y1 + kTermMargin));
+    for (const fz_rect& r : hits) mark_hit(plan, terms_[i], r, FoundBy::Text);
   }
   return plan.marks.size() - before;
 }
@@ -189,16 +195,12 @@ void PagePlanner::mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& pl
   const DrawnText drawn = read_drawn_text(ctx, &page->super, marked, *ocr_);
   const std::vector<std::vector<fz_rect>> found = search_drawn_text(drawn, g, match_);
   for (size_t i = 0; i < terms_.size(); ++i) {
-    int n = 0;
     for (const fz_rect& hit : found[i]) {
       if (marked_already(marked, g.page_rect_to_visible(hit))) continue;
-      const fz_rect mark = fz_make_rect(hit.x0 - kTermMargin, hit.y0 - kTermMargin,
-                                        hit.x1 + kTermMargin, hit.y1 + kTermMargin);
-      plan.marks.mark(mark);
-      marked.push_back(g.page_rect_to_visible(mark));
-      ++n;
+      mark_hit(plan, terms_[i], hit, FoundBy::Ocr);
+      const PlanBox& box = plan.found.back().box;
+      marked.push_back(fz_make_rect(box.x0, box.y0, box.x1, box.y1));
     }
-    if (n > 0) add_hits(plan.hits, terms_[i], n);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "redact_pdf/plan.h"
 #include "redaction_marks.h"
 #include "strip_mode.h"
 #include "term_match.h"
@@ -27,13 +28,11 @@ void add_hits(TermHits& hits, const std::string& term, int n);
 struct PagePlan {
   explicit PagePlan(const PageGeometry& geometry) : marks(geometry) {}
 
-  PageMarks marks;                   // the strip, the terms, the file's own Redact annotations
-  std::vector<fz_rect> strip_boxes;  // page space; several where a title block is stepped
-  fz_rect label_box{};               // page space: the largest strip box
-  float label_across = 0;            // the label box's visible short side, which sets its size
-  bool label_upright = false;        // runs across the page, not up a tall strip
+  PageMarks marks;                   // the strip, the file's own Redact annotations, the terms
+  std::vector<fz_rect> strip_boxes;  // visible space; several where a title block is stepped
   std::string strip_description;     // empty without a strip
-  TermHits hits;
+  std::vector<PlanBox> redactions;   // the file's own Redact annotations, visible space
+  std::vector<PlannedHit> found;     // one for each term's mark, in the order they were made
 };
 
 class PagePlanner {

@@ -71,6 +71,37 @@ std::string abnormal_end_message(const ChildEnd& end, const WorkerProgram& worke
   return "the PDF library crashed on this file (exit status " + std::to_string(end.code) + ")";
 }
 
+struct WorkerRun {
+  std::optional<WorkerReply> reply;  // or why the worker ended without one:
+  std::string abnormal_end;
+};
+
+// Runs one job in a worker. A worker that ends without a reply may have left a half-written copy
+// beside or under the output name; that is removed.
+WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerProgram& worker,
+                         const ProgressReport& progress) {
+  job.parent_id = own_process_id();
+  const std::string dst = output_path(job.src, suffix);
+  const OutputBefore before = look_at_output(dst);
+  const std::string text = job_text(job);
+  ProgressLines steps(progress);
+  OutputListener listener;
+  if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
+  ChildEnd end;
+  try {
+    end = run_child(worker.path, text, worker.time_limit, listener);
+  } catch (...) {
+    // A report that failed killed the worker, which may have been writing the copy.
+    remove_what_the_worker_left(job.src, dst, before);
+    throw;
+  }
+  if (end.how == ChildEnd::How::Exited && end.code == 0) {
+    if (auto reply = read_reply(reply_line(end.output))) return {std::move(reply), {}};
+  }
+  remove_what_the_worker_left(job.src, dst, before);
+  return {std::nullopt, abnormal_end_message(end, worker)};
+}
+
 }  // namespace
 
 WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit) {
@@ -90,28 +121,32 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
                              const ProgressReport& progress) {
-  const std::string dst = output_path(src, options.suffix);
-  const OutputBefore before = look_at_output(dst);
-  const std::string job = job_text({src, options, terms, own_process_id()});
-  ProgressLines steps(progress);
-  OutputListener listener;
-  if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
-  ChildEnd end;
-  try {
-    end = run_child(worker.path, job, worker.time_limit, listener);
-  } catch (...) {
-    // A report that failed killed the worker, which may have been writing the copy.
-    remove_what_the_worker_left(src, dst, before);
-    throw;
-  }
-  if (end.how == ChildEnd::How::Exited && end.code == 0) {
-    if (auto reply = read_reply(reply_line(end.output))) {
-      if (!reply->result) throw WorkerFailure(reply->kind, reply->message);
-      return std::move(*reply->result);
-    }
-  }
-  remove_what_the_worker_left(src, dst, before);
-  return error_record(src, abnormal_end_message(end, worker));
+  const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Redact, std::nullopt},
+                                       options.suffix, worker, progress);
+  if (!run.reply) return error_record(src, run.abnormal_end);
+  if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
+  return std::move(*run.reply->result);
+}
+
+FilePlan plan_file_in_worker(const std::string& src, const JobOptions& options,
+                             const std::vector<std::string>& terms, const WorkerProgram& worker,
+                             const ProgressReport& progress) {
+  const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Plan, std::nullopt},
+                                       options.suffix, worker, progress);
+  if (!run.reply) throw Error("cannot plan " + src + ": " + run.abnormal_end);
+  if (!run.reply->plan) throw WorkerFailure(run.reply->kind, run.reply->message);
+  return std::move(*run.reply->plan);
+}
+
+Result apply_plan_in_worker(const FilePlan& plan, const WorkerProgram& worker, int threads,
+                            const ProgressReport& progress) {
+  JobOptions options = plan.options;
+  options.threads = threads;
+  const WorkerRun run = run_worker_job({plan.src, options, plan.terms, 0, WorkerTask::Apply, plan},
+                                       options.suffix, worker, progress);
+  if (!run.reply) return error_record(plan.src, run.abnormal_end);
+  if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
+  return std::move(*run.reply->result);
 }
 
 }  // namespace redact

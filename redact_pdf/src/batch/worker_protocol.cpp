@@ -4,58 +4,20 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "job_json.h"
+#include "json_bytes.h"
+#include "plan_json_parts.h"
 #include "redact_pdf/errors.h"
-#include "redact_pdf/text.h"
 
 namespace redact {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Paths and messages are bytes, not always UTF-8, and must arrive unchanged: text that is not
-// UTF-8 travels as its bytes in hexadecimal.
-Json wire(const std::string& bytes) {
-  if (text::is_valid_utf8(bytes)) return bytes;
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) hex.append({digits[c >> 4], digits[c & 15]});
-  return Json{{"hex", hex}};
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  throw Json::other_error::create(501, "not a hexadecimal digit", nullptr);
-}
-
-std::string unwire(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  const std::string hex = value.at("hex").get<std::string>();
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<char>(hex_digit(hex[i]) * 16 + hex_digit(hex[i + 1])));
-  return bytes;
-}
-
-Json wire(const std::optional<std::string>& value) { return value ? wire(*value) : Json(nullptr); }
-
-std::optional<std::string> unwire_optional(const Json& value) {
-  if (value.is_null()) return std::nullopt;
-  return unwire(value);
-}
-
-Json wire(const std::vector<std::string>& list) {
-  Json array = Json::array();
-  for (const auto& item : list) array.push_back(wire(item));
-  return array;
-}
-
-std::vector<std::string> unwire_list(const Json& array) {
-  std::vector<std::string> list;
-  for (const auto& item : array) list.push_back(unwire(item));
-  return list;
-}
+using json_bytes::Json;
+using json_bytes::unwire;
+using json_bytes::unwire_list;
+using json_bytes::unwire_optional;
+using json_bytes::wire;
 
 // A count of threads: a whole number, at least one.
 int unwire_count(const Json& value) {
@@ -65,33 +27,55 @@ int unwire_count(const Json& value) {
   return value.get<int>();
 }
 
-ImageHandling unwire_images(const Json& value) {
+const char* task_name(WorkerTask task) {
+  switch (task) {
+    case WorkerTask::Plan:
+      return "plan";
+    case WorkerTask::Apply:
+      return "apply";
+    case WorkerTask::Redact:
+      break;
+  }
+  return "redact";
+}
+
+WorkerTask unwire_task(const Json& value) {
   const std::string name = value.get<std::string>();
-  if (name == "remove") return ImageHandling::Remove;
-  if (name == "pixels") return ImageHandling::Pixels;
-  throw Json::other_error::create(501, "not a way of handling images", nullptr);
+  if (name == "redact") return WorkerTask::Redact;
+  if (name == "plan") return WorkerTask::Plan;
+  if (name == "apply") return WorkerTask::Apply;
+  throw Json::other_error::create(501, "not a task of the worker", nullptr);
 }
 
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
   const JobOptions& o = job.options;
-  const Json options = {{"strip", wire(o.strip)},           {"suffix", wire(o.suffix)},
-                        {"label", wire(o.label)},           {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)}, {"threads", std::max(o.threads, 1)},
+  const Json options = {{"strip", wire(o.strip)},
+                        {"suffix", wire(o.suffix)},
+                        {"label", wire(o.label)},
+                        {"terms", wire(o.terms)},
+                        {"terms_file", wire(o.terms_file)},
+                        {"threads", std::max(o.threads, 1)},
                         {"ocr", o.ocr},
-                        {"images", o.images == ImageHandling::Pixels ? "pixels" : "remove"}};
-  return Json{{"src", wire(job.src)},
-              {"options", options},
-              {"terms", wire(job.terms)},
-              {"parent", job.parent_id}}
-      .dump();
+                        {"images", images_name(o.images)}};
+  Json json = {{"task", task_name(job.task)},
+               {"src", wire(job.src)},
+               {"options", options},
+               {"terms", wire(job.terms)},
+               {"parent", job.parent_id}};
+  if (job.plan) json["plan"] = file_plan_json(*job.plan);
+  return json.dump();
 }
 
 WorkerJob read_job(const std::string& text) {
   try {
     const Json json = Json::parse(text);
     WorkerJob job;
+    job.task = unwire_task(json.value("task", Json("redact")));
+    if (json.contains("plan")) job.plan = read_file_plan_json(json["plan"], 0);
+    if (job.task == WorkerTask::Apply && !job.plan)
+      throw Json::other_error::create(501, "a plan to carry out is missing", nullptr);
     job.src = unwire(json.at("src"));
     const Json& o = json.at("options");
     job.options.strip = unwire_optional(o.at("strip"));
@@ -105,7 +89,7 @@ WorkerJob read_job(const std::string& text) {
     job.terms = unwire_list(json.at("terms"));
     job.parent_id = json.at("parent").get<long>();
     return job;
-  } catch (const Json::exception& e) {
+  } catch (const std::exception& e) {
     throw Error(std::string("the worker received no readable job: ") + e.what());
   }
 }
@@ -113,10 +97,14 @@ WorkerJob read_job(const std::string& text) {
 std::string result_reply_text(const Result& r) {
   Json hits = Json::array();
   for (const auto& [term, count] : r.hits) hits.push_back(Json::array({wire(term), count}));
-  const Json result = {{"src", wire(r.src)}, {"dst", wire(r.dst)},       {"strip", wire(r.strip)},
-                       {"hits", hits},       {"leaked", wire(r.leaked)}, {"ok", r.ok},
-                       {"notices", wire(r.notices)}};
+  const Json result = {
+      {"src", wire(r.src)},       {"dst", wire(r.dst)}, {"strip", wire(r.strip)},    {"hits", hits},
+      {"leaked", wire(r.leaked)}, {"ok", r.ok},         {"notices", wire(r.notices)}};
   return Json{{"result", result}}.dump();
+}
+
+std::string plan_reply_text(const FilePlan& plan) {
+  return Json{{"plan", file_plan_json(plan)}}.dump();
 }
 
 std::string failure_reply_text(const std::string& kind, const std::string& message) {
@@ -132,6 +120,10 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
       reply.message = unwire(json["failure"].at("message"));
       return reply;
     }
+    if (json.contains("plan")) {
+      reply.plan = read_file_plan_json(json["plan"], 0);
+      return reply;
+    }
     const Json& r = json.at("result");
     Result result;
     result.src = unwire(r.at("src"));
@@ -144,8 +136,8 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
     result.notices = unwire_list(r.at("notices"));
     reply.result = std::move(result);
     return reply;
-  } catch (const Json::exception&) {
-    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;  // a plan that does not read back is no reply either
   }
 }
 

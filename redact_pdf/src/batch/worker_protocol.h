@@ -8,19 +8,26 @@
 #include <vector>
 
 #include "redact_pdf/job_options.h"
+#include "redact_pdf/plan.h"
 #include "redact_pdf/result.h"
 
 namespace redact {
+
+// What the worker does with the file: redact it, only plan it, or carry out a plan.
+enum class WorkerTask { Redact, Plan, Apply };
 
 struct WorkerJob {
   std::string src;
   JobOptions options;
   std::vector<std::string> terms;
   long parent_id = 0;  // the batch's process, which the worker must not outlive
+  WorkerTask task = WorkerTask::Redact;
+  std::optional<FilePlan> plan;  // the plan to carry out
 };
 
 struct WorkerReply {
-  std::optional<Result> result;  // or the failure:
+  std::optional<Result> result;  // or a plan, or the failure:
+  std::optional<FilePlan> plan;
   std::string kind, message;
 };
 
@@ -29,6 +36,7 @@ std::string job_text(const WorkerJob& job);
 WorkerJob read_job(const std::string& text);
 
 std::string result_reply_text(const Result& result);
+std::string plan_reply_text(const FilePlan& plan);
 std::string failure_reply_text(const std::string& kind, const std::string& message);
 // Nothing when the text is not a whole reply.
 std::optional<WorkerReply> read_reply(const std::string& text);

@@ -3,6 +3,7 @@
 
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
+#include "redact_pdf/plan.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
 #include "worker_platform.h"
@@ -26,7 +27,18 @@ int serve_worker_job(std::istream& in, std::ostream& out) {
       } catch (...) {
       }
     };
-    reply = result_reply_text(redact_file(job.src, job.options, job.terms, context, report_step));
+    switch (job.task) {
+      case WorkerTask::Redact:
+        reply =
+            result_reply_text(redact_file(job.src, job.options, job.terms, context, report_step));
+        break;
+      case WorkerTask::Plan:
+        reply = plan_reply_text(plan_file(job.src, job.options, job.terms, context, report_step));
+        break;
+      case WorkerTask::Apply:
+        reply = result_reply_text(apply_plan(*job.plan, context, report_step, job.options.threads));
+        break;
+    }
   } catch (const std::exception& e) {
     reply = failure_reply_text(failure_kind(e), e.what());
   } catch (...) {

@@ -134,6 +134,24 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec);
 }
 
+void save_file_whole(const std::string& dst, const std::string& bytes) {
+  const std::string tmp = temporary_name_beside(dst);
+  try {
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      if (!out) throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+    }
+    sync_file(tmp);
+    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
+      throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+  } catch (...) {
+    std::remove(tmp.c_str());
+    throw;
+  }
+}
+
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
   remove_stale_temporaries(dst);
   const std::string tmp = temporary_name_beside(dst);

@@ -12,6 +12,10 @@ namespace redact {
 // The copy gets a new identifier (/ID), nothing of the source's.
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
 
+// Writes bytes to dst the same way: beside it under a temporary name, then renamed over it.
+// Throws OutputError.
+void save_file_whole(const std::string& dst, const std::string& bytes);
+
 // The regular files beside dst whose names save_copy makes for its temporary copies of dst.
 std::vector<std::string> temporaries_of(const std::string& dst);
 

@@ -1,0 +1,57 @@
+#include "plan_run.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "redact_pdf/plan_json.h"
+#include "redact_pdf/redact.h"
+#include "redact_pdf/report_lines.h"
+#include "report_result.h"
+
+namespace {
+
+bool entry_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
+}  // namespace
+
+int run_plan_out(const CommandLine& command, const std::vector<std::string>& terms,
+                 const redact::WorkerProgram& worker) {
+  redact::JobOptions options = command.options;
+  options.threads = command.jobs;  // one file at a time: its pages get every thread
+  std::vector<redact::FilePlan> plans;
+  bool good = true;
+  for (const std::string& src : command.files) {
+    if (!entry_exists(src)) {
+      std::cout << redact::report::skip_line(src) << '\n';
+      good = false;
+      continue;
+    }
+    plans.push_back(redact::plan_file_in_worker(src, options, terms, worker));
+    redact::Result planned;
+    planned.src = src;
+    planned.dst = redact::output_path(src, options.suffix);
+    planned.strip = redact::strip_summary(plans.back());
+    planned.hits = redact::covered_hits(plans.back());
+    std::cout << redact::report::strip_line(planned) << "\n   PLANNED\n";
+  }
+  redact::save_plan_document(*command.plan_out, plans);
+  std::cout << "plan written to " << *command.plan_out << '\n';
+  return good ? 0 : 2;
+}
+
+int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
+  const std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
+  bool good = true;
+  for (const redact::FilePlan& plan : plans) {
+    if (!entry_exists(plan.src)) {
+      std::cout << redact::report::skip_line(plan.src) << '\n';
+      good = false;
+      continue;
+    }
+    if (!report_result(redact::apply_plan_in_worker(plan, worker, command.jobs))) good = false;
+  }
+  return good ? 0 : 2;
+}
