@@ -20,6 +20,8 @@ struct JobOptions {
   int threads = 1;                        // threads the one file may use; 1 = all on the caller's
   bool ocr = true;                        // read what is drawn (outlines, scans) as well
   ImageHandling images = ImageHandling::Remove;
+
+  bool operator==(const JobOptions&) const = default;
 };
 
 }  // namespace redact

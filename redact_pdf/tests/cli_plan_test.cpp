@@ -1,0 +1,120 @@
+// The command line's plan, written, edited as JSON by hand, and carried out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "pdf_builder.h"
+#include "second_reader.h"
+#include "test_dir.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class CliPlan : public ::testing::Test {
+ protected:
+  fixture::TempDir dir;
+
+  void SetUp() override {
+    fixture::PdfBuilder pdf;
+    pdf.add_page().content =
+        fixture::text(72, 700, 12, "ACME site plan") + fixture::text(72, 600, 12, "Kestrel works");
+    pdf.save(dir.file("a.pdf"));
+    pdf.save(dir.file("b.pdf"));
+  }
+
+  // Runs redact_pdf in the folder, with the error stream after the output.
+  std::string run(const std::vector<std::string>& args, int* status) const {
+    std::string command = "cd " + fixture::shell_quote(dir.path().string()) + " && " +
+                          fixture::shell_quote(REDACT_PDF_EXE);
+    for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
+    return fixture::run_command(command + " 2>&1", status);
+  }
+  Json plan() const { return Json::parse(fixture::read_file(dir.file("plan.json"))); }
+  void save(const Json& json) const { fixture::write_file(dir.file("plan.json"), json.dump()); }
+  bool copy_exists(const char* name) const { return std::filesystem::exists(dir.file(name)); }
+};
+
+TEST_F(CliPlan, APlanWrittenEditedAndCarriedOutGivesTheEditedCopy) {
+  int status = -1;
+  const std::string planned = run({"--terms-file", "", "--terms", "ACME", "--strip", "none",
+                                   "--ocr", "off", "--plan-out", "plan.json", "a.pdf", "b.pdf"},
+                                  &status);
+  EXPECT_EQ(status, 0) << planned;
+  EXPECT_NE(planned.find("a_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   PLANNED\n"),
+            std::string::npos)
+      << planned;
+  EXPECT_FALSE(copy_exists("a_CONFIDENTIAL.pdf"));
+  EXPECT_FALSE(copy_exists("b_CONFIDENTIAL.pdf"));
+
+  // The reviewer keeps a's hit and boxes "Kestrel" on b by hand.
+  Json edited = plan();
+  ASSERT_EQ(edited["files"].size(), 2u);
+  edited["files"][0]["pages"][0]["hits"][0]["rejected"] = true;
+  const fixture::PlacedWord kestrel = fixture::pdftotext_words(dir.file("b.pdf"))[0][3];
+  ASSERT_EQ(kestrel.text, "Kestrel");
+  edited["files"][1]["pages"][0]["added"].push_back(
+      {kestrel.box.x0 - 1, kestrel.box.y0 - 1, kestrel.box.x1 + 1, kestrel.box.y1 + 1});
+  save(edited);
+
+  const std::string applied = run({"--plan", "plan.json"}, &status);
+  EXPECT_EQ(status, 2) << applied;  // a's copy still holds the term it kept
+  EXPECT_NE(applied.find("a_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY FAIL(ACME)\n"),
+            std::string::npos)
+      << applied;
+  EXPECT_NE(applied.find("a.pdf: page 1: the review left a hit of \"ACME\" uncovered"),
+            std::string::npos)
+      << applied;
+  EXPECT_NE(applied.find("b_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"),
+            std::string::npos)
+      << applied;
+  const std::string a = fixture::pdftotext(dir.file("a_CONFIDENTIAL.pdf"));
+  const std::string b = fixture::pdftotext(dir.file("b_CONFIDENTIAL.pdf"));
+  EXPECT_NE(a.find("ACME"), std::string::npos) << a;
+  EXPECT_NE(a.find("Kestrel"), std::string::npos) << a;
+  EXPECT_EQ(b.find("ACME"), std::string::npos) << b;
+  EXPECT_EQ(b.find("Kestrel"), std::string::npos) << b;
+  EXPECT_NE(b.find("works"), std::string::npos) << b;
+  EXPECT_TRUE(fixture::qpdf_check(dir.file("b_CONFIDENTIAL.pdf")));
+}
+
+TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
+  int status = -1;
+  run({"--terms-file", "", "--terms", "ACME", "--ocr", "off", "--plan-out", "plan.json", "a.pdf"},
+      &status);
+  ASSERT_EQ(status, 0);
+
+  // Pointed at another file, the plan's digest no longer fits.
+  Json other = plan();
+  fixture::PdfBuilder changed;
+  changed.add_page().content = fixture::text(72, 700, 12, "ACME other plan");
+  changed.save(dir.file("c.pdf"));
+  other["files"][0]["source"] = "c.pdf";
+  save(other);
+  std::string out = run({"--plan", "plan.json"}, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("PlanError: the plan was made for another version of c.pdf"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(copy_exists("c_CONFIDENTIAL.pdf"));
+
+  for (const std::vector<std::string>& beside :
+       {std::vector<std::string>{"a.pdf"}, {"--terms", "Other"}, {"--strip", "none"}}) {
+    std::vector<std::string> args{"--plan", "plan.json"};
+    args.insert(args.end(), beside.begin(), beside.end());
+    out = run(args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("Usage: redact_pdf"), std::string::npos) << out;
+  }
+  EXPECT_FALSE(copy_exists("a_CONFIDENTIAL.pdf"));
+
+  fixture::write_file(dir.file("plan.json"), "{\"inkveil_plan\": 1, \"files\": [{}]}");
+  out = run({"--plan", "plan.json"}, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("PlanError: "), std::string::npos) << out;
+}
+
+}  // namespace
