@@ -104,9 +104,15 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
       "--plan", plan,
       "FILE.json: write the copies a plan describes (edited or not); the plan names the files, "
       "terms and options");
+  std::string report;
+  CLI::Option* report_option = app.add_option(
+      "--report", report,
+      "FILE.json | FILE.csv: write the run's audit report (per file and page: strip, hits, "
+      "images and other texts removed, verdict and reasons)");
   const std::vector<CLI::Option*> value_options = {
-      strip_option,  label_option, terms_option,      terms_file_option, suffix_option, jobs_option,
-      images_option, ocr_option,   time_limit_option, plan_out_option,   plan_option};
+      report_option,     strip_option,      label_option,    terms_option,
+      terms_file_option, suffix_option,     jobs_option,     images_option,
+      ocr_option,        time_limit_option, plan_out_option, plan_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
@@ -180,5 +186,6 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   if (time_limit_option->count() > 0) command.time_limit = time_limit;
   if (plan_out_option->count() > 0) command.plan_out = plan_out;
   if (plan_option->count() > 0) command.plan = plan;
+  if (report_option->count() > 0) command.report = report;
   return command;
 }

@@ -13,6 +13,7 @@ struct CommandLine {
   std::optional<int> time_limit;        // seconds one file may take; absent = the default
   std::optional<std::string> plan_out;  // plan the files into this document, write no copy
   std::optional<std::string> plan;      // carry out the plans of this document
+  std::optional<std::string> report;    // write the run's audit report here
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "plan_run.h"
+#include "redact_pdf/audit_report.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/report_lines.h"
@@ -44,6 +45,7 @@ int run(const CommandLine& command) {
   const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
   if (command.plan_out) return run_plan_out(command, terms, worker);
   bool good = true;
+  std::vector<redact::Result> results;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
@@ -51,9 +53,11 @@ int run(const CommandLine& command) {
       return;
     }
     if (!report_result(*result)) good = false;
+    results.push_back(*result);
   };
   redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
   std::cout.flush();
+  if (command.report) redact::save_audit_report(*command.report, results);
   return good ? 0 : 2;
 }
 

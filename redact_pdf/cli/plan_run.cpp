@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "redact_pdf/audit_report.h"
 #include "redact_pdf/plan_json.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/report_lines.h"
@@ -45,13 +46,17 @@ int run_plan_out(const CommandLine& command, const std::vector<std::string>& ter
 int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
   const std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
   bool good = true;
+  std::vector<redact::Result> results;
   for (const redact::FilePlan& plan : plans) {
     if (!entry_exists(plan.src)) {
       std::cout << redact::report::skip_line(plan.src) << '\n';
       good = false;
       continue;
     }
-    if (!report_result(redact::apply_plan_in_worker(plan, worker, command.jobs))) good = false;
+    results.push_back(redact::apply_plan_in_worker(plan, worker, command.jobs));
+    if (!report_result(results.back())) good = false;
   }
+  std::cout.flush();
+  if (command.report) redact::save_audit_report(*command.report, results);
   return good ? 0 : 2;
 }

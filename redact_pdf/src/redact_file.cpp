@@ -95,6 +95,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     throw PlanError("the plan has " + std::to_string(plan.pages.size()) + " pages, but " +
                     plan.src + " has " + std::to_string(source.pages));
   pdf_document* doc = source.doc.get();
+  copy.result.carrier_texts_removed = count_carrier_texts_holding_terms(ctx, doc, plan.terms);
   PageRedaction redaction(ctx, plan.options, plan.terms, threads);
   for (int i = 0; i < source.pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));

@@ -60,7 +60,7 @@ TEST_F(CliPlan, APlanWrittenEditedAndCarriedOutGivesTheEditedCopy) {
       {kestrel.box.x0 - 1, kestrel.box.y0 - 1, kestrel.box.x1 + 1, kestrel.box.y1 + 1});
   save(edited);
 
-  const std::string applied = run({"--plan", "plan.json"}, &status);
+  const std::string applied = run({"--plan", "plan.json", "--report", "report.json"}, &status);
   EXPECT_EQ(status, 2) << applied;  // a's copy still holds the term it kept
   EXPECT_NE(applied.find("a_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY FAIL(ACME)\n"),
             std::string::npos)
@@ -79,6 +79,14 @@ TEST_F(CliPlan, APlanWrittenEditedAndCarriedOutGivesTheEditedCopy) {
   EXPECT_EQ(b.find("Kestrel"), std::string::npos) << b;
   EXPECT_NE(b.find("works"), std::string::npos) << b;
   EXPECT_TRUE(fixture::qpdf_check(dir.file("b_CONFIDENTIAL.pdf")));
+
+  const Json report = Json::parse(fixture::read_file(dir.file("report.json")));
+  ASSERT_EQ(report["files"].size(), 2u);
+  EXPECT_EQ(report["files"][0]["verdict"], "leaking");
+  EXPECT_EQ(report["files"][0]["reasons"],
+            Json::parse(R"(["the copy still holds \"ACME\"",)"
+                        R"("page 1: the review left a hit of \"ACME\" uncovered"])"));
+  EXPECT_EQ(report["files"][1]["verdict"], "clean");
 }
 
 TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {

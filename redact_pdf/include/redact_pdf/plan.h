@@ -48,8 +48,12 @@ struct FilePlan {
   bool operator==(const FilePlan&) const = default;
 };
 
-// The strip as the report line gives it: each page's description ("edited" for boxes the review
-// drew where none was found), joined by "; "; "none" without any strip.
+// A page's strip as the report gives it: how it was found, "edited" for boxes the review drew
+// where none was found, "" for none.
+std::string strip_description(const PlannedPage& page);
+
+// The strip as the report line gives it: each page's description, joined by "; "; "none"
+// without any strip.
 std::string strip_summary(const FilePlan& plan);
 
 // The hits the copy will cover, per term in order of each term's first hit.

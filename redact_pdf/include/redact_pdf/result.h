@@ -5,6 +5,16 @@
 
 namespace redact {
 
+// What one page of the copy got, for the audit report.
+struct PageOutcome {
+  std::string strip;                              // the page's strip description; "" = none
+  std::vector<std::pair<std::string, int>> hits;  // covered, per term in order of first hit
+  int images_removed = 0;                         // drawings of images removed whole
+  int images_blanked = 0;                         // drawings that lost the pixels under marks
+
+  bool operator==(const PageOutcome&) const = default;
+};
+
 // The outcome of one file.
 struct Result {
   std::string src;  // the source path exactly as passed
@@ -15,6 +25,10 @@ struct Result {
   bool ok = false;
   // What the user must know of the copy besides its verdict ("page 2: ..."), in page order.
   std::vector<std::string> notices;
+  std::vector<PageOutcome> pages;  // in page order; empty in an error record
+  // Texts outside the page content (metadata, outline, annotations, fields, attachments, ...)
+  // that held a term and were removed or blanked; -1 when the source's could not be read.
+  int carrier_texts_removed = 0;
 
   bool operator==(const Result&) const = default;
 };

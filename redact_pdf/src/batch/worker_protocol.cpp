@@ -47,6 +47,18 @@ WorkerTask unwire_task(const Json& value) {
   throw Json::other_error::create(501, "not a task of the worker", nullptr);
 }
 
+Json hits_json(const std::vector<std::pair<std::string, int>>& hits) {
+  Json array = Json::array();
+  for (const auto& [term, count] : hits) array.push_back(Json::array({wire(term), count}));
+  return array;
+}
+
+std::vector<std::pair<std::string, int>> unwire_hits(const Json& array) {
+  std::vector<std::pair<std::string, int>> hits;
+  for (const auto& hit : array) hits.emplace_back(unwire(hit.at(0)), hit.at(1).get<int>());
+  return hits;
+}
+
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
@@ -95,11 +107,21 @@ WorkerJob read_job(const std::string& text) {
 }
 
 std::string result_reply_text(const Result& r) {
-  Json hits = Json::array();
-  for (const auto& [term, count] : r.hits) hits.push_back(Json::array({wire(term), count}));
-  const Json result = {
-      {"src", wire(r.src)},       {"dst", wire(r.dst)}, {"strip", wire(r.strip)},    {"hits", hits},
-      {"leaked", wire(r.leaked)}, {"ok", r.ok},         {"notices", wire(r.notices)}};
+  Json pages = Json::array();
+  for (const PageOutcome& page : r.pages)
+    pages.push_back({{"strip", wire(page.strip)},
+                     {"hits", hits_json(page.hits)},
+                     {"images_removed", page.images_removed},
+                     {"images_blanked", page.images_blanked}});
+  const Json result = {{"src", wire(r.src)},
+                       {"dst", wire(r.dst)},
+                       {"strip", wire(r.strip)},
+                       {"hits", hits_json(r.hits)},
+                       {"leaked", wire(r.leaked)},
+                       {"ok", r.ok},
+                       {"notices", wire(r.notices)},
+                       {"pages", pages},
+                       {"carriers", r.carrier_texts_removed}};
   return Json{{"result", result}}.dump();
 }
 
@@ -129,11 +151,15 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
     result.src = unwire(r.at("src"));
     result.dst = unwire(r.at("dst"));
     result.strip = unwire(r.at("strip"));
-    for (const auto& hit : r.at("hits"))
-      result.hits.emplace_back(unwire(hit.at(0)), hit.at(1).get<int>());
+    result.hits = unwire_hits(r.at("hits"));
     result.leaked = unwire_list(r.at("leaked"));
     result.ok = r.at("ok").get<bool>();
     result.notices = unwire_list(r.at("notices"));
+    for (const auto& page : r.at("pages"))
+      result.pages.push_back({unwire(page.at("strip")), unwire_hits(page.at("hits")),
+                              page.at("images_removed").get<int>(),
+                              page.at("images_blanked").get<int>()});
+    result.carrier_texts_removed = r.at("carriers").get<int>();
     reply.result = std::move(result);
     return reply;
   } catch (const std::exception&) {

@@ -249,4 +249,18 @@ void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
   DocumentScrub(ctx, doc, terms).run();
 }
 
+int count_carrier_texts_holding_terms(fz_context* ctx, pdf_document* doc,
+                                      const std::vector<std::string>& terms) {
+  if (terms.empty()) return 0;
+  const CarrierTerms matcher(terms);
+  try {
+    int held = 0;
+    for (const std::string& text : carrier_texts(ctx, doc))
+      if (matcher.held_by(text)) ++held;
+    return held;
+  } catch (const PdfError&) {
+    return -1;
+  }
+}
+
 }  // namespace redact

@@ -15,4 +15,9 @@ namespace redact {
 void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
                              const std::vector<std::string>& terms);
 
+// How many texts outside the page content (document_carriers.h) hold a term, before the scrub:
+// what the report says went. -1 when they cannot be read.
+int count_carrier_texts_holding_terms(fz_context* ctx, pdf_document* doc,
+                                      const std::vector<std::string>& terms);
+
 }  // namespace redact

@@ -474,7 +474,8 @@ void set_operators(pdf_processor* s) {
 }
 
 Culler* new_culler(fz_context* ctx, CullSession* session, pdf_processor* chain, pdf_obj* xobjects,
-                   const Culler* parent, pdf_obj* form, fz_matrix base, const LineState& inherited) {
+                   const Culler* parent, pdf_obj* form, fz_matrix base,
+                   const LineState& inherited) {
   Culler* p = static_cast<Culler*>(pdf_new_processor(ctx, sizeof(Culler)));
   set_operators(&p->super);
   p->chain = chain;
@@ -562,14 +563,17 @@ fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const 
       case BlankOutcome::Untouched:
         return unchanged(ctx, name, image);
       case BlankOutcome::Blanked:
+        ++s->blanked_images;
         return outcome.image;  // the filter stores it under a fresh name
       case BlankOutcome::Covered:
+        ++s->removed_images;
         return nullptr;
       case BlankOutcome::Unblankable:
         break;
     }
   }
   s->removed_image_area += ImagePlacement(ctm).area_within(s->page_box);
+  ++s->removed_images;
   return nullptr;
 }
 

@@ -40,6 +40,8 @@ struct CullSession {
   // The visible area of the images removed whole for touching a mark (not of those lying wholly
   // inside one while pixels are blanked), counted once per drawing.
   double removed_image_area = 0;
+  int removed_images = 0;  // drawings of images removed whole, for whatever reason
+  int blanked_images = 0;  // drawings whose pixels under the marks were blanked
 };
 
 // Reads contents (a stream or an array of them) with their resources and returns a new stream

@@ -103,7 +103,7 @@ ContentPassReport rewrite_page_content(fz_context* ctx, pdf_document* doc, pdf_p
   const auto deflated = deflate_all(plain, options.threads);
   for (int i = 0; i < s->written_count; ++i)
     store_deflated(ctx, doc, s->written[i].ref, deflated[i]);
-  return {s->removed_image_area};
+  return {s->removed_image_area, s->removed_images, s->blanked_images};
 }
 
 }  // namespace redact

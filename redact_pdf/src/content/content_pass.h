@@ -25,6 +25,7 @@ struct ContentPassOptions {
 struct ContentPassReport {
   // The visible area of the images removed whole for touching a mark (see CullSession).
   double removed_image_area = 0;
+  int removed_images = 0, blanked_images = 0;  // drawings of images, as CullSession counts them
 };
 
 // marks: rectangles in PDF user space of the page. Throws redact::PdfError on MuPDF failure.

@@ -42,8 +42,7 @@ void PageMarks::take_existing_redactions(fz_context* ctx, pdf_page* page) {
   if (!is_array(ctx, annots)) return;
   for (int i = 0, n = length(ctx, annots); i < n; ++i) {
     pdf_obj* annot = at(ctx, annots, i);
-    if (is_dict(ctx, annot) &&
-        mupdf::guarded(ctx, [&] {
+    if (is_dict(ctx, annot) && mupdf::guarded(ctx, [&] {
           return pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(Redact));
         }))
       add_annotation_areas(ctx, annot, pdf_marks_);
@@ -71,6 +70,8 @@ AppliedMarks PageMarks::apply(fz_context* ctx, pdf_document* doc, pdf_page* page
   // A blank page passed off as a masked drawing is the fault this guards against: half the page
   // gone is reason enough to say so.
   applied.lost_most_of_page = page_area > 0 && report.removed_image_area >= page_area / 2;
+  applied.removed_images = report.removed_images;
+  applied.blanked_images = report.blanked_images;
   return applied;
 }
 

@@ -14,6 +14,7 @@ namespace redact {
 struct AppliedMarks {
   // Images covering at least half of the page's visible area were removed whole.
   bool lost_most_of_page = false;
+  int removed_images = 0, blanked_images = 0;  // drawings of images removed whole, or blanked
 };
 
 class PageMarks {

@@ -6,6 +6,7 @@
 #include "fixed_number.h"
 #include "image_notice.h"
 #include "page_geometry.h"
+#include "page_plan.h"
 #include "redact_pdf/errors.h"
 #include "redaction_marks.h"
 
@@ -33,6 +34,16 @@ void refuse_other_page(const PageGeometry& g, int index, const PlannedPage& plan
 std::string kept_hit_notice(int index, const std::string& term) {
   return "page " + std::to_string(index + 1) + ": the review left a hit of \"" + term +
          "\" uncovered";
+}
+
+PageOutcome outcome(const PlannedPage& planned, const AppliedMarks& applied) {
+  PageOutcome page;
+  page.strip = strip_description(planned);
+  for (const PlannedHit& hit : planned.hits)
+    if (!hit.rejected) add_hits(page.hits, hit.term, 1);
+  page.images_removed = applied.removed_images;
+  page.images_blanked = applied.blanked_images;
+  return page;
 }
 
 }  // namespace
@@ -64,8 +75,9 @@ void PageRedaction::redact_page(pdf_document* doc, pdf_page* page, int index,
     mark(hit.box);
   }
   for (const PlanBox& box : planned.added) mark(box);
-  if (marks.apply(ctx_, doc, page, threads_, images_).lost_most_of_page)
-    result.notices.push_back(lost_image_notice(index, images_));
+  const AppliedMarks applied = marks.apply(ctx_, doc, page, threads_, images_);
+  if (applied.lost_most_of_page) result.notices.push_back(lost_image_notice(index, images_));
+  result.pages.push_back(outcome(planned, applied));
   scrub_page_annotations(ctx_, doc, page, marks.pdf_rects(), terms_);
   if (!planned.strip_boxes.empty() && !label_.empty())
     write_page_label(doc, page, index, g, planned.strip_boxes);

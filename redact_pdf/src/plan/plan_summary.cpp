@@ -3,11 +3,14 @@
 
 namespace redact {
 
+std::string strip_description(const PlannedPage& page) {
+  return page.strip.empty() && !page.strip_boxes.empty() ? "edited" : page.strip;
+}
+
 std::string strip_summary(const FilePlan& plan) {
   std::string out;
   for (const PlannedPage& page : plan.pages) {
-    std::string description = page.strip;
-    if (description.empty() && !page.strip_boxes.empty()) description = "edited";
+    const std::string description = strip_description(page);
     if (description.empty()) continue;
     out += (out.empty() ? "" : "; ") + description;
   }

@@ -1,0 +1,155 @@
+#include "redact_pdf/audit_report.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "json_bytes.h"
+#include "redact_pdf/errors.h"
+#include "redact_pdf/plan.h"
+#include "redact_pdf/report_lines.h"
+#include "redact_pdf/version.h"
+#include "save_copy.h"
+
+namespace redact {
+
+namespace {
+
+using json_bytes::Json;
+using json_bytes::wire;
+
+constexpr int kReportForm = 1;
+constexpr const char* kErrorPrefix = "ERROR: ";
+
+bool is_error(const Result& r) { return r.dst.empty(); }
+
+// A copy that is gone (or a source moved since) has no digest: the report says so, not fails.
+Json digest_of(const std::string& path) {
+  try {
+    return file_digest(path);
+  } catch (const Error&) {
+    return nullptr;
+  }
+}
+
+// Why the verdict is what it is: the failure, the terms the copy still holds, and the notices.
+std::vector<std::string> reasons(const Result& r) {
+  std::vector<std::string> out;
+  for (const std::string& leak : r.leaked) {
+    if (leak.starts_with(kErrorPrefix))
+      out.push_back(leak.substr(std::string_view(kErrorPrefix).size()));
+    else
+      out.push_back("the copy still holds \"" + leak + "\"");
+  }
+  out.insert(out.end(), r.notices.begin(), r.notices.end());
+  return out;
+}
+
+Json hits_json(const std::vector<std::pair<std::string, int>>& hits) {
+  Json array = Json::array();
+  for (const auto& [term, count] : hits) array.push_back({{"term", wire(term)}, {"count", count}});
+  return array;
+}
+
+Json file_json(const Result& r) {
+  Json pages = Json::array();
+  for (size_t i = 0; i < r.pages.size(); ++i) {
+    const PageOutcome& p = r.pages[i];
+    pages.push_back({{"page", i + 1},
+                     {"strip", p.strip.empty() ? Json(nullptr) : wire(p.strip)},
+                     {"hits", hits_json(p.hits)},
+                     {"images_removed", p.images_removed},
+                     {"images_blanked", p.images_blanked}});
+  }
+  Json copy = nullptr;
+  if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
+  return {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
+          {"copy", copy},
+          {"verdict", verdict(r)},
+          {"reasons", wire(reasons(r))},
+          {"strip", wire(r.strip)},
+          {"hits", hits_json(r.hits)},
+          {"pages", pages},
+          {"carrier_texts_removed",
+           r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+}
+
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string csv_cell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
+  return out;
+}
+
+}  // namespace
+
+std::string verdict(const Result& result) {
+  if (is_error(result)) return "error";
+  return result.ok ? "clean" : "leaking";
+}
+
+std::string audit_report_json(const std::vector<Result>& results) {
+  Json files = Json::array();
+  for (const Result& r : results) files.push_back(file_json(r));
+  return Json{{"inkveil_report", kReportForm},
+              {"engine", ENGINE_VERSION},
+              {"written", utc_now()},
+              {"files", files}}
+             .dump(2) +
+         "\n";
+}
+
+std::string audit_report_csv(const std::vector<Result>& results) {
+  std::string out =
+      "source,source_sha256,copy,copy_sha256,verdict,reasons,strip,hits,images_removed,"
+      "images_blanked,carrier_texts_removed\r\n";
+  for (const Result& r : results) {
+    int removed = 0, blanked = 0;
+    for (const PageOutcome& p : r.pages) {
+      removed += p.images_removed;
+      blanked += p.images_blanked;
+    }
+    const Json src_digest = digest_of(r.src);
+    const Json dst_digest = is_error(r) ? Json(nullptr) : digest_of(r.dst);
+    const std::vector<std::string> row = {
+        r.src,
+        src_digest.is_string() ? src_digest.get<std::string>() : "",
+        r.dst,
+        dst_digest.is_string() ? dst_digest.get<std::string>() : "",
+        verdict(r),
+        joined(reasons(r)),
+        r.strip,
+        report::hits_text(r.hits),
+        std::to_string(removed),
+        std::to_string(blanked),
+        r.carrier_texts_removed < 0 ? "" : std::to_string(r.carrier_texts_removed)};
+    for (size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csv_cell(row[i]);
+    out += "\r\n";
+  }
+  return out;
+}
+
+void save_audit_report(const std::string& path, const std::vector<Result>& results) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  save_file_whole(path,
+                  extension == ".csv" ? audit_report_csv(results) : audit_report_json(results));
+}
+
+}  // namespace redact
