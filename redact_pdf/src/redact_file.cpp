@@ -95,7 +95,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     throw PlanError("the plan has " + std::to_string(plan.pages.size()) + " pages, but " +
                     plan.src + " has " + std::to_string(source.pages));
   pdf_document* doc = source.doc.get();
-  copy.result.carrier_texts_removed = count_carrier_texts_holding_terms(ctx, doc, plan.terms);
+  copy.result.carrier_texts_removed = plan.carrier_texts_with_terms;
   PageRedaction redaction(ctx, plan.options, plan.terms, threads);
   for (int i = 0; i < source.pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));
@@ -133,6 +133,7 @@ FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::s
   plan.options = options;
   plan.terms = terms;
   plan.pages = plan_pages(ctx, source.doc.get(), src, options, terms, ocr, steps);
+  plan.carrier_texts_with_terms = count_carrier_texts_holding_terms(ctx, source.doc.get(), terms);
   return plan;
 }
 

@@ -45,6 +45,9 @@ struct FilePlan {
   JobOptions options;              // those the copy is written with
   std::vector<std::string> terms;  // masked and checked for
   std::vector<PlannedPage> pages;
+  // Texts outside the page content (metadata, outline, annotations, fields, attachments, ...)
+  // that hold a term and will go; -1 when they cannot be read.
+  int carrier_texts_with_terms = 0;
   bool operator==(const FilePlan&) const = default;
 };
 

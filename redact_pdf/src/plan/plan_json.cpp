@@ -80,6 +80,7 @@ Json file_plan_json(const FilePlan& plan) {
             {"ocr", o.ocr},
             {"images", images_name(o.images)}}},
           {"terms", wire(plan.terms)},
+          {"carrier_texts_with_terms", plan.carrier_texts_with_terms},
           {"pages", pages}};
 }
 
@@ -158,6 +159,7 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   plan.terms = unwire_list(json.at("terms"));
   for (const std::string& term : plan.terms)
     if (term.find_first_not_of(" \t\r\n") == std::string::npos) place.refuse("a term is empty");
+  plan.carrier_texts_with_terms = json.value("carrier_texts_with_terms", -1);
   const Json& pages = json.at("pages");
   for (size_t i = 0; i < pages.size(); ++i)
     plan.pages.push_back(read_page(pages[i], plan.terms, place.page(i)));
