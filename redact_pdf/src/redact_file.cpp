@@ -46,8 +46,6 @@ std::string checked_output_path(const std::string& src, const std::string& suffi
   return dst;
 }
 
-PlanBox plan_box(fz_rect r) { return {r.x0, r.y0, r.x1, r.y1}; }
-
 PlannedPage planned_page(const PagePlan& plan) {
   PlannedPage page;
   page.width = plan.marks.geometry().W;
@@ -56,6 +54,7 @@ PlannedPage planned_page(const PagePlan& plan) {
   for (const fz_rect& box : plan.strip_boxes) page.strip_boxes.push_back(plan_box(box));
   page.hits = plan.found;
   page.redactions = plan.redactions;
+  page.images = plan.images;
   return page;
 }
 

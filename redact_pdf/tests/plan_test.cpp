@@ -19,12 +19,15 @@ namespace {
 using fixture::text;
 
 // Page 1 upright, page 2 turned a quarter: each with a term, a word to box by hand and a word
-// for the strip to take when it is moved.
+// for the strip to take when it is moved. Page 1 has a stamp under its term and a picture
+// away from every mark.
 fixture::PdfBuilder two_sheets() {
   fixture::PdfBuilder b;
-  b.add_page(612, 792).content = text(72, 700, 12, "ACME site plan") +
-                                 text(72, 500, 12, "Harbour works") +
-                                 text(420, 300, 12, "Zone north") + text(250, 300, 12, "Keep");
+  fixture::Page& first = b.add_page(612, 792);
+  first.content = text(72, 700, 12, "ACME site plan") + text(72, 500, 12, "Harbour works") +
+                  text(420, 300, 12, "Zone north") + text(250, 300, 12, "Keep") +
+                  fixture::image(70, 695, 20, 10) + fixture::image(300, 100, 50, 50);
+  first.with_image = true;
   b.add_page(612, 792, 90).content =
       text(72, 650, 12, "ACME detail") + text(72, 400, 12, "Harbour gate");
   return b;
@@ -73,6 +76,9 @@ TEST_F(Plans, PlanningWritesNothingAndApplyingGivesWhatRedactingAtOnceGives) {
     // The second page is shown turned: the plan measures it as shown.
     EXPECT_FLOAT_EQ(plan.pages[1].width, 792);
     EXPECT_FLOAT_EQ(plan.pages[1].height, 612);
+    // The stamp under the term goes (from the top left: y 792 - 705 = 87); the picture stays.
+    EXPECT_EQ(plan.pages[0].images, std::vector<redact::PlanBox>({{70, 87, 90, 97}}));
+    EXPECT_TRUE(plan.pages[1].images.empty());
     for (const redact::PlannedPage& page : plan.pages) {
       ASSERT_EQ(page.hits.size(), 1u);
       EXPECT_EQ(page.hits[0].term, "ACME");

@@ -36,6 +36,9 @@ struct PlannedPage {
   std::vector<PlannedHit> hits;      // in the order they were found
   std::vector<PlanBox> added;        // boxes the reviewer drew
   std::vector<PlanBox> redactions;   // the file's own Redact annotations, always applied
+  // Drawings of images that the planned marks touch: they go whole, or lose the pixels under
+  // the marks (ImageHandling::Pixels). Said for the review; the copy's own pass decides.
+  std::vector<PlanBox> images;
   bool operator==(const PlannedPage&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "glyph_rule.h"
 #include "mark_index.h"
 #include "page_analysis.h"
+#include "page_images.h"
 #include "page_reading.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
@@ -95,8 +96,6 @@ void place_strip(const PageStrip& strip, PagePlan& plan) {
   for (const fz_rect& box : strip.boxes) plan.marks.mark(g.visible_rect_to_page(box));
 }
 
-PlanBox plan_box(fz_rect visible) { return {visible.x0, visible.y0, visible.x1, visible.y1}; }
-
 // Marks a term's hit (page space) with a margin, and records it for the plan.
 void mark_hit(PagePlan& plan, const std::string& term, fz_rect hit, FoundBy found_by) {
   const fz_rect mark = fz_make_rect(hit.x0 - kTermMargin, hit.y0 - kTermMargin,
@@ -115,6 +114,8 @@ void take_existing_redactions(fz_context* ctx, pdf_page* page, PagePlan& plan) {
 }
 
 }  // namespace
+
+PlanBox plan_box(fz_rect visible) { return {visible.x0, visible.y0, visible.x1, visible.y1}; }
 
 void add_hits(TermHits& hits, const std::string& term, int n) {
   for (auto& [t, count] : hits) {
@@ -149,6 +150,7 @@ PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
     mark_what_the_marks_laid_bare(text, plan);
   }
   if (ocr_ && !terms_.empty()) mark_drawn_terms(ctx, page, plan);
+  find_touched_images(ctx, page, plan);
   return plan;
 }
 
@@ -201,6 +203,17 @@ void PagePlanner::mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& pl
       const PlanBox& box = plan.found.back().box;
       marked.push_back(fz_make_rect(box.x0, box.y0, box.x1, box.y1));
     }
+  }
+}
+
+void PagePlanner::find_touched_images(fz_context* ctx, pdf_page* page, PagePlan& plan) {
+  if (plan.marks.empty()) return;
+  const std::vector<fz_rect> marks = plan.marks.visible_rects();
+  for (const fz_rect& image : page_image_boxes(ctx, page)) {
+    const bool touched = std::any_of(marks.begin(), marks.end(), [&](const fz_rect& mark) {
+      return !fz_is_empty_rect(fz_intersect_rect(mark, image));
+    });
+    if (touched) plan.images.push_back(plan_box(image));
   }
 }
 

@@ -22,6 +22,8 @@ class TermPrefilter;
 
 using TermHits = std::vector<std::pair<std::string, int>>;  // in order of first hit
 
+PlanBox plan_box(fz_rect visible);
+
 // Adds n hits of term, keeping the order in which terms were first hit.
 void add_hits(TermHits& hits, const std::string& term, int n);
 
@@ -33,6 +35,7 @@ struct PagePlan {
   std::string strip_description;     // empty without a strip
   std::vector<PlanBox> redactions;   // the file's own Redact annotations, visible space
   std::vector<PlannedHit> found;     // one for each term's mark, in the order they were made
+  std::vector<PlanBox> images;       // drawings of images the marks touch, visible space
 };
 
 class PagePlanner {
@@ -49,6 +52,7 @@ class PagePlanner {
                     bool short_only) const;
   void mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const;
   void mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& plan) const;
+  static void find_touched_images(fz_context* ctx, pdf_page* page, PagePlan& plan);
 
   const StripMode& mode_;
   const std::vector<std::string>& terms_;

@@ -62,7 +62,8 @@ Json page_json(const PlannedPage& page, size_t index) {
           {"strip", {{"how", wire(page.strip)}, {"boxes", boxes_json(page.strip_boxes)}}},
           {"hits", hits},
           {"added", boxes_json(page.added)},
-          {"redactions", boxes_json(page.redactions)}};
+          {"redactions", boxes_json(page.redactions)},
+          {"images", boxes_json(page.images)}};
 }
 
 }  // namespace
@@ -131,6 +132,7 @@ PlannedPage read_page(const Json& json, const std::vector<std::string>& terms,
   }
   page.added = read_boxes(json.value("added", Json::array()), place);
   page.redactions = read_boxes(json.value("redactions", Json::array()), place);
+  page.images = read_boxes(json.value("images", Json::array()), place);
   return page;
 }
 
