@@ -11,6 +11,9 @@ struct CommandLine {
   std::vector<std::string> files;
   int jobs = 1;                   // threads of the run, shared by files and their pages
   std::optional<int> time_limit;  // seconds one file may take; absent = the default
+  // The pattern terms to load into options.patterns: a file and those given one by one.
+  std::optional<std::string> patterns_file;
+  std::vector<std::string> patterns;
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

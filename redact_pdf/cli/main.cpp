@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/patterns.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
@@ -34,7 +35,11 @@ int fail(const std::string& kind, const char* message) {
 // Exit status 0 when every file was found and came out clean, else 2.
 int run(const CommandLine& command) {
   const auto terms = redact::load_terms(command.options);
-  if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
+  redact::JobOptions options = command.options;
+  options.patterns = redact::load_patterns(command.patterns_file, command.patterns);
+  // Patterns alone are a stoplist too: more than the strips is masked.
+  if (terms.empty() && options.patterns.empty())
+    std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
 
   std::optional<std::chrono::seconds> time_limit;
   if (command.time_limit) time_limit = std::chrono::seconds(*command.time_limit);
@@ -55,7 +60,7 @@ int run(const CommandLine& command) {
     for (const auto& line : notices) std::cerr << line << '\n';
     if (!result->ok) good = false;
   };
-  redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
+  redact::redact_files(command.files, options, terms, worker, command.jobs, report);
   std::cout.flush();
   return good ? 0 : 2;
 }

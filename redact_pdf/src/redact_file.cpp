@@ -19,6 +19,7 @@
 #include "save_copy.h"
 #include "strip_label.h"
 #include "strip_mode.h"
+#include "term_set.h"
 
 namespace redact {
 
@@ -29,7 +30,7 @@ constexpr const char* kDefaultLabel = "CONFIDENTIAL";
 // Carries out each page's plan on the document that becomes the copy, one page after the other.
 class Redactor {
  public:
-  Redactor(fz_context* ctx, const JobOptions& options, const std::vector<std::string>& terms)
+  Redactor(fz_context* ctx, const JobOptions& options, const TermSet& terms)
       : ctx_(ctx),
         label_(options.label.value_or(kDefaultLabel)),
         terms_(terms),
@@ -66,7 +67,7 @@ class Redactor {
 
   fz_context* ctx_;
   std::string label_;
-  const std::vector<std::string>& terms_;
+  const TermSet& terms_;
   int threads_;  // for deflating what a page's pass wrote
   ImageHandling images_;
   std::vector<WrittenLabel> labels_;
@@ -152,8 +153,10 @@ class StepCounter {
 }  // namespace
 
 Result redact_file(const std::string& src, const JobOptions& options,
-                   const std::vector<std::string>& terms, Context& context,
+                   const std::vector<std::string>& plain_terms, Context& context,
                    const ProgressReport& progress) {
+  // The patterns are compiled once for the file and searched with the terms everywhere.
+  const TermSet terms(plain_terms, options.patterns);
   fz_context* ctx = context.get();
   Result result;
   result.src = src;

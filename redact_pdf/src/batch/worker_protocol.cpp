@@ -84,6 +84,7 @@ std::string job_text(const WorkerJob& job) {
   return Json{{"src", wire(job.src)},
               {"options", options},
               {"terms", wire(job.terms)},
+              {"patterns", wire(o.patterns)},
               {"parent", job.parent_id}}
       .dump();
 }
@@ -103,6 +104,7 @@ WorkerJob read_job(const std::string& text) {
     job.options.ocr = o.at("ocr").get<bool>();
     job.options.images = unwire_images(o.at("images"));
     job.terms = unwire_list(json.at("terms"));
+    job.options.patterns = unwire_list(json.at("patterns"));
     job.parent_id = json.at("parent").get<long>();
     return job;
   } catch (const Json::exception& e) {

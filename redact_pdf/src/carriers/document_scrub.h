@@ -2,8 +2,9 @@
 // Removing the document-level carriers that hold a term, before the copy is saved.
 #include <mupdf/pdf.h>
 
-#include <string>
 #include <vector>
+
+#include "term_set.h"
 
 namespace redact {
 
@@ -12,7 +13,6 @@ namespace redact {
 // (name tree entries and /AF entries), page label prefixes (/P), and layer names (an empty name
 // replaces them, so the layer and its place in /OCProperties stay valid). Terms that binary
 // streams carry as text are overwritten in place. Nothing that holds no term changes.
-void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
-                             const std::vector<std::string>& terms);
+void scrub_document_carriers(fz_context* ctx, pdf_document* doc, const TermSet& terms);
 
 }  // namespace redact
