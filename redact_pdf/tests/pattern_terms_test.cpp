@@ -280,6 +280,26 @@ TEST_F(PatternRedaction, AWordTheStripCutsIsSearchedAgain) {
   EXPECT_TRUE(holds(copy, "Keep")) << copy;
 }
 
+// One compiled pattern serves the file's threads, each page with a matcher of its own.
+TEST_F(PatternRedaction, PagesReadOnSeveralThreadsShareThePatterns) {
+  fixture::PdfBuilder b;
+  for (int i = 0; i < 8; ++i)
+    b.add_page(600, 400).content = text(
+        50, 300, 12, "Sheet " + std::to_string(i) + " by j" + std::to_string(i) + "@acme.example");
+  b.save(dir.file("a.pdf"));
+  redact::JobOptions o;
+  o.strip = "none";
+  o.ocr = false;
+  o.threads = 4;
+  o.patterns = {redact::EMAIL_PATTERN};
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {}, context);
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  EXPECT_EQ(r.hits, (Hits{{redact::EMAIL_PATTERN, 8}}));
+  const std::string copy = fixture::pdftotext(r.dst);
+  EXPECT_FALSE(holds(copy, "acme")) << copy;
+  EXPECT_TRUE(holds(copy, "Sheet 7 by")) << copy;
+}
+
 TEST_F(PatternRedaction, ARunawayPatternFailsTheFileAndLeavesNoCopy) {
   fixture::PdfBuilder b;
   b.add_page(600, 400).content = text(50, 300, 12, std::string(40, 'a'));
