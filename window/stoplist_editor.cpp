@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include "dialogs.h"
+#include "editor_text.h"
 #include "handler_guard.h"
 #include "inkveil/app_info.h"
 #include "inkveil/batch.h"
 #include "inkveil/settings.h"
 #include "inkveil/texts.h"
+#include "pattern_section.h"
 
 namespace inkveil {
 
@@ -18,7 +20,8 @@ namespace {
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 }  // namespace
 
-StoplistEditor::StoplistEditor(QWidget* owner, const QString& text) : QWidget(owner, Qt::Window) {
+StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QString& patterns)
+    : QWidget(owner, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(text_of("stoplist_title"));
   resize(520, 480);
@@ -33,11 +36,19 @@ StoplistEditor::StoplistEditor(QWidget* owner, const QString& text) : QWidget(ow
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
   editor_->setFont(QFont(QStringLiteral("Consolas"), 10));
   around_editor->addWidget(editor_);
-  column->addLayout(around_editor, 1);
+  column->addLayout(around_editor, 2);
+  patterns_ = new PatternSection(this, patterns);
+  patterns_->setVisible(!patterns.trimmed().isEmpty());
+  column->addWidget(patterns_, 1);
 
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(6, 6, 6, 6);
   bar->setSpacing(0);
+  patterns_toggle_ = new QPushButton(text_of("patterns_button"), this);
+  patterns_toggle_->setObjectName(QStringLiteral("patterns_toggle"));
+  patterns_toggle_->setCheckable(true);
+  patterns_toggle_->setChecked(!patterns_->isHidden());
+  bar->addWidget(patterns_toggle_);
   bar->addStretch(1);
   auto* cancel = new QPushButton(text_of("cancel"), this);
   cancel->setObjectName(QStringLiteral("cancel"));
@@ -51,21 +62,24 @@ StoplistEditor::StoplistEditor(QWidget* owner, const QString& text) : QWidget(ow
 
   connect(cancel, &QPushButton::clicked, this, [this] { guard([this] { close(); }); });
   connect(save_button, &QPushButton::clicked, this, [this] { guard([this] { save(); }); });
+  connect(patterns_toggle_, &QPushButton::toggled, this,
+          [this](bool on) { guard([&] { patterns_->setVisible(on); }); });
 
   editor_->setPlainText(text);
 }
 
-QString StoplistEditor::text() const {
-  // The raw text keeps no-break spaces that toPlainText() would turn into blanks;
-  // only the block separators become line feeds.
-  QString raw = editor_->document()->toRawText();
-  raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  return raw;
-}
+QString StoplistEditor::text() const { return shown_text(editor_); }
 
 void StoplistEditor::save() {
+  const QString patterns = patterns_->text();
+  if (const std::optional<QString> refusal = pattern_refusal(patterns)) {
+    patterns_toggle_->setChecked(true);
+    dialogs::error(this, *refusal);
+    return;  // nothing written: a batch would refuse the list as a whole
+  }
   try {
     write_stoplist_text(STOPLIST_PATH(), text().toStdString());
+    write_stoplist_text(PATTERNS_PATH(), patterns.toStdString());
   } catch (...) {
     return;  // stays open with its text, so the user can try again or copy it
   }
@@ -74,16 +88,18 @@ void StoplistEditor::save() {
 
 StoplistEditor* open_stoplist_editor(QWidget* owner) {
   ensure_stoplist();
-  std::optional<std::string> loaded;
+  std::optional<std::string> loaded, patterns;
   try {
     loaded = read_stoplist_text(STOPLIST_PATH());
+    patterns = read_patterns_text(PATTERNS_PATH());
   } catch (const std::exception& e) {
     // An editor opened empty on a file it could not read would replace the user's whole
     // stoplist at the next Save.
     dialogs::error(owner, QString::fromStdString(diagnostic(e, "the stoplist editor")));
     return nullptr;
   }
-  auto* window = new StoplistEditor(owner, QString::fromStdString(loaded.value_or(std::string())));
+  auto* window = new StoplistEditor(owner, QString::fromStdString(loaded.value_or(std::string())),
+                                    QString::fromStdString(patterns.value_or(std::string())));
   window->show();
   return window;
 }

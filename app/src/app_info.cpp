@@ -34,6 +34,7 @@ std::string home_dir() {
 struct Paths {
   std::string config;
   std::string stoplist;
+  std::string patterns;
 };
 
 std::once_flag paths_fixed;
@@ -54,6 +55,7 @@ void init_paths() {
     const std::string dir = appdata_dir();
     paths.config = join_path(dir, "config.json");
     paths.stoplist = join_path(dir, "stoplist.txt");
+    paths.patterns = join_path(dir, "patterns.txt");
   });
 }
 
@@ -65,6 +67,11 @@ const std::string& CONFIG_PATH() {
 const std::string& STOPLIST_PATH() {
   init_paths();
   return paths.stoplist;
+}
+
+const std::string& PATTERNS_PATH() {
+  init_paths();
+  return paths.patterns;
 }
 
 }  // namespace inkveil

@@ -4,6 +4,7 @@
 
 #include "inkveil/app_info.h"
 #include "inkveil/settings.h"
+#include "redact_pdf/patterns.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/thread_budget.h"
@@ -41,6 +42,8 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
   term_options.strip = strip;
   term_options.terms_file = STOPLIST_PATH();
   const std::vector<std::string> terms = redact::load_terms(term_options);
+  // Read and checked once, like the terms: a refused pattern fails the batch before any file.
+  const std::vector<std::string> patterns = redact::load_patterns(PATTERNS_PATH());
   // Each file in a process of its own: a crash or a hang of the PDF library costs that file.
   const redact::WorkerProgram worker = redact::find_worker_program();
 
@@ -66,6 +69,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
       redact::JobOptions options = Args(strip);
       options.ocr = choices.ocr;
       options.images = choices.images;
+      options.patterns = patterns;
       // One file at a time: each gets the whole budget, as the command line's would.
       options.threads = redact::threads_for_file(threads, 1);
       results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps));

@@ -54,6 +54,19 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "keep uncovered parts"},
       {"running_step", "Working... %d/%d - %s, page step %d/%d"},
       {"notices", "Look at these pages before sending:"},
+      // Pattern terms in the stoplist editor.
+      {"patterns_button", "Patterns"},
+      {"patterns_note",
+       "Patterns: ICU regular expressions, one per line, # = comment. They see the text "
+       "case-folded, accents as marks of their own (\\p{M}) and each run of blanks as one "
+       "blank. Hits are reported under the pattern."},
+      {"patterns_ready", "Add ready pattern"},
+      {"pattern_email", "E-mail addresses"},
+      {"pattern_phone", "Phone numbers"},
+      {"pattern_web", "Web addresses"},
+      {"pattern_bad", "The pattern on line %d is refused: %s"},
+      {"pattern_no_compile", "it is no valid regular expression (%s)."},
+      {"pattern_empty", "it matches the empty text, so it would match everywhere."},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -97,6 +110,18 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "оставлять открытые части"},
       {"running_step", "Обработка... %d/%d - %s, шаг по страницам %d/%d"},
       {"notices", "Посмотрите эти страницы перед отправкой:"},
+      {"patterns_button", "Шаблоны"},
+      {"patterns_note",
+       "Шаблоны: регулярные выражения ICU, по одному в строке, # = комментарий. Они видят "
+       "текст без различия регистра, диакритику отдельными знаками (\\p{M}), а любую серию "
+       "пробелов одним пробелом. Находки учитываются под самим шаблоном."},
+      {"patterns_ready", "Добавить готовый шаблон"},
+      {"pattern_email", "Адреса электронной почты"},
+      {"pattern_phone", "Номера телефонов"},
+      {"pattern_web", "Веб-адреса"},
+      {"pattern_bad", "Шаблон в строке %d отклонён: %s"},
+      {"pattern_no_compile", "это неверное регулярное выражение (%s)."},
+      {"pattern_empty", "он совпадает с пустым текстом, то есть совпал бы везде."},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -140,6 +165,18 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "לשמור חלקים לא מכוסים"},
       {"running_step", "מעבד... %d/%d - %s, שלב עמודים %d/%d"},
       {"notices", "בדקו עמודים אלה לפני שליחה:"},
+      {"patterns_button", "תבניות"},
+      {"patterns_note",
+       "תבניות: ביטויים רגולריים של ICU, תבנית אחת בכל שורה, # = הערה. הן רואות את הטקסט "
+       "ללא הבחנה בין אותיות גדולות וקטנות, סימנים דיאקריטיים כסימנים נפרדים (\u2066\\p{M}\u2069) וכל רצף "
+       "רווחים כרווח אחד. הממצאים נספרים תחת התבנית עצמה."},
+      {"patterns_ready", "הוספת תבנית מוכנה"},
+      {"pattern_email", "כתובות דואר אלקטרוני"},
+      {"pattern_phone", "מספרי טלפון"},
+      {"pattern_web", "כתובות אתרים"},
+      {"pattern_bad", "התבנית בשורה %d נדחתה: %s"},
+      {"pattern_no_compile", "היא אינה ביטוי רגולרי תקין (%s)."},
+      {"pattern_empty", "היא תואמת טקסט ריק, ולכן הייתה תואמת בכל מקום."},
   };
   return texts;
 }

@@ -22,6 +22,7 @@ class Batch : public ::testing::Test {
     apptest::appdata();
     fs::remove(inkveil::CONFIG_PATH());
     fs::remove(inkveil::STOPLIST_PATH());
+    fs::remove(inkveil::PATTERNS_PATH());
   }
   void TearDown() override { SetUp(); }
 
@@ -121,6 +122,42 @@ TEST_F(Batch, TermsComeFromTheApplicationStoplistOncePerBatch) {
   const auto results = run({a});
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].hits, (decltype(results[0].hits){{"Site", 1}}));
+}
+
+TEST_F(Batch, PatternsComeFromTheirListBesideTheStoplistOncePerBatch) {
+  fixture::write_file(inkveil::STOPLIST_PATH(), "Quarry Road\n");
+  fixture::write_file(inkveil::PATTERNS_PATH(), "# phone numbers\n\\d{3}-\\d{4}\n");
+  const std::string a = pdf("a.pdf", "Call 555-0134 at Quarry Road");
+  const std::string b = pdf("b.pdf", "Call 555-0134 at Quarry Road");
+  const auto results = inkveil::run_engine(
+      {a, b}, "none", inkveil::BatchChoices{false, redact::ImageHandling::Remove},
+      [&](int done, int) {
+        // Like the stoplist, the list is read once: an edit waits for the next batch.
+        if (done == 1) fixture::write_file(inkveil::PATTERNS_PATH(), "Call\n");
+      },
+      {});
+  ASSERT_EQ(results.size(), 2u);
+  for (const auto& r : results) {
+    EXPECT_EQ(r.hits, (decltype(r.hits){{"Quarry Road", 1}, {"\\d{3}-\\d{4}", 1}}));
+    EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+    const std::string copy = fixture::pdftotext(r.dst);
+    EXPECT_EQ(copy.find("0134"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("Call"), std::string::npos) << copy;
+  }
+}
+
+TEST_F(Batch, ARefusedPatternFailsTheWholeBatchBeforeAnyFile) {
+  fixture::write_file(inkveil::PATTERNS_PATH(), "ok\n(\n");
+  const std::string a = pdf("a.pdf");
+  try {
+    run({a});
+    ADD_FAILURE() << "the batch ran";
+  } catch (const redact::PatternError& e) {
+    EXPECT_NE(std::string(e.what()).find(inkveil::PATTERNS_PATH() + ", line 2"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(progress.empty());
+  EXPECT_FALSE(fs::exists(dir.file("a_CONFIDENTIAL.pdf")));
 }
 
 // A batch with threads for the pages of each file writes and reports what one thread does.

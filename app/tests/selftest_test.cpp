@@ -6,6 +6,7 @@
 
 #include "inkveil/app_info.h"
 #include "pdf_builder.h"
+#include "second_reader.h"
 #include "test_dir.h"
 
 namespace {
@@ -166,6 +167,24 @@ TEST_F(SelfTest, UndecodableStoplistGivesHeaderDiagnosticAndStatusTwo) {
   EXPECT_TRUE(last.starts_with("TermsFileError: ")) << text;
   EXPECT_NE(last.find(stoplist), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
+}
+
+// The self-test masks and checks the pattern list beside the stoplist, as a batch of the window.
+TEST_F(SelfTest, UsesThePatternListBesideTheStoplist) {
+  fs::create_directories(appdata.path() / "Inkveil");
+  const std::string patterns = (appdata.path() / "Inkveil" / "patterns.txt").string();
+  fixture::write_file(patterns, "[a-z]+@acme\\.example\n");
+  clean_pdf("a.pdf", "Ground floor, ask j.doe@acme.example");
+  EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err() << report();
+  EXPECT_EQ(fixture::pdftotext(work.file("a_CONFIDENTIAL.pdf")).find("acme"), std::string::npos);
+
+  fixture::write_file(patterns, "x*\n");
+  EXPECT_EQ(run({"--selftest", "a.pdf"}), 2) << err();
+  EXPECT_NE(report().find("PatternError: pattern list " + patterns +
+                          ", line 1: the pattern 'x*' "
+                          "matches the empty text"),
+            std::string::npos)
+      << report();
 }
 
 TEST_F(SelfTest, ReportGoesToTheWorkingDirectoryWithoutTemp) {

@@ -72,9 +72,23 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",           "images",         "images_remove",
-                                             "images_pixels", "running_step",   "notices",
-                                             "strip_block",   "strip_block_tip"};
+const std::vector<std::string> kAddedKeys = {"ocr",
+                                             "images",
+                                             "images_remove",
+                                             "images_pixels",
+                                             "running_step",
+                                             "notices",
+                                             "strip_block",
+                                             "strip_block_tip",
+                                             "patterns_button",
+                                             "patterns_note",
+                                             "patterns_ready",
+                                             "pattern_email",
+                                             "pattern_phone",
+                                             "pattern_web",
+                                             "pattern_bad",
+                                             "pattern_no_compile",
+                                             "pattern_empty"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -127,8 +141,10 @@ TEST(Texts, SomeTextsAsStored) {
 
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
-  const std::map<std::string, std::string> expected = {
+  std::map<std::string, std::string> expected = {
       {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"}};
+  // The refusal of a pattern term: its line, and why.
+  expected.insert({{"pattern_bad", "%d%s"}, {"pattern_no_compile", "%s"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

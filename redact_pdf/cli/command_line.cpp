@@ -74,6 +74,14 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   CLI::Option* terms_option = app.add_option("--terms", terms);
   CLI::Option* terms_file_option = app.add_option("--terms-file", terms_file);
   CLI::Option* suffix_option = app.add_option("--suffix", suffix);
+  std::string patterns_file;
+  CLI::Option* patterns_file_option =
+      app.add_option("--patterns-file", patterns_file,
+                     "file of pattern terms (ICU regular expressions), one a line, # = comment");
+  CLI::Option* pattern_option = app.add_option(
+      "--pattern", command.patterns,
+      "one pattern term (ICU regular expression), matched on the case-folded text; may be "
+      "given again for more");
   CLI::Option* jobs_option =
       app.add_option("-j,--jobs", command.jobs,
                      "threads of the run: files redacted at once, and the spare ones "
@@ -110,17 +118,18 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
       "FILE.json | FILE.csv: write the run's audit report (per file and page: strip, hits, "
       "images and other texts removed, verdict and reasons)");
   const std::vector<CLI::Option*> value_options = {
-      report_option,     strip_option,      label_option,    terms_option,
-      terms_file_option, suffix_option,     jobs_option,     images_option,
-      ocr_option,        time_limit_option, plan_out_option, plan_option};
+      report_option,   strip_option, label_option,         terms_option,  terms_file_option,
+      suffix_option,   jobs_option,  images_option,        ocr_option,    time_limit_option,
+      plan_out_option, plan_option,  patterns_file_option, pattern_option};
   for (CLI::Option* option : value_options) {
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
-  // Every --terms counts: a term dropped because it came in an earlier --terms would be neither
-  // masked nor checked, and its copy reported clean.
-  terms_option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->expected(1)
-      ->allow_extra_args(false);
+  // Every --terms and --pattern counts: a term dropped because it came in an earlier --terms
+  // would be neither masked nor checked, and its copy reported clean.
+  for (CLI::Option* option : {terms_option, pattern_option})
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1)
+        ->allow_extra_args(false);
   for (CLI::Option* option :
        {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
@@ -130,8 +139,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   plan_out_option->excludes(plan_option);
   // A plan carries its files and what their copies get; anything given beside it would be
   // silently ignored.
-  for (CLI::Option* option : {files_option, strip_option, label_option, terms_option,
-                              terms_file_option, suffix_option, images_option, ocr_option})
+  for (CLI::Option* option :
+       {files_option, strip_option, label_option, terms_option, terms_file_option, suffix_option,
+        images_option, ocr_option, patterns_file_option, pattern_option})
     plan_option->excludes(option);
   app.set_version_flag("--version", redact::ENGINE_VERSION);
   refuse_option_names_as_values(app, value_options);
@@ -187,5 +197,6 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   if (plan_out_option->count() > 0) command.plan_out = plan_out;
   if (plan_option->count() > 0) command.plan = plan;
   if (report_option->count() > 0) command.report = report;
+  if (patterns_file_option->count() > 0) command.patterns_file = patterns_file;
   return command;
 }

@@ -14,6 +14,9 @@ struct CommandLine {
   std::optional<std::string> plan_out;  // plan the files into this document, write no copy
   std::optional<std::string> plan;      // carry out the plans of this document
   std::optional<std::string> report;    // write the run's audit report here
+  // The pattern terms to load into options.patterns: a file and those given one by one.
+  std::optional<std::string> patterns_file;
+  std::vector<std::string> patterns;
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

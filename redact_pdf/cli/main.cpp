@@ -10,6 +10,7 @@
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/patterns.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
@@ -41,9 +42,13 @@ int run(const CommandLine& command) {
   if (command.plan) return run_plan(command, redact::find_worker_program(time_limit));
 
   const auto terms = redact::load_terms(command.options);
-  if (terms.empty()) std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
+  redact::JobOptions options = command.options;
+  options.patterns = redact::load_patterns(command.patterns_file, command.patterns);
+  // Patterns alone are a stoplist too: more than the strips is masked.
+  if (terms.empty() && options.patterns.empty())
+    std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
   const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
-  if (command.plan_out) return run_plan_out(command, terms, worker);
+  if (command.plan_out) return run_plan_out(command, options, terms, worker);
   bool good = true;
   std::vector<redact::Result> results;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
@@ -55,7 +60,7 @@ int run(const CommandLine& command) {
     if (!report_result(*result)) good = false;
     results.push_back(*result);
   };
-  redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
+  redact::redact_files(command.files, options, terms, worker, command.jobs, report);
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
   return good ? 0 : 2;

@@ -18,9 +18,9 @@ bool entry_exists(const std::string& path) {
 
 }  // namespace
 
-int run_plan_out(const CommandLine& command, const std::vector<std::string>& terms,
-                 const redact::WorkerProgram& worker) {
-  redact::JobOptions options = command.options;
+int run_plan_out(const CommandLine& command, const redact::JobOptions& job,
+                 const std::vector<std::string>& terms, const redact::WorkerProgram& worker) {
+  redact::JobOptions options = job;
   options.threads = command.jobs;  // one file at a time: its pages get every thread
   std::vector<redact::FilePlan> plans;
   bool good = true;

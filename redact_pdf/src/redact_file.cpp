@@ -16,6 +16,7 @@
 #include "save_copy.h"
 #include "source_document.h"
 #include "strip_mode.h"
+#include "term_set.h"
 
 namespace redact {
 
@@ -60,9 +61,8 @@ PlannedPage planned_page(const PagePlan& plan) {
 
 // The pages are planned on the file's threads, each with a document of its own.
 std::vector<PlannedPage> plan_pages(fz_context* ctx, pdf_document* doc, const std::string& src,
-                                    const JobOptions& options,
-                                    const std::vector<std::string>& terms, OcrService* ocr,
-                                    StepCounter& steps) {
+                                    const JobOptions& options, const TermSet& terms,
+                                    OcrService* ocr, StepCounter& steps) {
   const StripMode mode = parse_strip_mode(options.strip);
   const PagePlanner planner(mode, terms, ocr);
   return map_pages(
@@ -86,7 +86,8 @@ struct WrittenCopy {
 };
 
 // Writes the copy page after page; the source document is closed when it is saved.
-WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& plan, int threads) {
+WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& plan,
+                       const TermSet& terms, int threads) {
   WrittenCopy copy;
   copy.result.src = plan.src;
   copy.result.dst = checked_output_path(plan.src, plan.options.suffix);
@@ -95,12 +96,12 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
                     plan.src + " has " + std::to_string(source.pages));
   pdf_document* doc = source.doc.get();
   copy.result.carrier_texts_removed = plan.carrier_texts_with_terms;
-  PageRedaction redaction(ctx, plan.options, plan.terms, threads);
+  PageRedaction redaction(ctx, plan.options, terms, threads);
   for (int i = 0; i < source.pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));
     redaction.redact_page(doc, page.get(), i, plan.pages[static_cast<size_t>(i)], copy.result);
   }
-  scrub_document_carriers(ctx, doc, plan.terms);
+  scrub_document_carriers(ctx, doc, terms);
   save_copy(ctx, doc, copy.result.dst);
   copy.result.strip = strip_summary(plan);
   copy.result.hits = covered_hits(plan);
@@ -108,8 +109,8 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
   return copy;
 }
 
-Result check_copy(fz_context* ctx, WrittenCopy copy, const std::vector<std::string>& terms,
-                  int threads, OcrService* ocr, StepCounter& steps) {
+Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int threads,
+                  OcrService* ocr, StepCounter& steps) {
   Result& result = copy.result;
   try {
     result.leaked = leak_check(
@@ -125,12 +126,12 @@ Result check_copy(fz_context* ctx, WrittenCopy copy, const std::vector<std::stri
 }
 
 FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::string& src,
-                     const JobOptions& options, const std::vector<std::string>& terms,
-                     OcrService* ocr, StepCounter& steps) {
+                     const JobOptions& options, const std::vector<std::string>& plain_terms,
+                     const TermSet& terms, OcrService* ocr, StepCounter& steps) {
   FilePlan plan;
   plan.src = src;
   plan.options = options;
-  plan.terms = terms;
+  plan.terms = plain_terms;
   plan.pages = plan_pages(ctx, source.doc.get(), src, options, terms, ocr, steps);
   plan.carrier_texts_with_terms = count_carrier_texts_holding_terms(ctx, source.doc.get(), terms);
   return plan;
@@ -139,42 +140,47 @@ FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::s
 }  // namespace
 
 FilePlan plan_file(const std::string& src, const JobOptions& options,
-                   const std::vector<std::string>& terms, Context& context,
+                   const std::vector<std::string>& plain_terms, Context& context,
                    const ProgressReport& progress) {
+  const TermSet terms(plain_terms, options.patterns);
   fz_context* ctx = context.get();
   checked_output_path(src, options.suffix);
   const std::unique_ptr<OcrService> ocr = start_ocr(options, terms);
   const SourceDocument source = open_source_document(ctx, src);
   StepCounter steps(progress, source.pages);
-  FilePlan plan = plan_source(ctx, source, src, options, terms, ocr.get(), steps);
+  FilePlan plan = plan_source(ctx, source, src, options, plain_terms, terms, ocr.get(), steps);
   plan.digest = file_digest(src);
   return plan;
 }
 
 Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& progress,
                   int threads) {
+  const TermSet terms(plan.terms, plan.options.patterns);
   fz_context* ctx = context.get();
   checked_output_path(plan.src, plan.options.suffix);
-  const std::unique_ptr<OcrService> ocr = start_ocr(plan.options, plan.terms);
+  const std::unique_ptr<OcrService> ocr = start_ocr(plan.options, terms);
   if (file_digest(plan.src) != plan.digest)
     throw PlanError("the plan was made for another version of " + plan.src + ": plan it again");
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, source.pages);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, threads);
-  return check_copy(ctx, std::move(copy), plan.terms, threads, ocr.get(), steps);
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, terms, threads);
+  return check_copy(ctx, std::move(copy), terms, threads, ocr.get(), steps);
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,
-                   const std::vector<std::string>& terms, Context& context,
+                   const std::vector<std::string>& plain_terms, Context& context,
                    const ProgressReport& progress) {
+  // The patterns are compiled once for the file and searched with the terms everywhere.
+  const TermSet terms(plain_terms, options.patterns);
   fz_context* ctx = context.get();
   checked_output_path(src, options.suffix);
   // Before the file is touched: a reader that cannot start fails every file alike.
   const std::unique_ptr<OcrService> ocr = start_ocr(options, terms);
   SourceDocument source = open_source_document(ctx, src);
   StepCounter steps(progress, 2 * source.pages);
-  const FilePlan plan = plan_source(ctx, source, src, options, terms, ocr.get(), steps);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, options.threads);
+  const FilePlan plan =
+      plan_source(ctx, source, src, options, plain_terms, terms, ocr.get(), steps);
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, terms, options.threads);
   return check_copy(ctx, std::move(copy), terms, options.threads, ocr.get(), steps);
 }
 

@@ -196,6 +196,46 @@ TEST_F(CliTest, TheCopyIsMaskedForASecondReader) {
   EXPECT_EQ(status, 0);
 }
 
+// Pattern terms from --pattern and --patterns-file: counted and reported under the pattern, and a
+// refused one ends the run before any file is touched.
+TEST_F(CliTest, PatternTermsReportUnderThemselves) {
+  const Case cases[] = {
+      {"a pattern alone is a stoplist: no warning",
+       {"--terms-file", "", "--pattern", "s\\w+e \\d", "--strip", "none", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: s\\w+e \\dx1\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"file, inline and terms together, in code-point order",
+       {"--terms-file", "", "--terms", "site", "--patterns-file", "patterns.txt", "--pattern",
+        "pl\\w+", "--strip", "none", "plan.pdf"},
+       "plan_CONFIDENTIAL.pdf  strip[none]  hits: ac\\w+x1, pl\\w+x1, sitex2\n   VERIFY PASS\n",
+       0,
+       ""},
+      {"a leak is named by its pattern",
+       {"--terms-file", "", "--pattern", "zorb\\w+", "--strip", "none", "commented.pdf"},
+       "commented_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY FAIL(zorb\\w+)\n",
+       2,
+       ""},
+      {"an inline pattern that does not compile",
+       {"--terms-file", "", "--pattern", "(", "plan.pdf"},
+       "",
+       1,
+       "PatternError: inline pattern: the pattern '(' does not compile (U_REGEX_"},
+      {"a file's pattern that matches the empty text",
+       {"--terms-file", "", "--patterns-file", "bad.txt", "plan.pdf"},
+       "",
+       1,
+       "PatternError: pattern list bad.txt, line 2: the pattern 'a*' matches the empty text"},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    fixture::write_file(cli.dir().file("patterns.txt"), "# mail\nac\\w+\n");
+    fixture::write_file(cli.dir().file("bad.txt"), "ok\na*\n");
+    expect_run(cli, c);
+    if (c.status == 1) EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.name;
+  }
+}
+
 // Block mode end to end: the title block goes, with the names in it, and the report line
 // carries a block description; a sheet without any block falls back to the edge rule.
 TEST_F(CliTest, BlockModeMasksTheTitleBlockAndSaysSoInTheReport) {

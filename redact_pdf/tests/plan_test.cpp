@@ -164,6 +164,7 @@ TEST_F(Plans, ThePlanDocumentReadsBackAsItWasWritten) {
   plan.pages[0].hits[0].rejected = true;
   plan.pages[1].added.push_back({10.25f, 20.5f, 30.125f, 40});
   plan.options.label.reset();
+  plan.options.patterns = {R"(\d{3}-\d{4})"};  // a plan's patterns travel with its terms
   const std::vector<redact::FilePlan> plans{plan, plan};
   EXPECT_EQ(redact::read_plan_document(redact::plan_document_text(plans)), plans);
 

@@ -1,5 +1,6 @@
-// The job the batch hands its worker arrives whole: every option, the terms, the thread count;
-// the worker's step lines are heard as they come and never spoil the reply after them.
+// The job the batch hands its worker arrives whole: every option, the terms and patterns, the
+// thread count; the worker's step lines are heard as they come and never spoil the reply after
+// them.
 #include "worker_protocol.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ void expect_same_job(const redact::WorkerJob& got, const redact::WorkerJob& sent
   EXPECT_EQ(got.options.threads, sent.options.threads) << name;
   EXPECT_EQ(got.options.ocr, sent.options.ocr) << name;
   EXPECT_EQ(got.options.images, sent.options.images) << name;
+  EXPECT_EQ(got.options.patterns, sent.options.patterns) << name;
   EXPECT_EQ(got.terms, sent.terms) << name;
   EXPECT_EQ(got.parent_id, sent.parent_id) << name;
 }
@@ -42,6 +44,19 @@ TEST(WorkerProtocol, AJobArrivesAsItWasSent) {
       {"many threads", {"x.pdf", {"auto", "_C", "TOP", {}, "/s.txt", 64}, {"\xff"}, 1}},
       {"no reading of drawn text, pixels kept",
        {"y.pdf", {"none", "_C", {}, {}, {}, 1, false, redact::ImageHandling::Pixels}, {}, 3}},
+      {"pattern terms",
+       {"z.pdf",
+        {"auto",
+         "_C",
+         {},
+         {},
+         {},
+         1,
+         true,
+         redact::ImageHandling::Remove,
+         {R"(\d{3}-\d{4})", "[a-z]+@x\\.com", "\"quoted\";\n"}},
+        {"ACME"},
+        5}},
   };
   for (const auto& c : cases)
     expect_same_job(redact::read_job(redact::job_text(c.job)), c.job, c.name);

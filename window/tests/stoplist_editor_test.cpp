@@ -1,11 +1,14 @@
 // The stoplist editor: what it loads, the bytes it saves, and its life beside the window.
 #include "stoplist_editor.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
 #include "inkveil/texts.h"
+#include "pattern_section.h"
+#include "redact_pdf/patterns.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -17,6 +20,11 @@ QPointer<inkveil::StoplistEditor> open_editor(QWidget* owner) {
 }
 
 std::string stoplist_bytes() { return fixture::read_file(inkveil::STOPLIST_PATH()); }
+std::string pattern_bytes() { return fixture::read_file(inkveil::PATTERNS_PATH()); }
+
+QPushButton* button(QWidget* window, const char* name) {
+  return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
 
 }  // namespace
 
@@ -164,6 +172,90 @@ class StoplistEditorTest : public QObject {
     second->save();
     first->save();
     QCOMPARE(stoplist_bytes(), std::string("first"));
+  }
+
+  // Without a pattern list the editor is the stoplist's alone; a list that holds patterns shows
+  // beside it, and Save replaces both files whole.
+  void patterns_show_when_there_are_any_and_are_saved_beside_the_stoplist() {
+    folder.write_stoplist("ACME\n");
+    auto plain = open_editor(main);
+    QVERIFY(plain->patterns()->isHidden());
+    QVERIFY(!button(plain, "patterns_toggle")->isChecked());
+    plain->close();
+
+    folder.write_patterns("\xEF\xBB\xBF# phones\r\n\\d{3}-\\d{4}\r\n");
+    auto editor = open_editor(main);
+    QVERIFY(!editor->patterns()->isHidden());
+    QVERIFY(button(editor, "patterns_toggle")->isChecked());
+    QCOMPARE(editor->patterns()->text(), qs("# phones\n\\d{3}-\\d{4}\n"));
+    editor->patterns()->editor()->setPlainText(qs("\\d{3}-\\d{4}\nsite #\\d+"));
+    button(editor, "save")->click();
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(stoplist_bytes(), std::string("ACME\n"));
+    QCOMPARE(pattern_bytes(), std::string("\\d{3}-\\d{4}\nsite #\\d+"));
+  }
+
+  void ready_patterns_are_added_once_under_their_name() {
+    auto editor = open_editor(main);
+    button(editor, "patterns_toggle")->click();
+    QVERIFY(editor->patterns()->isVisible());
+    auto* ready = button(editor, "patterns_ready");
+    QCOMPARE(ready->text(), qs("Add ready pattern"));
+    for (const char* name : {"pattern_email", "pattern_phone", "pattern_email"})
+      ready->menu()->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    QCOMPARE(editor->patterns()->text(),
+             qs("# E-mail addresses\n") + QString::fromUtf8(redact::EMAIL_PATTERN) +
+                 qs("\n# Phone numbers\n") + QString::fromUtf8(redact::PHONE_PATTERN) + qs("\n"));
+    button(editor, "save")->click();
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(redact::load_patterns(inkveil::PATTERNS_PATH()),
+             (std::vector<std::string>{redact::EMAIL_PATTERN, redact::PHONE_PATTERN}));
+  }
+
+  // A list a batch would refuse is never saved: the box names the line, why, and the pattern.
+  void a_refused_pattern_is_shown_and_nothing_is_written_data() {
+    QTest::addColumn<QString>("patterns");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("does not compile")
+        << qs("ok\\d\n# note\n(unclosed\n")
+        << qs("The pattern on line 3 is refused: it is no valid regular expression "
+              "(U_REGEX_MISMATCHED_PAREN at offset 9).\n\n(unclosed");
+    QTest::newRow("matches the empty text")
+        << qs("  a*  \n")
+        << qs("The pattern on line 1 is refused: it matches the empty text, "
+              "so it would match everywhere.\n\na*");
+    QTest::newRow("a percent sign stays as it is")
+        << qs("%s|")
+        << qs("The pattern on line 1 is refused: it matches the empty text, so "
+              "it would match everywhere.\n\n%s|");
+  }
+  void a_refused_pattern_is_shown_and_nothing_is_written() {
+    QFETCH(QString, patterns);
+    QFETCH(QString, message);
+    folder.write_stoplist("keep\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText(qs("changed"));
+    editor->patterns()->editor()->setPlainText(patterns);
+    Boxes boxes;
+    button(editor, "save")->click();
+    QCOMPARE(boxes.shown.size(), size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
+    QCOMPARE(boxes.shown[0].text, message);
+    QVERIFY(!editor.isNull());
+    QVERIFY(editor->patterns()->isVisible());
+    QCOMPARE(stoplist_bytes(), std::string("keep\n"));
+    QVERIFY(!std::filesystem::exists(inkveil::PATTERNS_PATH()));
+    editor->close();
+  }
+
+  void unreadable_pattern_list_opens_no_editor() {
+    folder.write_patterns("caf\xE9\n");
+    Boxes boxes;
+    QVERIFY(open_editor(main).isNull());
+    QCOMPARE(boxes.shown.size(), size_t{1});
+    QVERIFY2(boxes.shown[0].text.contains(qs("TermsFileError: cannot read pattern list ") +
+                                          QString::fromStdString(inkveil::PATTERNS_PATH())),
+             qPrintable(boxes.shown[0].text));
   }
 
   void closing_the_main_window_closes_editors_unsaved() {

@@ -35,11 +35,12 @@ class AppFolder {
   std::filesystem::path dir() const {
     return std::filesystem::path(inkveil::CONFIG_PATH()).parent_path();
   }
-  // Forgets what the previous test left: settings and stoplist.
+  // Forgets what the previous test left: settings, stoplist and pattern list.
   void reset() const {
     std::error_code ec;
     std::filesystem::remove_all(inkveil::CONFIG_PATH(), ec);
     std::filesystem::remove_all(inkveil::STOPLIST_PATH(), ec);
+    std::filesystem::remove_all(inkveil::PATTERNS_PATH(), ec);
   }
   // A clean folder whose settings fix the language, so the machine's locale plays no part.
   void start_english() const {
@@ -51,6 +52,9 @@ class AppFolder {
   }
   void write_stoplist(const std::string& bytes) const {
     fixture::write_file(inkveil::STOPLIST_PATH(), bytes);
+  }
+  void write_patterns(const std::string& bytes) const {
+    fixture::write_file(inkveil::PATTERNS_PATH(), bytes);
   }
 
  private:

@@ -21,5 +21,7 @@ std::string appdata_dir();
 void init_paths();
 const std::string& CONFIG_PATH();
 const std::string& STOPLIST_PATH();
+// The pattern terms, beside the stoplist: "patterns.txt". An absent file means no patterns.
+const std::string& PATTERNS_PATH();
 
 }  // namespace inkveil

@@ -31,6 +31,8 @@ void ensure_stoplist();
 // every line end as a line feed; nothing when no file exists. Throws redact::TermsFileError
 // when the file exists but cannot be read or is not valid UTF-8.
 std::optional<std::string> read_stoplist_text(const std::string& path);
+// The same for the file of pattern terms; its failures name it as the pattern list.
+std::optional<std::string> read_patterns_text(const std::string& path);
 // The stoplist editor's writing: each line feed as the platform's line end, replaced whole.
 // Throws on failure, leaving the previous file as it was.
 void write_stoplist_text(const std::string& path, const std::string& text);

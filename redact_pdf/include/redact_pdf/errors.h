@@ -34,6 +34,14 @@ class TermsFileError : public Error {
   const char* kind() const noexcept override { return "TermsFileError"; }
 };
 
+// A pattern term that is refused: it does not compile, matches the empty text, or runs past
+// its matching limit (a pattern that backtracks without end).
+class PatternError : public Error {
+ public:
+  using Error::Error;
+  const char* kind() const noexcept override { return "PatternError"; }
+};
+
 // The copy cannot be written (including an output path that names the source).
 class OutputError : public Error {
  public:

@@ -2,6 +2,7 @@
 // The options of one job, as both the application and the command line deliver them.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace redact {
 
@@ -20,6 +21,8 @@ struct JobOptions {
   int threads = 1;                        // threads the one file may use; 1 = all on the caller's
   bool ocr = true;                        // read what is drawn (outlines, scans) as well
   ImageHandling images = ImageHandling::Remove;
+  // Pattern terms (ICU regular expressions) as load_patterns gives them, searched like terms.
+  std::vector<std::string> patterns;
 
   bool operator==(const JobOptions&) const = default;
 };

@@ -22,4 +22,11 @@ std::optional<std::string> read_stoplist_file(const std::string& path);
 // Parses stoplist text (already UTF-8-valid, BOM dropped) into its terms, in file order.
 std::vector<std::string> parse_stoplist(std::string_view text);
 
+// The same with the number of each term's line, counted from 1.
+struct StoplistLine {
+  std::string text;
+  std::size_t line;
+};
+std::vector<StoplistLine> stoplist_lines(std::string_view text);
+
 }  // namespace redact

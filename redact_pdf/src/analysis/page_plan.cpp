@@ -127,11 +127,9 @@ void add_hits(TermHits& hits, const std::string& term, int n) {
   hits.emplace_back(term, n);
 }
 
-PagePlanner::PagePlanner(const StripMode& mode, const std::vector<std::string>& terms,
-                         OcrService* ocr)
-    : mode_(mode), terms_(terms), match_(match_terms(terms)), ocr_(ocr) {
-  any_short_ =
-      std::any_of(match_.begin(), match_.end(), [](const MatchTerm& m) { return m.whole_word; });
+PagePlanner::PagePlanner(const StripMode& mode, const TermSet& terms, OcrService* ocr)
+    : mode_(mode), terms_(terms), ocr_(ocr) {
+  any_found_anew_ = std::any_of(match_.begin(), match_.end(), found_anew_after_cuts);
 }
 
 PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
@@ -154,25 +152,26 @@ PagePlan PagePlanner::plan(fz_context* ctx, pdf_page* page) const {
   return plan;
 }
 
-// Marks every term (or only the short ones) found in the reading; returns how many marks it made.
+// Marks every term (or only those a cut can lay bare) found in the reading; returns how many
+// marks it made.
 size_t PagePlanner::mark_found(const PageReading& reading, const TermPrefilter& prefilter,
-                               PagePlan& plan, bool short_only) const {
+                               PagePlan& plan, bool anew_only) const {
   const size_t before = plan.marks.size();
   for (size_t i = 0; i < terms_.size(); ++i) {
-    if (short_only && !match_[i].whole_word) continue;
+    if (anew_only && !found_anew_after_cuts(match_[i])) continue;
     if (!prefilter.may_occur(match_[i])) continue;
     const std::vector<fz_rect> hits = search_reading(reading, plan.marks.geometry(), match_[i]);
     if (hits.empty()) continue;
-    for (const fz_rect& r : hits) mark_hit(plan, terms_[i], r, FoundBy::Text);
+    for (const fz_rect& r : hits) mark_hit(plan, terms_.names()[i], r, FoundBy::Text);
   }
   return plan.marks.size() - before;
 }
 
 // A mark that cuts a word can leave a short term standing alone ("M8" of "M8x25" when the strip
-// takes "x25"). The page is read again without what the marks will remove, until nothing new is
-// found.
+// takes "x25"), and so can it a pattern's match. The page is read again without what the marks
+// will remove, until nothing new is found.
 void PagePlanner::mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const {
-  for (int round = 0; any_short_ && !plan.marks.empty() && round < kRereadRounds; ++round) {
+  for (int round = 0; any_found_anew_ && !plan.marks.empty() && round < kRereadRounds; ++round) {
     const MarkIndex visible(plan.marks.visible_rects());
     const PageReading left(text, glyphs_under_marks(text, visible));
     if (mark_found(left, TermPrefilter(left.folded().text()), plan, true) == 0) return;
@@ -199,7 +198,7 @@ void PagePlanner::mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& pl
   for (size_t i = 0; i < terms_.size(); ++i) {
     for (const fz_rect& hit : found[i]) {
       if (marked_already(marked, g.page_rect_to_visible(hit))) continue;
-      mark_hit(plan, terms_[i], hit, FoundBy::Ocr);
+      mark_hit(plan, terms_.names()[i], hit, FoundBy::Ocr);
       const PlanBox& box = plan.found.back().box;
       marked.push_back(fz_make_rect(box.x0, box.y0, box.x1, box.y1));
     }

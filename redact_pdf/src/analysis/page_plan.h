@@ -12,7 +12,7 @@
 #include "redact_pdf/plan.h"
 #include "redaction_marks.h"
 #include "strip_mode.h"
-#include "term_match.h"
+#include "term_set.h"
 
 namespace redact {
 
@@ -41,23 +41,23 @@ struct PagePlan {
 class PagePlanner {
  public:
   // With ocr, what is drawn (outlines, scans) is read as well and its terms marked.
-  PagePlanner(const StripMode& mode, const std::vector<std::string>& terms,
-              OcrService* ocr = nullptr);
+  PagePlanner(const StripMode& mode, const TermSet& terms, OcrService* ocr = nullptr);
+  PagePlanner(const PagePlanner&) = delete;  // match_ refers into terms_
   // Reads the page (it is not changed); the planner itself is only read, so that threads may
   // share it. Throws PdfError when the page cannot be read.
   PagePlan plan(fz_context* ctx, pdf_page* page) const;
 
  private:
   size_t mark_found(const PageReading& reading, const TermPrefilter& prefilter, PagePlan& plan,
-                    bool short_only) const;
+                    bool anew_only) const;
   void mark_what_the_marks_laid_bare(fz_stext_page* text, PagePlan& plan) const;
   void mark_drawn_terms(fz_context* ctx, pdf_page* page, PagePlan& plan) const;
   static void find_touched_images(fz_context* ctx, pdf_page* page, PagePlan& plan);
 
   const StripMode& mode_;
-  const std::vector<std::string>& terms_;
-  std::vector<MatchTerm> match_;
-  bool any_short_ = false;
+  const TermSet terms_;
+  const std::vector<MatchTerm>& match_ = terms_.match();
+  bool any_found_anew_ = false;  // a term that a cut can lay bare
   OcrService* ocr_;
 };
 

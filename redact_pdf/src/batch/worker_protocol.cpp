@@ -71,11 +71,9 @@ std::string job_text(const WorkerJob& job) {
                         {"threads", std::max(o.threads, 1)},
                         {"ocr", o.ocr},
                         {"images", images_name(o.images)}};
-  Json json = {{"task", task_name(job.task)},
-               {"src", wire(job.src)},
-               {"options", options},
-               {"terms", wire(job.terms)},
-               {"parent", job.parent_id}};
+  Json json = {{"task", task_name(job.task)},  {"src", wire(job.src)},
+               {"options", options},           {"terms", wire(job.terms)},
+               {"patterns", wire(o.patterns)}, {"parent", job.parent_id}};
   if (job.plan) json["plan"] = file_plan_json(*job.plan);
   return json.dump();
 }
@@ -99,6 +97,7 @@ WorkerJob read_job(const std::string& text) {
     job.options.ocr = o.at("ocr").get<bool>();
     job.options.images = unwire_images(o.at("images"));
     job.terms = unwire_list(json.at("terms"));
+    job.options.patterns = unwire_list(json.at("patterns"));
     job.parent_id = json.at("parent").get<long>();
     return job;
   } catch (const std::exception& e) {

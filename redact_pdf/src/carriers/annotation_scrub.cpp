@@ -39,8 +39,7 @@ int index_of(fz_context* ctx, pdf_obj* array, pdf_obj* obj) {
 }  // namespace
 
 void scrub_page_annotations(fz_context* ctx, pdf_document* doc, pdf_page* page,
-                            const std::vector<fz_rect>& marks,
-                            const std::vector<std::string>& terms) {
+                            const std::vector<fz_rect>& marks, const TermSet& terms) {
   const CarrierTerms carrier_terms(terms);
   if (carrier_terms.empty() && marks.empty()) return;
   pdf_obj* annots = get(ctx, page->obj, PDF_NAME(Annots));

@@ -2,8 +2,9 @@
 // Removing a page's annotations that would carry a term into the copy.
 #include <mupdf/pdf.h>
 
-#include <string>
 #include <vector>
+
+#include "term_set.h"
 
 namespace redact {
 
@@ -12,7 +13,6 @@ namespace redact {
 // its annotation, a widget leaves the field tree, and removed objects are replaced with null so
 // that no other reference keeps them in the copy.
 void scrub_page_annotations(fz_context* ctx, pdf_document* doc, pdf_page* page,
-                            const std::vector<fz_rect>& marks,
-                            const std::vector<std::string>& terms);
+                            const std::vector<fz_rect>& marks, const TermSet& terms);
 
 }  // namespace redact

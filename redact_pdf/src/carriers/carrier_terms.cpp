@@ -5,10 +5,6 @@
 
 namespace redact {
 
-CarrierTerms::CarrierTerms(const std::vector<std::string>& terms) : terms_(match_terms(terms)) {}
-
-
-
 bool CarrierTerms::held_by(const std::string& text) const {
   if (terms_.empty() || text.empty()) return false;
   const PageTextIndex index(text);

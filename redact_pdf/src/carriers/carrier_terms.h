@@ -1,16 +1,16 @@
 #pragma once
-// The stoplist terms, matched against carrier texts by the rules of the page text.
+// The stoplist's terms and patterns, matched against carrier texts by the rules of the page text.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "term_match.h"
+#include "term_set.h"
 
 namespace redact {
 
 class CarrierTerms {
  public:
-  explicit CarrierTerms(const std::vector<std::string>& terms);
+  explicit CarrierTerms(const TermSet& terms) : terms_(terms.match()) {}
   explicit CarrierTerms(std::vector<MatchTerm> terms) : terms_(std::move(terms)) {}
   bool empty() const { return terms_.empty(); }
   // True when the text holds any term.

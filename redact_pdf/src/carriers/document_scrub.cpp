@@ -23,7 +23,7 @@ using mupdf::guarded;
 
 class DocumentScrub {
  public:
-  DocumentScrub(fz_context* ctx, pdf_document* doc, const std::vector<std::string>& terms)
+  DocumentScrub(fz_context* ctx, pdf_document* doc, const TermSet& terms)
       : ctx_(ctx), doc_(doc), terms_(terms), root_(catalog(ctx, doc)) {}
 
   void run() {
@@ -243,14 +243,13 @@ class DocumentScrub {
 
 }  // namespace
 
-void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
-                             const std::vector<std::string>& terms) {
+void scrub_document_carriers(fz_context* ctx, pdf_document* doc, const TermSet& terms) {
   if (terms.empty()) return;
   DocumentScrub(ctx, doc, terms).run();
 }
 
 int count_carrier_texts_holding_terms(fz_context* ctx, pdf_document* doc,
-                                      const std::vector<std::string>& terms) {
+                                      const TermSet& terms) {
   if (terms.empty()) return 0;
   const CarrierTerms matcher(terms);
   try {

@@ -2,8 +2,9 @@
 // Removing the document-level carriers that hold a term, before the copy is saved.
 #include <mupdf/pdf.h>
 
-#include <string>
 #include <vector>
+
+#include "term_set.h"
 
 namespace redact {
 
@@ -12,12 +13,11 @@ namespace redact {
 // (name tree entries and /AF entries), page label prefixes (/P), and layer names (an empty name
 // replaces them, so the layer and its place in /OCProperties stay valid). Terms that binary
 // streams carry as text are overwritten in place. Nothing that holds no term changes.
-void scrub_document_carriers(fz_context* ctx, pdf_document* doc,
-                             const std::vector<std::string>& terms);
+void scrub_document_carriers(fz_context* ctx, pdf_document* doc, const TermSet& terms);
 
 // How many texts outside the page content (document_carriers.h) hold a term, before the scrub:
 // what the report says went. -1 when they cannot be read.
 int count_carrier_texts_holding_terms(fz_context* ctx, pdf_document* doc,
-                                      const std::vector<std::string>& terms);
+                                      const TermSet& terms);
 
 }  // namespace redact

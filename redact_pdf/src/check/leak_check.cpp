@@ -92,11 +92,10 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
   return found_in(text_, prefilter_, term);
 }
 
-std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
-                                    const std::vector<std::string>& terms,
+std::vector<std::string> leak_check(fz_context* ctx, const std::string& path, const TermSet& terms,
                                     const std::vector<WrittenLabel>& labels, int threads,
                                     const std::function<void()>& page_done, OcrService* ocr) {
-  const std::vector<MatchTerm> match = match_terms(terms);
+  const std::vector<MatchTerm>& match = terms.match();
   std::vector<bool> leaked(terms.size(), false);
 
   mupdf::Document doc(ctx,
@@ -127,8 +126,10 @@ std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
     if (!leaked[t] && file_index.contains(match[t])) leaked[t] = true;
   std::vector<std::string> result;
   for (size_t t = 0; t < terms.size(); ++t)
-    if (leaked[t]) result.push_back(terms[t]);
+    if (leaked[t]) result.push_back(terms.names()[t]);
   std::sort(result.begin(), result.end());  // UTF-8 byte order is code-point order
+  // A pattern written like a term is named once.
+  result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
 }
 

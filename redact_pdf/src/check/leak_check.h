@@ -9,6 +9,7 @@
 #include "strip_label.h"
 #include "term_match.h"
 #include "term_prefilter.h"
+#include "term_set.h"
 
 namespace redact {
 
@@ -25,13 +26,13 @@ class PageTextIndex {
   TermPrefilter prefilter_;
 };
 
-// Opens the copy and returns the terms found in it, each once, sorted by code point. The
+// Opens the copy and returns the terms found in it (a pattern by its own text), each once, sorted
+// by code point. The
 // labels the engine wrote are not read as the copy's text. The pages are read on up to
 // `threads` threads; the answer is the same for any number. page_done, when given, is called
 // once for each page read, from the thread that read it, never two at once. With ocr, what each
 // page shows is read too: a term it still reads is a leak.
-std::vector<std::string> leak_check(fz_context* ctx, const std::string& path,
-                                    const std::vector<std::string>& terms,
+std::vector<std::string> leak_check(fz_context* ctx, const std::string& path, const TermSet& terms,
                                     const std::vector<WrittenLabel>& labels = {}, int threads = 1,
                                     const std::function<void()>& page_done = {},
                                     OcrService* ocr = nullptr);

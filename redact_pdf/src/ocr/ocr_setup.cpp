@@ -4,10 +4,9 @@
 
 namespace redact {
 
-std::unique_ptr<OcrService> start_ocr(const JobOptions& options,
-                                      const std::vector<std::string>& terms) {
+std::unique_ptr<OcrService> start_ocr(const JobOptions& options, const TermSet& terms) {
   if (!options.ocr) return nullptr;
-  const std::vector<OcrLanguage> languages = languages_for_terms(terms);
+  const std::vector<OcrLanguage> languages = languages_for_terms(terms.names());
   if (languages.empty()) return nullptr;
   const std::string folder = language_data_folder();
   require_language_data(languages, folder);

@@ -6,6 +6,7 @@
 
 #include "ocr_service.h"
 #include "redact_pdf/job_options.h"
+#include "term_set.h"
 
 namespace redact {
 
@@ -13,9 +14,9 @@ namespace redact {
 // reader does best; 300 dpi would cost twice the pixels and read no more of it.
 inline constexpr int kDrawnTextDpi = 200;
 
-// Nothing when OCR is off or no term could be read (no letter or digit in any). Throws OcrError
-// naming the package to install when a language the terms need has no data.
-std::unique_ptr<OcrService> start_ocr(const JobOptions& options,
-                                      const std::vector<std::string>& terms);
+// Nothing when OCR is off or no term could be read (no letter or digit in any; a pattern's
+// letters count as written). Throws OcrError naming the package to install when a language the
+// terms need has no data.
+std::unique_ptr<OcrService> start_ocr(const JobOptions& options, const TermSet& terms);
 
 }  // namespace redact

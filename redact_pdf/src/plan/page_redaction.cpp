@@ -48,8 +48,8 @@ PageOutcome outcome(const PlannedPage& planned, const AppliedMarks& applied) {
 
 }  // namespace
 
-PageRedaction::PageRedaction(fz_context* ctx, const JobOptions& options,
-                             const std::vector<std::string>& terms, int threads)
+PageRedaction::PageRedaction(fz_context* ctx, const JobOptions& options, const TermSet& terms,
+                             int threads)
     : ctx_(ctx),
       label_(options.label.value_or(kDefaultLabel)),
       terms_(terms),

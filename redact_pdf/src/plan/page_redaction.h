@@ -10,13 +10,13 @@
 #include "redact_pdf/plan.h"
 #include "redact_pdf/result.h"
 #include "strip_label.h"
+#include "term_set.h"
 
 namespace redact {
 
 class PageRedaction {
  public:
-  PageRedaction(fz_context* ctx, const JobOptions& options, const std::vector<std::string>& terms,
-                int threads);
+  PageRedaction(fz_context* ctx, const JobOptions& options, const TermSet& terms, int threads);
 
   // Applies one page's plan: its marks go, its annotations over them or holding a term go, and
   // the label is written into the largest strip box. Its notices join the result.
@@ -33,7 +33,7 @@ class PageRedaction {
 
   fz_context* ctx_;
   std::string label_;
-  const std::vector<std::string>& terms_;
+  const TermSet& terms_;
   int threads_;  // for deflating what a page's pass wrote
   ImageHandling images_;
   std::vector<WrittenLabel> labels_;

@@ -81,6 +81,7 @@ Json file_plan_json(const FilePlan& plan) {
             {"ocr", o.ocr},
             {"images", images_name(o.images)}}},
           {"terms", wire(plan.terms)},
+          {"patterns", wire(o.patterns)},
           {"carrier_texts_with_terms", plan.carrier_texts_with_terms},
           {"pages", pages}};
 }
@@ -114,7 +115,8 @@ FoundBy read_found_by(const Json& value, const PlanPlace& place) {
   place.refuse("a hit's found_by is \"" + name + "\", not \"text\" or \"ocr\"");
 }
 
-PlannedPage read_page(const Json& json, const std::vector<std::string>& terms,
+// names: the plan's terms and patterns, under which its hits are reported.
+PlannedPage read_page(const Json& json, const std::vector<std::string>& names,
                       const PlanPlace& place) {
   PlannedPage page;
   const Json& size = json.at("size");
@@ -126,7 +128,7 @@ PlannedPage read_page(const Json& json, const std::vector<std::string>& terms,
   for (const Json& h : json.at("hits")) {
     PlannedHit hit{unwire(h.at("term")), read_box(h.at("box"), place),
                    read_found_by(h.at("found_by"), place), h.value("rejected", false)};
-    if (std::find(terms.begin(), terms.end(), hit.term) == terms.end())
+    if (std::find(names.begin(), names.end(), hit.term) == names.end())
       place.refuse("a hit of \"" + hit.term + "\", which is not one of the plan's terms");
     page.hits.push_back(std::move(hit));
   }
@@ -159,12 +161,15 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   if (plan.options.suffix.empty())
     place.refuse("the suffix is empty: the copy would be the source");
   plan.terms = unwire_list(json.at("terms"));
+  plan.options.patterns = unwire_list(json.value("patterns", Json::array()));
   for (const std::string& term : plan.terms)
     if (term.find_first_not_of(" \t\r\n") == std::string::npos) place.refuse("a term is empty");
   plan.carrier_texts_with_terms = json.value("carrier_texts_with_terms", -1);
+  std::vector<std::string> names = plan.terms;
+  names.insert(names.end(), plan.options.patterns.begin(), plan.options.patterns.end());
   const Json& pages = json.at("pages");
   for (size_t i = 0; i < pages.size(); ++i)
-    plan.pages.push_back(read_page(pages[i], plan.terms, place.page(i)));
+    plan.pages.push_back(read_page(pages[i], names, place.page(i)));
   return plan;
 }
 

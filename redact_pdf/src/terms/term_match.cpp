@@ -73,8 +73,17 @@ std::vector<MatchTerm> match_terms(const std::vector<std::string>& terms) {
   return out;
 }
 
+MatchTerm match_pattern(const std::string& pattern) {
+  MatchTerm m;
+  m.pattern.emplace(pattern);
+  return m;
+}
+
+bool found_anew_after_cuts(const MatchTerm& term) { return term.whole_word || term.pattern; }
+
 std::vector<std::pair<size_t, size_t>> find_occurrences(const std::u32string& text,
                                                         const MatchTerm& term) {
+  if (term.pattern) return term.pattern->find_all(text);
   std::vector<std::pair<size_t, size_t>> found;
   for (const std::u32string& form : term.forms) {
     size_t from = 0;
@@ -94,6 +103,7 @@ std::vector<std::pair<size_t, size_t>> find_occurrences(const std::u32string& te
 }
 
 bool occurs(const std::u32string& text, const MatchTerm& term) {
+  if (term.pattern) return !term.pattern->find_all(text, true).empty();
   for (const std::u32string& form : term.forms) {
     size_t from = 0;
     for (;;) {

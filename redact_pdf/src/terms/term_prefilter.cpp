@@ -51,6 +51,7 @@ bool TermPrefilter::may_occur(const std::u32string& needle) const {
 }
 
 bool TermPrefilter::may_occur(const MatchTerm& term) const {
+  if (term.pattern) return true;  // what a pattern needs is not a fixed text
   return std::any_of(term.forms.begin(), term.forms.end(),
                      [&](const std::u32string& f) { return may_occur(f); });
 }

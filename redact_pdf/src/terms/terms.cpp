@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "redact_pdf/errors.h"
+#include "redact_pdf/patterns.h"
 #include "redact_pdf/text.h"
 
 namespace redact {
@@ -24,14 +25,16 @@ bool entry_exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::path(path), error) && !error;
 }
 
-[[noreturn]] void fail_reading(const std::string& path, int error_number) {
-  throw TermsFileError("cannot read stoplist " + path + ": " + std::strerror(error_number));
+// `what` names the file in messages: "stoplist", "pattern list".
+[[noreturn]] void fail_reading(const char* what, const std::string& path, int error_number) {
+  throw TermsFileError(std::string("cannot read ") + what + " " + path + ": " +
+                       std::strerror(error_number));
 }
 
-std::string read_whole_file(const std::string& path) {
+std::string read_whole_file(const char* what, const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
-  if (!file) fail_reading(path, errno);
+  if (!file) fail_reading(what, path, errno);
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
@@ -40,7 +43,7 @@ std::string read_whole_file(const std::string& path) {
     if (got < sizeof buffer) break;
   }
   // A folder opens on some systems and only fails here, with the reason in errno.
-  if (std::ferror(file.get())) fail_reading(path, errno ? errno : EIO);
+  if (std::ferror(file.get())) fail_reading(what, path, errno ? errno : EIO);
   return bytes;
 }
 
@@ -80,6 +83,18 @@ std::vector<std::string> without_case_repeats(std::vector<std::string> terms) {
   return kept;
 }
 
+std::optional<std::string> read_list_file(const char* what, const std::string& path) {
+  if (path.empty() || !entry_exists(path)) return std::nullopt;
+  std::string bytes = read_whole_file(what, path);
+  if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
+    throw TermsFileError(
+        std::string("cannot read ") + what + " " + path + ": not valid UTF-8 (line " +
+        std::to_string(line_number_at(bytes, offset)) + ", byte " + std::to_string(offset) + ")");
+  }
+  if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
+  return bytes;
+}
+
 }  // namespace
 
 std::string legacy_stoplist_path() {
@@ -90,27 +105,29 @@ std::string legacy_stoplist_path() {
 }
 
 std::optional<std::string> read_stoplist_file(const std::string& path) {
-  if (path.empty() || !entry_exists(path)) return std::nullopt;
-  std::string bytes = read_whole_file(path);
-  if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
-    throw TermsFileError("cannot read stoplist " + path + ": not valid UTF-8 (line " +
-                         std::to_string(line_number_at(bytes, offset)) + ", byte " +
-                         std::to_string(offset) + ")");
-  }
-  if (std::string_view(bytes).starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
-  return bytes;
+  return read_list_file("stoplist", path);
 }
 
-std::vector<std::string> parse_stoplist(std::string_view text) {
-  std::vector<std::string> terms;
-  while (!text.empty()) {
+std::optional<std::string> read_patterns_file(const std::string& path) {
+  return read_list_file("pattern list", path);
+}
+
+std::vector<StoplistLine> stoplist_lines(std::string_view text) {
+  std::vector<StoplistLine> lines;
+  for (std::size_t number = 1; !text.empty(); ++number) {
     const std::size_t end = text.find_first_of("\r\n");
     const std::string_view line = text::trim(text.substr(0, end));
-    if (!line.empty() && line.front() != '#') terms.emplace_back(line);
+    if (!line.empty() && line.front() != '#') lines.push_back({std::string(line), number});
     if (end == std::string_view::npos) break;
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     text.remove_prefix(end + (crlf ? 2 : 1));
   }
+  return lines;
+}
+
+std::vector<std::string> parse_stoplist(std::string_view text) {
+  std::vector<std::string> terms;
+  for (StoplistLine& line : stoplist_lines(text)) terms.push_back(std::move(line.text));
   return terms;
 }
 
