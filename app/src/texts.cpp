@@ -54,6 +54,16 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "keep uncovered parts"},
       {"running_step", "Working... %d/%d - %s, page step %d/%d"},
       {"notices", "Look at these pages before sending:"},
+      // Folders, paths that give no file, and files that could not be processed.
+      {"add_folder", "Add folder..."},
+      {"verify_error", "ERROR"},
+      {"not_processed", "%s could not be processed: %s"},
+      {"not_added", "Not added - %s"},
+      {"skip_copy", "copies (name ends in %s): %d"},
+      {"skip_missing", "not found: %d"},
+      {"skip_not_pdf", "not PDF: %d"},
+      {"skip_no_pdf", "folders without PDF files: %d"},
+      {"skip_unreadable", "folders that cannot be read: %d"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -97,6 +107,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "оставлять открытые части"},
       {"running_step", "Обработка... %d/%d - %s, шаг по страницам %d/%d"},
       {"notices", "Посмотрите эти страницы перед отправкой:"},
+      {"add_folder", "Добавить папку..."},
+      {"verify_error", "ОШИБКА"},
+      {"not_processed", "Не удалось обработать %s: %s"},
+      {"not_added", "Не добавлено - %s"},
+      {"skip_copy", "копии (имя оканчивается на %s): %d"},
+      {"skip_missing", "не найдено: %d"},
+      {"skip_not_pdf", "не PDF: %d"},
+      {"skip_no_pdf", "папки без PDF-файлов: %d"},
+      {"skip_unreadable", "недоступные папки: %d"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -140,6 +159,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "לשמור חלקים לא מכוסים"},
       {"running_step", "מעבד... %d/%d - %s, שלב עמודים %d/%d"},
       {"notices", "בדקו עמודים אלה לפני שליחה:"},
+      {"add_folder", "הוסף תיקייה..."},
+      {"verify_error", "שגיאה"},
+      {"not_processed", "לא ניתן לעבד את %s: %s"},
+      {"not_added", "לא נוספו - %s"},
+      {"skip_copy", "עותקים (השם מסתיים ב-%s): %d"},
+      {"skip_missing", "לא נמצאו: %d"},
+      {"skip_not_pdf", "לא PDF: %d"},
+      {"skip_no_pdf", "תיקיות ללא קבצי PDF: %d"},
+      {"skip_unreadable", "תיקיות שלא ניתן לקרוא: %d"},
   };
   return texts;
 }

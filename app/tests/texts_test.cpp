@@ -72,9 +72,12 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",           "images",         "images_remove",
-                                             "images_pixels", "running_step",   "notices",
-                                             "strip_block",   "strip_block_tip"};
+const std::vector<std::string> kAddedKeys = {
+    "ocr", "images", "images_remove", "images_pixels", "running_step", "notices", "strip_block",
+    "strip_block_tip",
+    // folders, skipped paths, files not processed
+    "add_folder", "verify_error", "not_processed", "not_added", "skip_copy", "skip_missing",
+    "skip_not_pdf", "skip_no_pdf", "skip_unreadable"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -128,7 +131,12 @@ TEST(Texts, SomeTextsAsStored) {
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
   const std::map<std::string, std::string> expected = {
-      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"}};
+      {"running", "%d%d"},       {"done", "%d%d"},
+      {"update", "%s"},          {"running_step", "%d%d%s%d%d"},
+      {"not_processed", "%s%s"}, {"not_added", "%s"},
+      {"skip_copy", "%s%d"},     {"skip_missing", "%d"},
+      {"skip_not_pdf", "%d"},    {"skip_no_pdf", "%d"},
+      {"skip_unreadable", "%d"}};
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

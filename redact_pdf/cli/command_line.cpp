@@ -110,7 +110,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
        {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
   }
-  app.add_option("files", command.files, "source PDF files")
+  app.add_flag("-r,--recursive", command.recursive,
+               "a folder named gives every PDF below it, not only those directly in it");
+  app.add_option("files", command.files, "source PDF files, or folders of them")
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.set_version_flag("--version", redact::ENGINE_VERSION);

@@ -4,11 +4,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/report_lines.h"
+#include "redact_pdf/source_files.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
 
@@ -40,7 +42,23 @@ int run(const CommandLine& command) {
   if (command.time_limit) time_limit = std::chrono::seconds(*command.time_limit);
   const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
   bool good = true;
+  // The folders expanded; what a path gave instead of a source is said where it was named.
+  const auto sources =
+      redact::collect_sources(command.files, command.options.suffix, command.recursive);
+  std::vector<std::string> files;
+  for (const auto& source : sources) {
+    if (source.kind == redact::SourceKind::file) files.push_back(source.path);
+  }
+  std::size_t next = 0;  // the first entry of sources not yet reported
+  const auto report_skips = [&] {
+    for (; next < sources.size() && sources[next].kind != redact::SourceKind::file; ++next) {
+      std::cout << redact::report::source_line(sources[next], command.options.suffix) << '\n';
+      if (redact::spoils_verdict(sources[next].kind)) good = false;
+    }
+  };
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
+    report_skips();
+    ++next;
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
@@ -55,7 +73,13 @@ int run(const CommandLine& command) {
     for (const auto& line : notices) std::cerr << line << '\n';
     if (!result->ok) good = false;
   };
-  redact::redact_files(command.files, command.options, terms, worker, command.jobs, report);
+  try {
+    redact::redact_files(files, command.options, terms, worker, command.jobs, report);
+  } catch (...) {
+    report_skips();  // those named before the file that failed
+    throw;
+  }
+  report_skips();
   std::cout.flush();
   return good ? 0 : 2;
 }
