@@ -8,6 +8,7 @@
 
 #include "file_rows.h"
 #include "inkveil/texts.h"
+#include "result_lookup.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -119,6 +120,14 @@ class FileTableTest : public QObject {
       QVERIFY(table->topLevelItem(2)->toolTip(0).startsWith(qs(language.why)));
     }
     delete w;
+  }
+
+  // A name or a reason that holds a placeholder itself is shown as it is.
+  void the_reason_names_the_file_as_it_is() {
+    inkveil::set_current_lang("en");
+    const auto record = redact::error_record("/x/100%s off.pdf", "bad %s here");
+    QCOMPARE(QString::fromStdString(inkveil::not_processed_text(record)),
+             qs("100%s off.pdf could not be processed: bad %s here"));
   }
 
   void later_record_of_the_same_source_wins() {
