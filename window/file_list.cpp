@@ -68,7 +68,9 @@ std::string not_added_note(const std::vector<redact::Source>& skipped, const std
       {SourceKind::folder_failed, "skip_unreadable"},
   };
   std::string counts;
-  for (const auto& [kind, key] : kinds) {
+  for (const auto& entry : kinds) {
+    const SourceKind kind = entry.first;
+    const char* key = entry.second;
     const auto n = std::count_if(skipped.begin(), skipped.end(),
                                  [kind](const redact::Source& s) { return s.kind == kind; });
     if (n == 0) continue;

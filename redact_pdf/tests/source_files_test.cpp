@@ -72,25 +72,25 @@ TEST_F(SourceFolders, NamedPathsKeepTheirOrderAndFoldersGiveTheirPdfsSorted) {
   using V = std::vector<redact::Source>;
   const std::string root = dir_.path().string();
   EXPECT_EQ(collect({at("sub/c.pdf"), root, at("gone.pdf"), at("notes.txt")}, false),
-            (V{{at("sub/c.pdf"), SourceKind::file},
-               {at("A.PDF"), SourceKind::file},
-               {at("b.pdf"), SourceKind::file},
-               {at("b_CONFIDENTIAL.pdf"), SourceKind::copy},
-               {at("gone.pdf"), SourceKind::missing},
-               {at("notes.txt"), SourceKind::not_pdf}}));
+            (V{{at("sub/c.pdf"), SourceKind::file, {}},
+               {at("A.PDF"), SourceKind::file, {}},
+               {at("b.pdf"), SourceKind::file, {}},
+               {at("b_CONFIDENTIAL.pdf"), SourceKind::copy, {}},
+               {at("gone.pdf"), SourceKind::missing, {}},
+               {at("notes.txt"), SourceKind::not_pdf, {}}}));
   // Recursive: each folder's entries by name, a subfolder at its place among them (a folder
   // named ".pdf" too); a symlink back up is walked once, not round and round.
   std::filesystem::create_directory_symlink(dir_.path(), at("sub/deeper/loop"));
-  EXPECT_EQ(collect({root}, true), (V{{at("A.PDF"), SourceKind::file},
-                                      {at("b.pdf"), SourceKind::file},
-                                      {at("b_CONFIDENTIAL.pdf"), SourceKind::copy},
-                                      {at("sub/c.pdf"), SourceKind::file},
-                                      {at("sub/deeper/d.pdf"), SourceKind::file}}));
+  EXPECT_EQ(collect({root}, true), (V{{at("A.PDF"), SourceKind::file, {}},
+                                      {at("b.pdf"), SourceKind::file, {}},
+                                      {at("b_CONFIDENTIAL.pdf"), SourceKind::copy, {}},
+                                      {at("sub/c.pdf"), SourceKind::file, {}},
+                                      {at("sub/deeper/d.pdf"), SourceKind::file, {}}}));
   // A folder with no PDF in it (or below it) is named, not passed over in silence.
-  EXPECT_EQ(
-      collect({at("empty"), at("folder.pdf")}, true),
-      (V{{at("empty"), SourceKind::empty_folder}, {at("folder.pdf"), SourceKind::empty_folder}}));
-  EXPECT_EQ(collect({at("sub")}, false), (V{{at("sub/c.pdf"), SourceKind::file}}));
+  EXPECT_EQ(collect({at("empty"), at("folder.pdf")}, true),
+            (V{{at("empty"), SourceKind::empty_folder, {}},
+               {at("folder.pdf"), SourceKind::empty_folder, {}}}));
+  EXPECT_EQ(collect({at("sub")}, false), (V{{at("sub/c.pdf"), SourceKind::file, {}}}));
 }
 
 TEST(SourceFiles, SkipLinesSayWhy) {

@@ -75,7 +75,7 @@ class FolderWalk {
     for (const auto& [name, is_folder] : entries) {
       if (is_folder || !is_pdf_name(name)) continue;
       out_.push_back(
-          {path_of(name), is_copy_name(name, suffix_) ? SourceKind::copy : SourceKind::file});
+          {path_of(name), is_copy_name(name, suffix_) ? SourceKind::copy : SourceKind::file, {}});
       ++found;
     }
     if (!recursive_) return found;
