@@ -16,15 +16,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (inkveil::is_selftest_call(args)) {
     try {
-      return inkveil::selftest({args.begin() + 1, args.end()});
+      const auto named = inkveil::named_paths({args.begin() + 1, args.end()});
+      return inkveil::selftest(named.paths, named.recursive);
     } catch (const std::exception& e) {
       std::cerr << inkveil::diagnostic(e, "the self-test");
       return 1;
     }
   }
-  const std::vector<std::string> files = inkveil::initial_files(args);
+  [[maybe_unused]] const auto named = inkveil::named_paths(args);
 #if INKVEIL_HAVE_WINDOW
-  inkveil::main_gui(files);
+  inkveil::main_gui(named.paths, named.recursive);
 #endif
   return 0;
 }

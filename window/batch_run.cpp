@@ -14,6 +14,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "main_window.h"
+#include "result_lookup.h"
 #include "strip_value.h"
 #include "text_fill.h"
 #include "utf8_path.h"
@@ -76,8 +77,12 @@ void MainWindow::apply(Message m) {
     const auto problems = std::count_if(results_.begin(), results_.end(),
                                         [](const redact::Result& r) { return !r.ok; });
     const long long count = static_cast<long long>(results_.size());
-    w_.status->setText(
-        QString::fromStdString(fill_numbers(t("done"), {count, problems}) + "   " + t("reminder")));
+    std::string summary = fill_numbers(t("done"), {count, problems});
+    // The first file that could not be processed, and why; the others' when their rows are
+    // selected.
+    const auto failed = std::find_if(results_.begin(), results_.end(), redact::is_error_record);
+    if (failed != results_.end()) summary += "   " + not_processed_text(*failed);
+    w_.status->setText(QString::fromStdString(summary + "   " + t("reminder")));
     refresh_tree();
   } else if (m.tag == "err") {
     busy_ = false;

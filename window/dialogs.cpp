@@ -20,6 +20,11 @@ PickHook& pick_hook() {
   return hook;
 }
 
+FolderHook& folder_hook() {
+  static FolderHook hook;
+  return hook;
+}
+
 // Texts are shown as they are: a diagnostic naming a file must never be read as markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                      QMessageBox::StandardButtons buttons) {
@@ -57,7 +62,13 @@ QStringList pick_pdf_files(QWidget* parent) {
   return QFileDialog::getOpenFileNames(parent, QString(), QString(), QStringLiteral("PDF (*.pdf)"));
 }
 
+QString pick_folder(QWidget* parent) {
+  if (folder_hook()) return folder_hook()();
+  return QFileDialog::getExistingDirectory(parent);
+}
+
 void set_box_hook(BoxHook hook) { box_hook() = std::move(hook); }
 void set_pick_hook(PickHook hook) { pick_hook() = std::move(hook); }
+void set_folder_hook(FolderHook hook) { folder_hook() = std::move(hook); }
 
 }  // namespace inkveil::dialogs

@@ -17,11 +17,15 @@ void error(QWidget* parent, const QString& text);
 bool ask_yes_no(QWidget* parent, const QString& text);
 // The PDF files the user picked, in the dialog's order; empty when cancelled.
 QStringList pick_pdf_files(QWidget* parent);
+// The folder the user picked; empty when cancelled.
+QString pick_folder(QWidget* parent);
 
 // Receives each box instead of the user; its result answers a question.
 using BoxHook = std::function<bool(Kind kind, const QString& text)>;
 using PickHook = std::function<QStringList()>;
+using FolderHook = std::function<QString()>;
 void set_box_hook(BoxHook hook);
 void set_pick_hook(PickHook hook);
+void set_folder_hook(FolderHook hook);
 
 }  // namespace inkveil::dialogs

@@ -1,26 +1,31 @@
 #include "file_list.h"
 
 #include <algorithm>
+#include <set>
 
-#include "redact_pdf/text.h"
+#include "inkveil/texts.h"
+#include "text_fill.h"
 #include "utf8_path.h"
 
 namespace inkveil {
 
 namespace {
 
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+constexpr long long kNamedPerKind = 3;
 
-std::string lower(const std::string& s) {
-  if (redact::text::is_valid_utf8(s)) return redact::text::lower(s);
-  // A path from the file system need not be UTF-8; its ASCII letters still count.
-  std::string out = s;
-  for (char& c : out) {
+// One spelling for every name of a file: "a.pdf", "./a.pdf" and a link to it meet.
+std::string file_key(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path key = std::filesystem::canonical(utf8_path(path), ec);
+  if (ec) key = std::filesystem::absolute(utf8_path(path), ec).lexically_normal();
+  std::string text = path_text(key);
+#ifdef _WIN32
+  // Windows' names ignore letter case.
+  for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return out;
+#endif
+  return text;
 }
 
 }  // namespace
@@ -32,15 +37,60 @@ std::string strip_braces(const std::string& path) {
   return path.substr(first, last - first + 1);
 }
 
-void offer_paths(std::vector<std::string>& files, const std::vector<std::string>& paths) {
-  for (const auto& offered : paths) {
-    const std::string path = strip_braces(offered);
-    if (!ends_with(lower(path), ".pdf")) continue;
-    if (!path_exists(path)) continue;
-    if (ends_with(lower(path), "_mask.pdf")) continue;
-    if (std::find(files.begin(), files.end(), path) != files.end()) continue;
-    files.push_back(path);
+std::vector<redact::Source> offer_paths(std::vector<std::string>& files,
+                                        const std::vector<std::string>& paths,
+                                        const std::string& suffix, bool recursive) {
+  std::vector<std::string> stripped;
+  for (const auto& offered : paths) stripped.push_back(strip_braces(offered));
+  std::set<std::string> listed;
+  for (const auto& path : files) listed.insert(file_key(path));
+
+  std::vector<redact::Source> skipped;
+  for (auto& source : redact::collect_sources(stripped, suffix, recursive)) {
+    if (source.kind != redact::SourceKind::file) {
+      skipped.push_back(std::move(source));
+      continue;
+    }
+    if (redact::is_copy_name(source.path, "_mask")) continue;
+    if (!listed.insert(file_key(source.path)).second) continue;
+    files.push_back(std::move(source.path));
   }
+  return skipped;
+}
+
+std::string not_added_note(const std::vector<redact::Source>& skipped, const std::string& suffix) {
+  using redact::SourceKind;
+  const std::pair<SourceKind, const char*> kinds[] = {
+      {SourceKind::copy, "skip_copy"},
+      {SourceKind::missing, "skip_missing"},
+      {SourceKind::not_pdf, "skip_not_pdf"},
+      {SourceKind::empty_folder, "skip_no_pdf"},
+      {SourceKind::folder_failed, "skip_unreadable"},
+  };
+  std::string counts;
+  for (const auto& entry : kinds) {
+    const SourceKind kind = entry.first;
+    const char* key = entry.second;
+    const auto n = std::count_if(skipped.begin(), skipped.end(),
+                                 [kind](const redact::Source& s) { return s.kind == kind; });
+    if (n == 0) continue;
+    if (!counts.empty()) counts += "; ";
+    counts += fill_text(fill_numbers(t(key), {static_cast<long long>(n)}), suffix);
+    // The first few by name, so that a mistyped path can be told from the others.
+    std::string names;
+    long long named = 0;
+    for (const auto& s : skipped) {
+      if (s.kind != kind) continue;
+      if (++named > kNamedPerKind) {
+        names += ", ...";
+        break;
+      }
+      const std::string name = file_name_of(s.path);
+      names += (names.empty() ? "" : ", ") + (name.empty() ? s.path : name);
+    }
+    counts += " (" + names + ")";
+  }
+  return counts.empty() ? std::string() : fill_text(t("not_added"), counts);
 }
 
 }  // namespace inkveil

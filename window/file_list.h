@@ -2,13 +2,23 @@
 #include <string>
 #include <vector>
 
+#include "redact_pdf/source_files.h"
+
 namespace inkveil {
 
 // Removes every "{" and "}" at either end, as some drop sources wrap paths with blanks.
 std::string strip_braces(const std::string& path);
 
-// Appends to files each offered path that is a PDF, exists, is no "_mask.pdf" and is not
-// listed yet (exact text). Refused paths are dropped silently.
-void offer_paths(std::vector<std::string>& files, const std::vector<std::string>& paths);
+// Appends to files the PDFs the offered paths name (a folder gives those in it, or below it
+// with `recursive`) that are no copy (the job's suffix, or the "_mask.pdf" of older copies)
+// and not listed yet: a file reached by two spellings, or twice, is listed once. Returns what
+// the paths gave besides files, for a note; copies of the old kind and repeats go silently.
+std::vector<redact::Source> offer_paths(std::vector<std::string>& files,
+                                        const std::vector<std::string>& paths,
+                                        const std::string& suffix, bool recursive);
+
+// The note on what adding left out, counted by kind ("Not added - copies (...): 2; ..."); empty
+// when nothing was.
+std::string not_added_note(const std::vector<redact::Source>& skipped, const std::string& suffix);
 
 }  // namespace inkveil

@@ -23,6 +23,7 @@ std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
 
 RowTag row_tag(const redact::Result& record) {
   // A leak outweighs any notice.
+  if (redact::is_error_record(record)) return RowTag::error;
   if (!record.ok) return RowTag::bad;
   return record.notices.empty() ? RowTag::ok : RowTag::warn;
 }
@@ -33,6 +34,8 @@ const char* row_tag_name(RowTag tag) {
       return "ok";
     case RowTag::warn:
       return "warn";
+    case RowTag::error:
+      return "error";
     case RowTag::bad:
       break;
   }

@@ -13,8 +13,9 @@ namespace inkveil {
 // "-" when there are none.
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
 
-// The row's colour tag: ok (clean, nothing to note), warn (clean, with notices), bad.
-enum class RowTag { ok, warn, bad };
+// The row's colour tag: ok (clean, nothing to note), warn (clean, with notices), bad (a leak),
+// error (not processed: an error record).
+enum class RowTag { ok, warn, bad, error };
 RowTag row_tag(const redact::Result& record);
 const char* row_tag_name(RowTag tag);
 

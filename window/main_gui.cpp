@@ -9,13 +9,13 @@
 
 namespace inkveil {
 
-void main_gui(const std::vector<std::string>& initial_files) {
+void main_gui(const std::vector<std::string>& initial_files, bool recursive) {
   int argc = 1;
   char name[] = "inkveil";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
 
-  auto* window = new MainWindow(initial_files);  // deletes itself when closed
+  auto* window = new MainWindow(initial_files, recursive);  // deletes itself when closed
   QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
   window->show();
   app.exec();

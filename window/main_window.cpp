@@ -22,7 +22,9 @@
 #include "file_rows.h"
 #include "fraction_slider.h"
 #include "handler_guard.h"
+#include "inkveil/batch.h"
 #include "inkveil/texts.h"
+#include "result_lookup.h"
 #include "stored_strip.h"
 #include "update_notice.h"
 
@@ -36,6 +38,8 @@ const QColor kOkColour(0x0a, 0x7a, 0x2f);
 const QColor kBadColour(0xb0, 0x00, 0x20);
 // A clean copy the user must still look at: amber, apart from both the green and the red.
 const QColor kWarnColour(0xb3, 0x5c, 0x00);
+// A file that was not processed: no verdict at all, so neither a leak's red nor a pass's green.
+const QColor kErrorColour(0x6a, 0x1b, 0x9a);
 
 QColor row_colour(RowTag tag) {
   switch (tag) {
@@ -43,6 +47,8 @@ QColor row_colour(RowTag tag) {
       return kOkColour;
     case RowTag::warn:
       return kWarnColour;
+    case RowTag::error:
+      return kErrorColour;
     case RowTag::bad:
       break;
   }
@@ -51,14 +57,13 @@ QColor row_colour(RowTag tag) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::vector<std::string>& initial_files) {
+MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recursive) {
   // Closing destroys the window with its previews and editors.
   setAttribute(Qt::WA_DeleteOnClose);
   setAcceptDrops(true);
   settings_ = load_config();
   set_current_lang(initial_lang(settings_));
   strip_radio_ = stored_strip_radio(settings_);
-  files_ = initial_files;
   queue_ = std::make_shared<MessageQueue>();
 
   resize(880, 560);
@@ -74,7 +79,8 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files) {
   connect_handlers();
   start_update_notice(this);
   retitle();
-  add_paths(initial_files);
+  // The command line's paths pass the tests of adding, so what they do not give is told too.
+  add_paths(initial_files, recursive);
 }
 
 void MainWindow::connect_handlers() {
@@ -83,12 +89,15 @@ void MainWindow::connect_handlers() {
             [this, handler] { guard([&] { (this->*handler)(); }); });
   };
   on(w_.add, &MainWindow::on_add);
+  on(w_.add_folder, &MainWindow::on_add_folder);
   on(w_.clear, &MainWindow::on_clear);
   on(w_.stoplist, &MainWindow::on_stoplist);
   on(w_.run, &MainWindow::on_run);
   on(w_.preview, &MainWindow::on_preview);
   on(w_.open_folder, &MainWindow::on_open);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
+  connect(w_.table, &QTreeWidget::itemSelectionChanged, this,
+          [this] { guard([this] { on_selection(); }); });
 
   const auto buttons = w_.strip_buttons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -135,15 +144,20 @@ void MainWindow::refresh_tree() {
     const redact::Result& r = *row.record;
     item->setText(1, QString::fromStdString(r.strip));
     item->setText(2, QString::fromStdString(hits_text(r.hits)));
-    item->setText(3, text_of(r.ok ? "verify_ok" : "verify_fail"));
     const RowTag tag = row_tag(r);
+    item->setText(3, text_of(tag == RowTag::error ? "verify_error"
+                             : r.ok               ? "verify_ok"
+                                                  : "verify_fail"));
     item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
-    const std::string notices = notices_text(r.notices, t("notices"));
+    // A row not processed has no strip to describe, only the reason why.
+    const bool failed = tag == RowTag::error;
+    const std::string notices =
+        failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
     for (int column = 0; column < 4; ++column) {
       item->setForeground(column, row_colour(tag));
       item->setToolTip(column, QString::fromStdString(notices));
     }
-    item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
+    if (!failed) item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
   }
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
@@ -156,6 +170,7 @@ void MainWindow::reset_status() {
 void MainWindow::retitle() {
   setWindowTitle(text_of("title"));
   w_.add->setText(text_of("add"));
+  w_.add_folder->setText(text_of("add_folder"));
   w_.clear->setText(text_of("clear"));
   w_.strip_label->setText(text_of("strip"));
   w_.strip_auto->setText(text_of("strip_auto"));
@@ -188,15 +203,24 @@ void MainWindow::on_lang() {
   retitle();
 }
 
-void MainWindow::add_paths(const std::vector<std::string>& paths) {
-  offer_paths(files_, paths);
+void MainWindow::add_paths(const std::vector<std::string>& paths, bool recursive) {
+  const std::string suffix = job_suffix();
+  const auto skipped = offer_paths(files_, paths, suffix, recursive);
   refresh_tree();
+  const std::string note = not_added_note(skipped, suffix);
+  if (!note.empty()) w_.status->setText(QString::fromStdString(note));
 }
 
 void MainWindow::on_add() {
   std::vector<std::string> paths;
   for (const QString& path : dialogs::pick_pdf_files(this)) paths.push_back(path.toStdString());
   add_paths(paths);
+}
+
+void MainWindow::on_add_folder() {
+  const QString folder = dialogs::pick_folder(this);
+  // A cancelled dialog adds nothing and says nothing.
+  if (!folder.isEmpty()) add_paths({folder.toStdString()});
 }
 
 void MainWindow::on_clear() {

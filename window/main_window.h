@@ -21,13 +21,15 @@ class MainWindow : public QMainWindow {
  public:
   // Start-up up to the event loop: settings, language, strip choice, state, widgets,
   // handlers, update check, texts, then the initial files.
-  explicit MainWindow(const std::vector<std::string>& initial_files);
+  // `recursive`: the folders among them give every PDF below them (-r).
+  explicit MainWindow(const std::vector<std::string>& initial_files, bool recursive = false);
 
   void refresh_tree();
   void retitle();
   void on_lang();
-  void add_paths(const std::vector<std::string>& paths);
+  void add_paths(const std::vector<std::string>& paths, bool recursive = false);
   void on_add();
+  void on_add_folder();
   void on_clear();
   // True when the window may close (no batch runs, or the user said yes).
   bool on_close();
@@ -71,6 +73,8 @@ class MainWindow : public QMainWindow {
   void reset_status();
   void apply(Message message);
   void show_progress();
+  // The reason of the selected row's failure in the status line, when it is an error row.
+  void on_selection();
   std::optional<int> selected_row() const;
 
   Settings settings_;

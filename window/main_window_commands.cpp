@@ -1,6 +1,7 @@
 // The commands that act on the selected row, and the stoplist button.
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -26,10 +27,20 @@ std::optional<redact::Result> MainWindow::result_for_selection() const {
 void MainWindow::on_preview() {
   const auto record = result_for_selection();
   if (!record) {
-    dialogs::info(this, QString::fromStdString(t("pick_row")));
+    // A row that failed has nothing to show, and the user is told why rather than to pick one.
+    const auto shown = row_record(files_, results_, selected_row());
+    const bool failed = shown && redact::is_error_record(*shown);
+    dialogs::info(this,
+                  QString::fromStdString(failed ? not_processed_text(*shown) : t("pick_row")));
     return;
   }
   open_preview(this, *record);
+}
+
+void MainWindow::on_selection() {
+  const auto shown = row_record(files_, results_, selected_row());
+  if (shown && redact::is_error_record(*shown))
+    w_.status->setText(QString::fromStdString(not_processed_text(*shown)));
 }
 
 void MainWindow::on_open() {

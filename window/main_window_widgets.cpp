@@ -45,6 +45,9 @@ QHBoxLayout* row_under(QVBoxLayout* column) {
 void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.add = named(new QPushButton(parent), "add");
   row->addWidget(w.add);
+  w.add_folder = named(new QPushButton(parent), "add_folder");
+  row->addSpacing(6);
+  row->addWidget(w.add_folder);
   w.clear = named(new QPushButton(parent), "clear");
   row->addSpacing(6);
   row->addWidget(w.clear);

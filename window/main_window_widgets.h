@@ -21,6 +21,7 @@ class FractionSlider;
 
 struct MainWidgets {
   QPushButton* add = nullptr;
+  QPushButton* add_folder = nullptr;
   QPushButton* clear = nullptr;
   // The strip row under the top bar.
   QLabel* strip_label = nullptr;

@@ -1,5 +1,7 @@
 #include "result_lookup.h"
 
+#include "inkveil/texts.h"
+#include "text_fill.h"
 #include "utf8_path.h"
 
 namespace inkveil {
@@ -13,6 +15,21 @@ std::optional<redact::Result> find_result(const std::vector<std::string>& files,
     if (r.src == src && !r.dst.empty() && path_exists(r.dst)) return r;
   }
   return std::nullopt;
+}
+
+std::optional<redact::Result> row_record(const std::vector<std::string>& files,
+                                         const std::vector<redact::Result>& results,
+                                         std::optional<int> row) {
+  if (!row || *row < 0 || static_cast<std::size_t>(*row) >= files.size()) return std::nullopt;
+  const std::string& src = files[static_cast<std::size_t>(*row)];
+  for (auto r = results.rbegin(); r != results.rend(); ++r) {
+    if (r->src == src) return *r;
+  }
+  return std::nullopt;
+}
+
+std::string not_processed_text(const redact::Result& record) {
+  return fill_texts(t("not_processed"), {file_name_of(record.src), redact::error_reason(record)});
 }
 
 std::string directory_part(const std::string& path) {

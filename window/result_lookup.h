@@ -14,6 +14,14 @@ std::optional<redact::Result> find_result(const std::vector<std::string>& files,
                                           const std::vector<redact::Result>& results,
                                           std::optional<int> row);
 
+// The record the row shows: the last whose src is files[row] exactly; none as find_result.
+std::optional<redact::Result> row_record(const std::vector<std::string>& files,
+                                         const std::vector<redact::Result>& results,
+                                         std::optional<int> row);
+
+// "<file name> could not be processed: <reason>" for an error record, in the current language.
+std::string not_processed_text(const redact::Result& record);
+
 // The path without its last component; empty for a bare file name.
 std::string directory_part(const std::string& path);
 

@@ -20,4 +20,15 @@ std::string fill_text(std::string text, const std::string& value) {
   return text;
 }
 
+std::string fill_texts(std::string text, std::initializer_list<std::string> values) {
+  std::string::size_type from = 0;
+  for (const std::string& value : values) {
+    const auto at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return text;
+}
+
 }  // namespace inkveil

@@ -32,6 +32,14 @@ redact::JobOptions Args(const std::string& strip) {
   return options;
 }
 
+std::string job_suffix() {
+  try {
+    return Args("auto").suffix;
+  } catch (const SettingsTypeError&) {
+    return redact::JobOptions().suffix;
+  }
+}
+
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip, const BatchChoices& choices,
                                        const ProgressCallback& progress_cb,

@@ -4,6 +4,8 @@
 #include "inkveil/batch.h"
 #include "inkveil/settings.h"
 #include "path_text.h"
+#include "redact_pdf/report_lines.h"
+#include "redact_pdf/source_files.h"
 
 namespace inkveil {
 
@@ -14,6 +16,23 @@ std::string report_line(const redact::Result& record) {
          "] ok=" + (record.ok ? "True" : "False");
 }
 
+// Under a file's line: why it failed, or what was masked and what was still found.
+std::vector<std::string> detail_lines(const redact::Result& record) {
+  const std::string name = base_name(record.src) + ": ";
+  std::vector<std::string> lines;
+  if (redact::is_error_record(record)) {
+    lines.push_back(name + "error: " + redact::error_reason(record));
+  } else {
+    lines.push_back(name + "hits: " + redact::report::hits_text(record.hits));
+    std::string leaked;
+    for (const std::string& term : record.leaked) leaked += (leaked.empty() ? "" : ",") + term;
+    if (!leaked.empty()) lines.push_back(name + "leaked: " + leaked);
+  }
+  // What the user must know of the copy besides its verdict, such as a page left blank.
+  for (const std::string& notice : record.notices) lines.push_back(name + notice);
+  return lines;
+}
+
 }  // namespace
 
 std::string selftest_report_path() {
@@ -21,7 +40,7 @@ std::string selftest_report_path() {
   return join_path(temp ? temp : "", "inkveil_selftest.txt");
 }
 
-int selftest(const std::vector<std::string>& paths) {
+int selftest(const std::vector<std::string>& paths, bool recursive) {
   const std::string report_path = selftest_report_path();
   std::vector<std::string> entries = {std::string(APP) + " " + VERSION + " selftest"};
   bool good = true;
@@ -31,11 +50,28 @@ int selftest(const std::vector<std::string>& paths) {
     // or a hand-edited mode would make the self-test mask no title block or fail every file.
     const Settings settings = load_config();
     const BatchChoices choices{stored_ocr(settings), stored_images(settings)};
-    for (const redact::Result& record : run_engine(paths, "auto", choices, [](int, int) {}, {})) {
+    const std::string suffix = job_suffix();
+    const auto sources = redact::collect_sources(paths, suffix, recursive);
+    std::vector<std::string> files;
+    for (const auto& source : sources) {
+      if (source.kind == redact::SourceKind::file) files.push_back(source.path);
+    }
+    const auto records = run_engine(files, "auto", choices, [](int, int) {}, {});
+    std::size_t next_record = 0;
+    for (const auto& source : sources) {
+      const std::string note = redact::report::source_note(source, suffix);
+      const bool named_file =
+          source.kind == redact::SourceKind::missing || source.kind == redact::SourceKind::not_pdf;
+      if (source.kind != redact::SourceKind::file && !named_file) {
+        // A copy, or a folder that gave nothing: no file of its own to report.
+        entries.push_back(source.path + ": skipped: " + note);
+        good = good && !redact::spoils_verdict(source.kind);
+        continue;
+      }
+      const redact::Result record =
+          named_file ? error_record(source.path, note) : records.at(next_record++);
       entries.push_back(report_line(record));
-      // What the user must know of the copy besides its verdict, such as a page left blank.
-      for (const std::string& notice : record.notices)
-        entries.push_back(base_name(record.src) + ": " + notice);
+      for (std::string& line : detail_lines(record)) entries.push_back(std::move(line));
       good = good && record.ok;
     }
   } catch (const std::exception& e) {

@@ -67,6 +67,16 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "The pattern on line %d is refused: %s"},
       {"pattern_no_compile", "it is no valid regular expression (%s)."},
       {"pattern_empty", "it matches the empty text, so it would match everywhere."},
+      // Folders, paths that give no file, and files that could not be processed.
+      {"add_folder", "Add folder..."},
+      {"verify_error", "ERROR"},
+      {"not_processed", "%s could not be processed: %s"},
+      {"not_added", "Not added - %s"},
+      {"skip_copy", "copies (name ends in %s): %d"},
+      {"skip_missing", "not found: %d"},
+      {"skip_not_pdf", "not PDF: %d"},
+      {"skip_no_pdf", "folders without PDF files: %d"},
+      {"skip_unreadable", "folders that cannot be read: %d"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -122,6 +132,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "Шаблон в строке %d отклонён: %s"},
       {"pattern_no_compile", "это неверное регулярное выражение (%s)."},
       {"pattern_empty", "он совпадает с пустым текстом, то есть совпал бы везде."},
+      {"add_folder", "Добавить папку..."},
+      {"verify_error", "ОШИБКА"},
+      {"not_processed", "Не удалось обработать %s: %s"},
+      {"not_added", "Не добавлено - %s"},
+      {"skip_copy", "копии (имя оканчивается на %s): %d"},
+      {"skip_missing", "не найдено: %d"},
+      {"skip_not_pdf", "не PDF: %d"},
+      {"skip_no_pdf", "папки без PDF-файлов: %d"},
+      {"skip_unreadable", "недоступные папки: %d"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -177,6 +196,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "התבנית בשורה %d נדחתה: %s"},
       {"pattern_no_compile", "היא אינה ביטוי רגולרי תקין (%s)."},
       {"pattern_empty", "היא תואמת טקסט ריק, ולכן הייתה תואמת בכל מקום."},
+      {"add_folder", "הוסף תיקייה..."},
+      {"verify_error", "שגיאה"},
+      {"not_processed", "לא ניתן לעבד את %s: %s"},
+      {"not_added", "לא נוספו - %s"},
+      {"skip_copy", "עותקים (השם מסתיים ב-%s): %d"},
+      {"skip_missing", "לא נמצאו: %d"},
+      {"skip_not_pdf", "לא PDF: %d"},
+      {"skip_no_pdf", "תיקיות ללא קבצי PDF: %d"},
+      {"skip_unreadable", "תיקיות שלא ניתן לקרוא: %d"},
   };
   return texts;
 }

@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "env_guard.h"
-#include "test_dir.h"
-
 namespace {
 
 using Args = std::vector<std::string>;
@@ -20,19 +15,26 @@ TEST(CommandLine, SelfTestOnlyWhenTheFirstArgumentIsExactlyTheFlag) {
   EXPECT_FALSE(inkveil::is_selftest_call({"a.pdf", "--selftest"}));
 }
 
-TEST(CommandLine, InitialFilesAreExistingPdfPathsAsTyped) {
-  fixture::TempDir dir;
-  for (const char* name : {"a.pdf", "B.PDF", "c.Pdf", "notes.txt", "x.pdf.bak", "--selftest"}) {
-    fixture::write_file(dir.file(name), "");
+// Every path is passed on as typed, so that what gives no file can be told, not dropped.
+TEST(CommandLine, NamedPathsAreEveryArgumentButTheRecursiveFlag) {
+  const struct {
+    Args args;
+    Args paths;
+    bool recursive;
+  } cases[] = {
+      {{}, {}, false},
+      {{"a.pdf", "notes.txt", "missing.pdf", "./a.pdf", "a.pdf", "--selftest"},
+       {"a.pdf", "notes.txt", "missing.pdf", "./a.pdf", "a.pdf", "--selftest"},
+       false},
+      {{"drawings", "-r", "b.PDF"}, {"drawings", "b.PDF"}, true},
+      {{"--recursive", "drawings"}, {"drawings"}, true},
+      {{"-R", "-rf"}, {"-R", "-rf"}, false},
+  };
+  for (const auto& c : cases) {
+    const auto named = inkveil::named_paths(c.args);
+    EXPECT_EQ(named.paths, c.paths);
+    EXPECT_EQ(named.recursive, c.recursive);
   }
-  std::filesystem::create_directory(dir.file("folder.pdf"));
-  apptest::WorkingDir cwd(dir.path());
-  const Args args = {"a.pdf",           "B.PDF",      "--selftest", "missing.pdf",
-                     dir.file("c.Pdf"), "notes.txt",  "x.pdf.bak",  "a.pdf",
-                     "./a.pdf",         "folder.pdf", ".pdf",       "pdf"};
-  EXPECT_EQ(inkveil::initial_files(args),
-            (Args{"a.pdf", "B.PDF", dir.file("c.Pdf"), "a.pdf", "./a.pdf", "folder.pdf"}));
-  EXPECT_TRUE(inkveil::initial_files({}).empty());
 }
 
 }  // namespace

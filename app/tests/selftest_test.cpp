@@ -59,7 +59,8 @@ std::string lines(std::initializer_list<std::string> parts) {
 TEST_F(SelfTest, CleanFileGivesOneOkLineAndStatusZero) {
   clean_pdf("a.pdf");
   EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
-  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                             "a.pdf: hits: -"}));
   EXPECT_TRUE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
   EXPECT_EQ(out, "");
   EXPECT_EQ(err(), "");
@@ -68,9 +69,10 @@ TEST_F(SelfTest, CleanFileGivesOneOkLineAndStatusZero) {
 TEST_F(SelfTest, FailedFileHasAnEmptyOutputNameAndStatusTwo) {
   const std::string a = clean_pdf("a.pdf");
   EXPECT_EQ(run({"--selftest", a, work.file("sub/b.pdf"), "a.pdf"}), 2) << err();
-  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
-                             "b.pdf ->  strip[-] ok=False",
-                             "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+  EXPECT_EQ(report(),
+            lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                   "a.pdf: hits: -", "b.pdf ->  strip[-] ok=False", "b.pdf: error: not found",
+                   "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "a.pdf: hits: -"}));
 }
 
 TEST_F(SelfTest, ANoticeOfAFileStandsUnderItsLine) {
@@ -83,10 +85,11 @@ TEST_F(SelfTest, ANoticeOfAFileStandsUnderItsLine) {
   EXPECT_EQ(run({"--selftest", "scan.pdf", "a.pdf"}), 0) << err();
   EXPECT_EQ(report(),
             lines({HEADER, "scan.pdf -> scan_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                   "scan.pdf: hits: -",
                    "scan.pdf: page 1: an image covering most of the page was removed, so the "
                    "page may now be blank: it is not a finished drawing (--images pixels keeps "
                    "what the marks do not cover)",
-                   "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+                   "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "a.pdf: hits: -"}));
 }
 
 // The window's strip choice is not the self-test's: its report is always the auto rule's,
@@ -99,21 +102,26 @@ TEST_F(SelfTest, RunsInAutoWhateverStripTheWindowStored) {
     fixture::write_file((appdata.path() / "Inkveil" / "config.json").string(),
                         std::string(R"({"strip": ")") + stored + R"(", "strip_frac": 0.8})");
     EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
-    EXPECT_EQ(report(),
-              lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+    EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                               "a.pdf: hits: -"}));
   }
 }
 
 TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
   fixture::write_file(work.file("not.pdf"), "no PDF here");
   EXPECT_EQ(run({"--selftest", "not.pdf"}), 2);
-  EXPECT_EQ(report(), lines({HEADER, "not.pdf ->  strip[-] ok=False"}));
+  EXPECT_EQ(report(), lines({HEADER, "not.pdf ->  strip[-] ok=False",
+                             "not.pdf: error: cannot open not.pdf: no objects found"}));
 }
 
 TEST_F(SelfTest, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
   const struct {
     const char* variable;
-  } faults[] = {{"INKVEIL_FAULTY_WORKER_CRASH_ON"}, {"INKVEIL_FAULTY_WORKER_HANG_ON"}};
+    const char* reason;
+  } faults[] = {
+      {"INKVEIL_FAULTY_WORKER_CRASH_ON", "the PDF library crashed on this file (signal 11)"},
+      {"INKVEIL_FAULTY_WORKER_HANG_ON",
+       "the PDF library made no progress on this file for 10 seconds"}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.variable);
     for (const char* name : {"a", "b", "c"}) {
@@ -123,14 +131,63 @@ TEST_F(SelfTest, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
     const std::string env = "INKVEIL_WORKER=" + shell_quote(FAULTY_WORKER_EXE) +
                             " INKVEIL_FILE_TIME_LIMIT=10 " + fault.variable + "=b.pdf";
     EXPECT_EQ(run({"--selftest", "a.pdf", "b.pdf", "c.pdf"}, env), 2) << err();
-    EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
-                               "b.pdf ->  strip[-] ok=False",
-                               "c.pdf -> c_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+    EXPECT_EQ(
+        report(),
+        lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "a.pdf: hits: -",
+               "b.pdf ->  strip[-] ok=False", std::string("b.pdf: error: ") + fault.reason,
+               "c.pdf -> c_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "c.pdf: hits: -"}));
     EXPECT_EQ(err(), "");
     EXPECT_FALSE(fs::exists(work.file("b_CONFIDENTIAL.pdf")));
     for (const auto& entry : fs::directory_iterator(work.path()))
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
+}
+
+// Every file says why it failed or what was masked; folders give their PDFs, copies are named
+// and passed over without spoiling the verdict, a folder without PDFs spoils it.
+TEST_F(SelfTest, FoldersCopiesAndTheReasonOfEveryFailure) {
+  if (!fixture::have_program("qpdf")) GTEST_SKIP() << "qpdf is needed to encrypt the fixture";
+  fs::create_directories(appdata.path() / "Inkveil");
+  fixture::write_file(stoplist, "ACME\nZORBAX\n");
+  fs::create_directories(work.path() / "set" / "sub");
+  fs::create_directories(work.path() / "empty");
+  clean_pdf("set/a.pdf", "ACME north");
+  clean_pdf("set/a_CONFIDENTIAL.pdf");
+  clean_pdf("set/sub/b.pdf");
+  fixture::write_file(work.file("set/notes.txt"), "no PDF");
+  // A comment in a pattern's cell is no page text, and stays: the check finds it.
+  fixture::PdfBuilder commented;
+  fixture::Page& page = commented.add_page();
+  page.content = fixture::text(72, 700, 12, "site") + fixture::pattern_fill(72, 72, 100, 100);
+  page.resources_extra = "/Pattern << /P1 {obj:1} >>";
+  commented.objects.push_back(fixture::pattern_cell("% ZORBAX\n"));
+  commented.save(work.file("leak.pdf"));
+  const std::string plain = clean_pdf("plain.pdf");
+  fixture::run_command("qpdf --encrypt usersecret ownersecret 256 -- " + shell_quote(plain) + " " +
+                       shell_quote(work.file("locked.pdf")));
+
+  const std::string a_lines[] = {"a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                                 "a.pdf: hits: ACMEx1"};
+  const std::string copy_line =
+      "set/a_CONFIDENTIAL.pdf: skipped: a copy: the name ends in _CONFIDENTIAL";
+  EXPECT_EQ(run({"--selftest", "set"}), 0) << err();
+  EXPECT_EQ(report(), lines({HEADER, a_lines[0], a_lines[1], copy_line}));
+
+  EXPECT_EQ(run({"--selftest", "-r", "set", "empty", "leak.pdf", "locked.pdf", "set/notes.txt"}), 2)
+      << err();
+  const std::string text = report();
+  const std::string start =
+      lines({HEADER, a_lines[0], a_lines[1], copy_line,
+             "b.pdf -> b_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "b.pdf: hits: -",
+             "empty: skipped: no PDF in this folder",
+             "leak.pdf -> leak_CONFIDENTIAL.pdf strip[fallback 0.86] ok=False", "leak.pdf: hits: -",
+             "leak.pdf: leaked: ZORBAX", "locked.pdf ->  strip[-] ok=False"});
+  ASSERT_TRUE(text.starts_with(start)) << text;
+  EXPECT_NE(text.find("locked.pdf: error: ", start.size()), std::string::npos) << text;
+  EXPECT_NE(text.find("password", start.size()), std::string::npos) << text;
+  EXPECT_TRUE(
+      text.ends_with(lines({"notes.txt ->  strip[-] ok=False", "notes.txt: error: not a PDF"})))
+      << text;
 }
 
 TEST_F(SelfTest, FlagAloneWritesTheHeaderAndProvidesTheStoplist) {
@@ -147,7 +204,8 @@ TEST_F(SelfTest, UsesTheLegacyStoplistCopyForItsTerms) {
   clean_pdf("a.pdf", "Site at Quarry Road");
   EXPECT_EQ(run({"--selftest", "a.pdf"}), 0) << err();
   EXPECT_EQ(fixture::read_file(stoplist), std::string("Quarry Road") + LINE_END);
-  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True"}));
+  EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                             "a.pdf: hits: Quarry Roadx1"}));
 }
 
 TEST_F(SelfTest, UndecodableStoplistGivesHeaderDiagnosticAndStatusTwo) {

@@ -72,23 +72,13 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",
-                                             "images",
-                                             "images_remove",
-                                             "images_pixels",
-                                             "running_step",
-                                             "notices",
-                                             "strip_block",
-                                             "strip_block_tip",
-                                             "patterns_button",
-                                             "patterns_note",
-                                             "patterns_ready",
-                                             "pattern_email",
-                                             "pattern_phone",
-                                             "pattern_web",
-                                             "pattern_bad",
-                                             "pattern_no_compile",
-                                             "pattern_empty"};
+const std::vector<std::string> kAddedKeys = {
+    "ocr", "images", "images_remove", "images_pixels", "running_step", "notices", "strip_block",
+    "strip_block_tip", "patterns_button", "patterns_note", "patterns_ready", "pattern_email",
+    "pattern_phone", "pattern_web", "pattern_bad", "pattern_no_compile", "pattern_empty",
+    // folders, skipped paths, files not processed
+    "add_folder", "verify_error", "not_processed", "not_added", "skip_copy", "skip_missing",
+    "skip_not_pdf", "skip_no_pdf", "skip_unreadable"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -142,7 +132,12 @@ TEST(Texts, SomeTextsAsStored) {
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
   std::map<std::string, std::string> expected = {
-      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"}};
+      {"running", "%d%d"},       {"done", "%d%d"},
+      {"update", "%s"},          {"running_step", "%d%d%s%d%d"},
+      {"not_processed", "%s%s"}, {"not_added", "%s"},
+      {"skip_copy", "%s%d"},     {"skip_missing", "%d"},
+      {"skip_not_pdf", "%d"},    {"skip_no_pdf", "%d"},
+      {"skip_unreadable", "%d"}};
   // The refusal of a pattern term: its line, and why.
   expected.insert({{"pattern_bad", "%d%s"}, {"pattern_no_compile", "%s"}});
   for (const auto& [code, table] : S()) {

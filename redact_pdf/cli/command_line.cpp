@@ -134,8 +134,11 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
        {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
   }
-  CLI::Option* files_option = app.add_option("files", command.files, "source PDF files")
-                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("-r,--recursive", command.recursive,
+               "a folder named gives every PDF below it, not only those directly in it");
+  CLI::Option* files_option =
+      app.add_option("files", command.files, "source PDF files, or folders of them")
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   plan_out_option->excludes(plan_option);
   // A plan carries its files and what their copies get; anything given beside it would be
   // silently ignored.

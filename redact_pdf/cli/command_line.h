@@ -9,6 +9,7 @@
 struct CommandLine {
   redact::JobOptions options;
   std::vector<std::string> files;
+  bool recursive = false;               // a named folder gives every PDF below it, not only in it
   int jobs = 1;                         // threads of the run, shared by files and their pages
   std::optional<int> time_limit;        // seconds one file may take; absent = the default
   std::optional<std::string> plan_out;  // plan the files into this document, write no copy

@@ -1,9 +1,11 @@
 // redact_pdf: masks the PDF files named on the command line and checks each copy.
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "plan_run.h"
@@ -12,6 +14,7 @@
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/patterns.h"
 #include "redact_pdf/report_lines.h"
+#include "redact_pdf/source_files.h"
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
 #include "report_result.h"
@@ -48,10 +51,33 @@ int run(const CommandLine& command) {
   if (terms.empty() && options.patterns.empty())
     std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
   const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
-  if (command.plan_out) return run_plan_out(command, options, terms, worker);
   bool good = true;
+  // The folders expanded; what a path gave instead of a source is said where it was named.
+  const auto sources =
+      redact::collect_sources(command.files, command.options.suffix, command.recursive);
+  std::vector<std::string> files;
+  for (const auto& source : sources) {
+    if (source.kind == redact::SourceKind::file) files.push_back(source.path);
+  }
+  std::size_t next = 0;  // the first entry of sources not yet reported
+  const auto report_skips = [&] {
+    for (; next < sources.size() && sources[next].kind != redact::SourceKind::file; ++next) {
+      std::cout << redact::report::source_line(sources[next], command.options.suffix) << '\n';
+      if (redact::spoils_verdict(sources[next].kind)) good = false;
+    }
+  };
+  if (command.plan_out) {
+    for (const auto& source : sources) {
+      if (source.kind == redact::SourceKind::file) continue;
+      std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
+      if (redact::spoils_verdict(source.kind)) good = false;
+    }
+    return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
+  }
   std::vector<redact::Result> results;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
+    report_skips();
+    ++next;
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
@@ -60,7 +86,13 @@ int run(const CommandLine& command) {
     if (!report_result(*result)) good = false;
     results.push_back(*result);
   };
-  redact::redact_files(command.files, options, terms, worker, command.jobs, report);
+  try {
+    redact::redact_files(files, options, terms, worker, command.jobs, report);
+  } catch (...) {
+    report_skips();  // those named before the file that failed
+    throw;
+  }
+  report_skips();
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
   return good ? 0 : 2;

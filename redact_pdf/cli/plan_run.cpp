@@ -18,13 +18,14 @@ bool entry_exists(const std::string& path) {
 
 }  // namespace
 
-int run_plan_out(const CommandLine& command, const redact::JobOptions& job,
-                 const std::vector<std::string>& terms, const redact::WorkerProgram& worker) {
+int run_plan_out(const CommandLine& command, const std::vector<std::string>& files,
+                 const redact::JobOptions& job, const std::vector<std::string>& terms,
+                 const redact::WorkerProgram& worker) {
   redact::JobOptions options = job;
   options.threads = command.jobs;  // one file at a time: its pages get every thread
   std::vector<redact::FilePlan> plans;
   bool good = true;
-  for (const std::string& src : command.files) {
+  for (const std::string& src : files) {
     if (!entry_exists(src)) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;

@@ -178,6 +178,63 @@ TEST_F(CliTest, ReportLinesAndExitStatus) {
   }
 }
 
+// Folders give their PDFs, sorted; what a path gives instead of a source is said in its place.
+TEST_F(CliTest, FoldersCopiesAndPathsThatAreNoSources) {
+  const std::string plan = "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n";
+  const std::string sub = "sub_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n";
+  const std::string deep = "deep_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n";
+  const Case cases[] = {
+      {"a folder, without -r only what lies directly in it",
+       {"drawings"},
+       plan + "SKIP (a copy: the name ends in _CONFIDENTIAL): drawings/plan_CONFIDENTIAL.pdf\n",
+       0,
+       ""},
+      {"with -r every PDF below it, folder by folder in name order",
+       {"-r", "drawings"},
+       plan + "SKIP (a copy: the name ends in _CONFIDENTIAL): drawings/plan_CONFIDENTIAL.pdf\n" +
+           sub + deep,
+       0,
+       ""},
+      {"a copy named directly is skipped and spoils nothing",
+       {"plan.pdf", "drawings/plan_CONFIDENTIAL.pdf"},
+       plan + "SKIP (a copy: the name ends in _CONFIDENTIAL): drawings/plan_CONFIDENTIAL.pdf\n",
+       0,
+       ""},
+      {"another suffix makes other copies",
+       {"--suffix", "_OUT", "notes.txt", "plan_OUT.pdf", "plan.pdf"},
+       "SKIP (not a PDF): notes.txt\nSKIP (a copy: the name ends in _OUT): plan_OUT.pdf\n"
+       "plan_OUT.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+       2,
+       ""},
+      {"a folder without PDFs, a missing path",
+       {"appdata", "plan.pdf", "gone"},
+       "SKIP (no PDF in this folder): appdata\n" + plan + "SKIP (not found): gone\n",
+       2,
+       ""},
+      {"a skip named before a file that fails is still said",
+       {"notes.txt", "notpdf.pdf", "plan.pdf"},
+       "SKIP (not a PDF): notes.txt\n",
+       1,
+       "PdfError: "},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    fixture::PdfBuilder pdf;
+    pdf.add_page().content = fixture::text(72, 700, 12, "ACME site plan");
+    for (const char* name : {"drawings/plan.pdf", "drawings/plan_CONFIDENTIAL.pdf",
+                             "drawings/a/sub.pdf", "drawings/a/b/deep.pdf", "plan_OUT.pdf"}) {
+      std::filesystem::create_directories((cli.dir().path() / name).parent_path());
+      pdf.save(cli.dir().file(name));
+    }
+    fixture::write_file(cli.dir().file("drawings/a/notes.txt"), "no PDF");
+    fixture::write_file(cli.dir().file("notes.txt"), "no PDF");
+    Case with_options = c;
+    with_options.args.insert(with_options.args.begin(),
+                             {"--terms-file", "", "--terms", "ACME", "--strip", "none"});
+    expect_run(cli, with_options);
+  }
+}
+
 TEST_F(CliTest, TheCopyIsMaskedForASecondReader) {
   if (!fixture::have_program("pdftotext") || !fixture::have_program("qpdf")) {
     GTEST_SKIP() << "pdftotext or qpdf missing";
@@ -339,12 +396,6 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
         1,
         "ValueError: --ocr must be on or off"},
        {"plan_CONFIDENTIAL.pdf"}},
-      {{"a folder as source",
-        {"--terms-file", "", "--strip", "none", "appdata"},
-        kWarning,
-        1,
-        "Error: "},
-       {}},
   };
   for (const auto& c : cases) {
     CliRun cli;

@@ -44,6 +44,12 @@ class AddPathsTest : public QObject {
                              "plan_CONFIDENTIAL.pdf", "notes.txt", "with blank.pdf", "b.pdf"}) {
       write_drawing(dir.file(name), {"x"});
     }
+    std::filesystem::create_symlink(dir.file("a.pdf"), dir.file("link.pdf"));
+    std::filesystem::create_directories(dir.file("set/sub"));
+    for (const char* name : {"set/a-102.pdf", "set/A-101.pdf", "set/A-101_CONFIDENTIAL.pdf",
+                             "set/sub/c.pdf", "set/notes.txt"}) {
+      write_drawing(dir.file(name), {"x"});
+    }
   }
   void init() { folder.start_english(); }
 
@@ -55,9 +61,9 @@ class AddPathsTest : public QObject {
         << QStringList{} << QStringList{"@/A.PDF"} << QStringList{"@/A.PDF"};
     QTest::newRow("mask copies refused")
         << QStringList{} << QStringList{"@/plan_mask.pdf", "@/PLAN_MASK.PDF"} << QStringList{};
-    QTest::newRow("confidential copy accepted")
-        << QStringList{} << QStringList{"@/plan_CONFIDENTIAL.pdf"}
-        << QStringList{"@/plan_CONFIDENTIAL.pdf"};
+    QTest::newRow("copies of the job's suffix refused")
+        << QStringList{} << QStringList{"@/plan_CONFIDENTIAL.pdf", "@/b.pdf"}
+        << QStringList{"@/b.pdf"};
     QTest::newRow("missing refused")
         << QStringList{} << QStringList{"@/missing.pdf"} << QStringList{};
     QTest::newRow("not a pdf") << QStringList{} << QStringList{"@/notes.txt"} << QStringList{};
@@ -69,11 +75,14 @@ class AddPathsTest : public QObject {
     QTest::newRow("listed already")
         << QStringList{"@/a.pdf"} << QStringList{"@/a.pdf"} << QStringList{"@/a.pdf"};
     QTest::newRow("same file written differently")
-        << QStringList{"@/a.pdf"} << QStringList{"@/./a.pdf", "@//a.pdf"}
-        << QStringList{"@/a.pdf", "@/./a.pdf", "@//a.pdf"};
-    QTest::newRow("listed initial repeat kept")
+        << QStringList{"@/a.pdf"} << QStringList{"@/./a.pdf", "@//a.pdf", "@/link.pdf"}
+        << QStringList{"@/a.pdf"};
+    QTest::newRow("initial repeat listed once")
         << QStringList{"@/a.pdf", "@/a.pdf"} << QStringList{"@/b.pdf"}
-        << QStringList{"@/a.pdf", "@/a.pdf", "@/b.pdf"};
+        << QStringList{"@/a.pdf", "@/b.pdf"};
+    QTest::newRow("a folder gives the PDFs directly in it, by name")
+        << QStringList{"@/b.pdf"} << QStringList{"@/set"}
+        << QStringList{"@/b.pdf", "@/set/A-101.pdf", "@/set/a-102.pdf"};
   }
   void add_paths() {
     QFETCH(QStringList, listed);
@@ -113,9 +122,79 @@ class AddPathsTest : public QObject {
     send_drop(w->widgets().table->viewport(),
               {dir.file("b.pdf"), dir.file("notes.txt"), dir.file("a.pdf")});
     QCOMPARE(w->files(), (std::vector<std::string>{dir.file("b.pdf"), dir.file("a.pdf")}));
-    send_drop(w->widgets().status, {dir.file("plan_CONFIDENTIAL.pdf")});
-    QCOMPARE(w->files().size(), std::size_t{3});
-    QCOMPARE(w->widgets().table->topLevelItemCount(), 3);
+    send_drop(w->widgets().status, {dir.file("set")});
+    QCOMPARE(w->files().size(), std::size_t{4});
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 4);
+    delete w;
+  }
+
+  // What adding leaves out is counted by kind in the status line, the first few by name; a
+  // repeat and the old "_mask" copies go silently.
+  void the_status_line_tells_what_was_not_added_data() {
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("status");
+    const QStringList offered = {
+        "@/set",    "@/missing.pdf", "@/notes.txt",     "@/plan_CONFIDENTIAL.pdf",
+        "@/a.pdf",  "@/a.pdf",       "@/plan_mask.pdf", "@/set/sub/c.pdf",
+        "@/set/sub"};
+    QTest::newRow("en") << "en" << offered
+                        << qs("Not added - copies (name ends in _CONFIDENTIAL): 2 "
+                              "(A-101_CONFIDENTIAL.pdf, plan_CONFIDENTIAL.pdf); not found: 1 "
+                              "(missing.pdf); not PDF: 1 (notes.txt)");
+    QTest::newRow("ru") << "ru" << QStringList{"@/missing.pdf", "@/set/sub/c.pdf"}
+                        << qs("Не добавлено - не найдено: 1 (missing.pdf)");
+    QTest::newRow("he") << "he" << QStringList{"@/notes.txt"}
+                        << qs("לא נוספו - לא PDF: 1 (notes.txt)");
+    QTest::newRow("nothing left out keeps the status")
+        << "en" << QStringList{"@/a.pdf", "@/a.pdf", "@/plan_mask.pdf"}
+        << qs("Drop PDF drawings here or use 'Add PDF files...'   |   Always REVIEW the result "
+              "before sending it anywhere.");
+  }
+  void the_status_line_tells_what_was_not_added() {
+    QFETCH(QString, lang);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, status);
+    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
+    Boxes boxes;
+    auto* w = open_window();
+    w->add_paths(expand(offered, dir.path().string()));
+    QCOMPARE(w->widgets().status->text(), status);
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
+  void more_than_three_of_a_kind_are_counted_and_the_rest_left_unnamed() {
+    auto* w = open_window();
+    w->add_paths({dir.file("1.txt"), dir.file("2.txt"), dir.file("3.txt"), dir.file("4.txt")});
+    QCOMPARE(w->widgets().status->text(),
+             qs("Not added - not found: 4 (1.txt, 2.txt, 3.txt, ...)"));
+    delete w;
+  }
+
+  // The command line's paths: -r takes the folders' subfolders too; what gave nothing is told.
+  void initial_paths_pass_the_same_tests() {
+    auto* w = new inkveil::MainWindow(
+        {dir.file("set"), dir.file("gone.pdf"), dir.file("set/sub/c.pdf")}, true);
+    QCOMPARE(w->files(),
+             (std::vector<std::string>{dir.file("set/A-101.pdf"), dir.file("set/a-102.pdf"),
+                                       dir.file("set/sub/c.pdf")}));
+    QCOMPARE(w->widgets().status->text(),
+             qs("Not added - copies (name ends in _CONFIDENTIAL): 1 (A-101_CONFIDENTIAL.pdf); not "
+                "found: 1 (gone.pdf)"));
+    delete w;
+  }
+
+  void add_folder_button_adds_what_the_folder_holds() {
+    auto* w = open_window();
+    inkveil::dialogs::set_folder_hook([] { return QString(); });
+    QTest::mouseClick(w->widgets().add_folder, Qt::LeftButton);
+    QVERIFY(w->files().empty());
+    inkveil::dialogs::set_folder_hook([this] { return QString::fromStdString(dir.file("set")); });
+    QTest::mouseClick(w->widgets().add_folder, Qt::LeftButton);
+    QCOMPARE(w->files(),
+             (std::vector<std::string>{dir.file("set/A-101.pdf"), dir.file("set/a-102.pdf")}));
+    inkveil::dialogs::set_folder_hook({});
     delete w;
   }
 };

@@ -128,8 +128,9 @@ class BatchRunTest : public QObject {
     QVERIFY(!w->widgets().run->isEnabled());
     // Everything else stays usable during the batch.
     const auto& c = w->widgets();
-    const QList<QWidget*> others = {c.add,         c.clear,    c.stoplist,     c.preview,
-                                    c.open_folder, c.language, c.strip_slider, c.strip_none};
+    const QList<QWidget*> others = {c.add,      c.add_folder,   c.clear,
+                                    c.stoplist, c.preview,      c.open_folder,
+                                    c.language, c.strip_slider, c.strip_none};
     for (QWidget* control : others) {
       QVERIFY(control->isEnabled());
     }
@@ -160,11 +161,15 @@ class BatchRunTest : public QObject {
     QCOMPARE(cell(w, 1, 0), QStringLiteral("crash.pdf"));
     QCOMPARE(cell(w, 1, 1), QStringLiteral("-"));
     QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));
-    QCOMPARE(cell(w, 1, 3), QStringLiteral("LEAK!"));
+    // Not processed is no leak: a word and a colour of its own, and the reason told.
+    QCOMPARE(cell(w, 1, 3), QStringLiteral("ERROR"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     QCOMPARE(cell(w, 2, 3), QStringLiteral("CLEAN"));
     QVERIFY(!std::filesystem::exists(dir.file("crash_CONFIDENTIAL.pdf")));
-    QVERIFY(w->widgets().status->text().startsWith(qs("Done: 3 file(s), 1 problem(s).")));
+    QCOMPARE(w->widgets().status->text(),
+             qs("Done: 3 file(s), 1 problem(s). *_CONFIDENTIAL.pdf saved next to originals.   "
+                "crash.pdf could not be processed: the PDF library crashed on this file (signal "
+                "11)   Always REVIEW the result before sending it anywhere."));
     QVERIFY(boxes.shown.empty());
     delete w;
   }

@@ -8,6 +8,7 @@
 
 #include "file_rows.h"
 #include "inkveil/texts.h"
+#include "result_lookup.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -39,11 +40,12 @@ class FileTableTest : public QObject {
     write_drawing(dir.file("a.pdf"), {"x"});
     const std::string mask = dir.file("plan_mask.pdf");
     write_drawing(mask, {"x"});
-    auto* w = open_window({dir.file("a.pdf"), dir.file("a.pdf"), mask});
-    // Initial files enter without the tests of adding: repeats and masks stay.
-    QCOMPARE(w->widgets().table->topLevelItemCount(), 3);
+    write_drawing(dir.file("b.pdf"), {"x"});
+    auto* w = open_window({dir.file("a.pdf"), dir.file("a.pdf"), mask, dir.file("b.pdf")});
+    // Initial files pass the tests of adding: a file named twice is listed once.
+    QCOMPARE(w->widgets().table->topLevelItemCount(), 2);
     QCOMPARE(cell(w, 0, 0), QStringLiteral("a.pdf"));
-    QCOMPARE(cell(w, 2, 0), QStringLiteral("plan_mask.pdf"));
+    QCOMPARE(cell(w, 1, 0), QStringLiteral("b.pdf"));
     for (int column = 1; column < 4; ++column) QCOMPARE(cell(w, 0, column), QString());
     QVERIFY(!w->widgets().table->topLevelItem(0)->data(0, Qt::UserRole).isValid());
     delete w;
@@ -76,11 +78,18 @@ class FileTableTest : public QObject {
     QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));
     QCOMPARE(cell(w, 1, 3), QStringLiteral("CLEAN"));
 
-    // An error record: "-" cells and the failed verdict in red.
+    // An error record: "-" cells and a verdict of its own, not a leak; the reason in the row's
+    // tooltip and, as the first file not processed, in the status line.
     QCOMPARE(cell(w, 2, 1), QStringLiteral("-"));
     QCOMPARE(cell(w, 2, 2), QStringLiteral("-"));
-    QCOMPARE(cell(w, 2, 3), QStringLiteral("LEAK!"));
-    QCOMPARE(table->topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("bad"));
+    QCOMPARE(cell(w, 2, 3), QStringLiteral("ERROR"));
+    QCOMPARE(table->topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("error"));
+    const QString why = QStringLiteral("broken.pdf could not be processed: ") +
+                        QString::fromStdString(redact::error_reason(w->results()[2]));
+    QVERIFY(!redact::error_reason(w->results()[2]).empty());
+    for (int column = 0; column < 4; ++column)
+      QCOMPARE(table->topLevelItem(2)->toolTip(column), why);
+    QVERIFY2(w->widgets().status->text().contains(why), qPrintable(w->widgets().status->text()));
 
     // The same name in another folder shows the record of its own full path.
     QCOMPARE(cell(w, 3, 0), QStringLiteral("plan.pdf"));
@@ -88,7 +97,7 @@ class FileTableTest : public QObject {
 
     for (int column = 0; column < 4; ++column) {
       QCOMPARE(table->topLevelItem(0)->foreground(column).color(), QColor("#0a7a2f"));
-      QCOMPARE(table->topLevelItem(2)->foreground(column).color(), QColor("#b00020"));
+      QCOMPARE(table->topLevelItem(2)->foreground(column).color(), QColor("#6a1b9a"));
     }
     QCOMPARE(table->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     for (int column = 1; column < 4; ++column) {
@@ -96,7 +105,29 @@ class FileTableTest : public QObject {
                Qt::AlignHCenter);
     }
     QCOMPARE(table->selectedItems().size(), 0);
+
+    // The error state in the other languages, the reason with it.
+    const struct {
+      int index;
+      const char* verdict;
+      const char* why;
+    } languages[] = {{1, "ОШИБКА", "Не удалось обработать broken.pdf: "},
+                     {2, "שגיאה", "לא ניתן לעבד את broken.pdf: "}};
+    for (const auto& language : languages) {
+      w->widgets().language->setCurrentIndex(language.index);
+      emit w->widgets().language->activated(language.index);
+      QCOMPARE(cell(w, 2, 3), qs(language.verdict));
+      QVERIFY(table->topLevelItem(2)->toolTip(0).startsWith(qs(language.why)));
+    }
     delete w;
+  }
+
+  // A name or a reason that holds a placeholder itself is shown as it is.
+  void the_reason_names_the_file_as_it_is() {
+    inkveil::set_current_lang("en");
+    const auto record = redact::error_record("/x/100%s off.pdf", "bad %s here");
+    QCOMPARE(QString::fromStdString(inkveil::not_processed_text(record)),
+             qs("100%s off.pdf could not be processed: bad %s here"));
   }
 
   void later_record_of_the_same_source_wins() {

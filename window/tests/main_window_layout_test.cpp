@@ -109,7 +109,8 @@ class MainWindowLayoutTest : public QObject {
     const auto& c = w->widgets();
     const int width = w->centralWidget()->width();
 
-    const QList<QWidget*> top_bar = {c.add, c.clear, c.stoplist, c.language, c.language_label};
+    const QList<QWidget*> top_bar = {c.add,      c.add_folder, c.clear,
+                                     c.stoplist, c.language,   c.language_label};
     const QList<QWidget*> strip_row = {c.strip_label,  c.strip_auto,   c.strip_block,
                                        c.strip_manual, c.strip_slider, c.strip_none};
     const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
@@ -118,7 +119,8 @@ class MainWindowLayoutTest : public QObject {
     // Top bar, from the left.
     QCOMPARE(left(c.add), 6);
     QCOMPARE(top_of(top_bar), 6);
-    QCOMPARE(gap(c.add, c.clear), 6);
+    QCOMPARE(gap(c.add, c.add_folder), 6);
+    QCOMPARE(gap(c.add_folder, c.clear), 6);
     QCOMPARE(gap(c.clear, c.stoplist), 18);
     // From the right: the label last, the selector left of it with 4 on each side.
     QCOMPARE(width - right_edge(c.language_label), 6);
@@ -190,7 +192,7 @@ class MainWindowLayoutTest : public QObject {
     const auto& c = w->widgets();
     const int width = w->centralWidget()->width();
     const QList<QList<QWidget*>> bars = {
-        {c.add, c.clear, c.stoplist, c.language, c.language_label},
+        {c.add, c.add_folder, c.clear, c.stoplist, c.language, c.language_label},
         {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider, c.strip_none},
         {c.ocr, c.images_label, c.images},
         {c.run, c.progress, c.preview, c.open_folder}};

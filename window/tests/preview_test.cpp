@@ -63,8 +63,7 @@ class PreviewTest : public QObject {
 
   void selection_finds_its_record() {
     Boxes boxes;
-    auto* w = open_window(
-        {dir.file("a.pdf"), dir.file("broken.pdf"), dir.file("a.pdf"), dir.file("turned.pdf")});
+    auto* w = open_window({dir.file("a.pdf"), dir.file("broken.pdf"), dir.file("turned.pdf")});
     w->on_run();
     QVERIFY(wait_idle(w));
     w->add_paths({dir.file("later.pdf")});
@@ -72,19 +71,26 @@ class PreviewTest : public QObject {
     QVERIFY(!w->result_for_selection());
     select_row(w, 0);
     QCOMPARE(w->result_for_selection()->dst, dir.file("a_CONFIDENTIAL.pdf"));
-    // The second listing of the same file finds the same first record.
-    select_row(w, 2);
-    QCOMPARE(*w->result_for_selection(), w->results().at(0));
-    select_row(w, 1);  // error record
-    QVERIFY(!w->result_for_selection());
-    select_row(w, 4);  // not in the last batch
+    select_row(w, 3);  // not in the last batch
     QVERIFY(!w->result_for_selection());
     w->on_preview();
     QCOMPARE(boxes.shown.size(), std::size_t{1});
     QCOMPARE(boxes.shown[0].text, QStringLiteral("Select a processed file in the table first."));
+    // An error row has no copy to show: the box says that the file could not be processed, and
+    // why, as the status line does on selecting it.
+    select_row(w, 1);
+    QVERIFY(!w->result_for_selection());
+    const QString why = QStringLiteral("broken.pdf could not be processed: ");
+    QVERIFY2(w->widgets().status->text().startsWith(why), qPrintable(w->widgets().status->text()));
+    w->on_preview();
+    QCOMPARE(boxes.shown.size(), std::size_t{2});
+    QCOMPARE(boxes.shown[1].kind, inkveil::dialogs::Kind::info);
+    QCOMPARE(boxes.shown[1].text, w->widgets().status->text());
+    QVERIFY(boxes.shown[1].text.size() > why.size());
+    QCOMPARE(preview_windows(w).size(), 0);
 
     std::filesystem::remove(dir.file("turned_CONFIDENTIAL.pdf"));
-    select_row(w, 3);  // copy deleted since the batch
+    select_row(w, 2);  // copy deleted since the batch
     QVERIFY(!w->result_for_selection());
     delete w;
   }
@@ -208,13 +214,16 @@ class PreviewTest : public QObject {
     QCOMPARE(catcher.opened.size(), 1);
     delete w;
     // A file named without a folder, as the command line may give it: nothing is opened.
+    std::filesystem::create_directories(dir.file("rel"));
+    write_drawing(dir.file("plan.pdf"), {"x"});
+    write_drawing(dir.file("rel/plan.pdf"), {"x"});
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     w = open_window({"plan.pdf"});
     w->on_open();
     QCOMPARE(catcher.opened.size(), 1);
     delete w;
     // A folder relative to the working directory is handed on whole.
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     w = open_window({"rel/plan.pdf"});
     w->on_open();
     QDir::setCurrent(before);

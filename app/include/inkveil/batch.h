@@ -25,6 +25,10 @@ class SettingsTypeError : public redact::Error {
 // Throws SettingsTypeError when the settings hold a suffix that is not text.
 redact::JobOptions Args(const std::string& strip);
 
+// The suffix the next job's copies get, to tell copies from sources by: the settings', or the
+// default when they hold none or one that is not text (each file then fails on its own).
+std::string job_suffix();
+
 using redact::error_record;
 
 using ProgressCallback = std::function<void(int done, int total)>;
@@ -50,9 +54,10 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,
                                        const ProgressCallback& progress_cb, int threads = 1);
 
-// Runs one batch in strip mode "auto" and writes the report; returns 0 or 2.
-// Throws when the report cannot be written.
-int selftest(const std::vector<std::string>& paths);
+// Runs one batch in strip mode "auto" over the PDFs the paths name (folders as the command
+// line takes them) and writes the report; returns 0 or 2. Throws when the report cannot be
+// written.
+int selftest(const std::vector<std::string>& paths, bool recursive = false);
 
 // The self-test's report file: inkveil_selftest.txt in TEMP, or in the working directory.
 std::string selftest_report_path();

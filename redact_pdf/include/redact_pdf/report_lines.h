@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "redact_pdf/result.h"
+#include "redact_pdf/source_files.h"
 
 namespace redact::report {
 
@@ -16,6 +17,12 @@ inline constexpr std::string_view EMPTY_TERMS_WARNING =
 
 // "SKIP (not found): " and the path exactly as typed.
 std::string skip_line(std::string_view path);
+
+// Why nothing was taken from a named path ("not found", "a copy (...)"); empty for a file.
+std::string source_note(const Source& source, std::string_view suffix);
+
+// "SKIP (<note>): " and the path as named; skip_line for a missing one.
+std::string source_line(const Source& source, std::string_view suffix);
 
 // "%sx%d" per entry in code-point order of the terms, joined by ", "; "-" when empty.
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);

@@ -41,4 +41,10 @@ namespace redact {
 // "ERROR: " and the message, not ok.
 Result error_record(const std::string& src, const std::string& message);
 
+// True for a record made by error_record: the file was not processed, nothing leaked.
+bool is_error_record(const Result& record);
+
+// The message of an error record; empty for any other record.
+std::string error_reason(const Result& record);
+
 }  // namespace redact

@@ -17,7 +17,31 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
 
 }  // namespace
 
-std::string skip_line(std::string_view path) { return "SKIP (not found): " + std::string(path); }
+std::string source_note(const Source& source, std::string_view suffix) {
+  switch (source.kind) {
+    case SourceKind::file:
+      return {};
+    case SourceKind::missing:
+      return "not found";
+    case SourceKind::not_pdf:
+      return "not a PDF";
+    case SourceKind::copy:
+      return "a copy: the name ends in " + std::string(suffix);
+    case SourceKind::empty_folder:
+      return "no PDF in this folder";
+    case SourceKind::folder_failed:
+      break;
+  }
+  return "cannot read this folder: " + source.reason;
+}
+
+std::string source_line(const Source& source, std::string_view suffix) {
+  return "SKIP (" + source_note(source, suffix) + "): " + source.path;
+}
+
+std::string skip_line(std::string_view path) {
+  return source_line({std::string(path), SourceKind::missing, {}}, {});
+}
 
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
   if (hits.empty()) return "-";
