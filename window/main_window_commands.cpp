@@ -1,5 +1,6 @@
 // The commands that act on the selected row, and the stoplist button.
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include "preview_window.h"
 #include "result_lookup.h"
 #include "stoplist_editor.h"
+#include "text_fill.h"
 
 namespace inkveil {
 
@@ -36,9 +38,14 @@ void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
   // A folder named relative to the working directory is that folder, as the shell would
-  // take it; the desktop's handlers want it whole. One that is gone is the shell's business.
-  const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
-  QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+  // take it; the desktop's handlers want it whole.
+  const QFileInfo where(QString::fromStdString(folder));
+  const QString absolute = where.absoluteFilePath();
+  // A folder that is gone is said so here: some desktops report success for any folder and
+  // then fail where nobody sees it.
+  if (where.isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute))) return;
+  const std::string shown = QDir::toNativeSeparators(absolute).toStdString();
+  dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
 }
 
 void MainWindow::on_stoplist() { open_stoplist_editor(this); }

@@ -54,6 +54,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "keep uncovered parts"},
       {"running_step", "Working... %d/%d - %s, page step %d/%d"},
       {"notices", "Look at these pages before sending:"},
+      // Stopping a batch, and a folder the desktop cannot open.
+      {"stop", "Stop"},
+      {"stopping", "Stopping..."},
+      {"stopped", "Stopped: %d of %d file(s) done, %d problem(s)."},
+      {"not_done", "not done"},
+      {"open_failed", "The folder cannot be opened: %s"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -97,6 +103,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "оставлять открытые части"},
       {"running_step", "Обработка... %d/%d - %s, шаг по страницам %d/%d"},
       {"notices", "Посмотрите эти страницы перед отправкой:"},
+      {"stop", "Остановить"},
+      {"stopping", "Остановка..."},
+      {"stopped", "Остановлено: готово файлов %d из %d, проблем %d."},
+      {"not_done", "не обработан"},
+      {"open_failed", "Не удалось открыть папку: %s"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -140,6 +151,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "לשמור חלקים לא מכוסים"},
       {"running_step", "מעבד... %d/%d - %s, שלב עמודים %d/%d"},
       {"notices", "בדקו עמודים אלה לפני שליחה:"},
+      {"stop", "עצור"},
+      {"stopping", "עוצר..."},
+      {"stopped", "נעצר: %d מתוך %d קבצים הושלמו, %d בעיות."},
+      {"not_done", "לא טופל"},
+      {"open_failed", "לא ניתן לפתוח את התיקייה: %s"},
   };
   return texts;
 }

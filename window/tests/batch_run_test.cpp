@@ -340,7 +340,10 @@ class BatchRunTest : public QObject {
     QVERIFY(w->busy());
     w->widgets().language->setCurrentIndex(1);
     emit w->widgets().language->activated(1);
-    QVERIFY(w->widgets().status->text().startsWith(qs(kRussianDropHint)));
+    // What the status line said, the hint or the first file's progress, now in Russian.
+    const QString status = w->widgets().status->text();
+    QVERIFY2(status.startsWith(qs(kRussianDropHint)) || status.startsWith(qs("Обработка... 0/2")),
+             qPrintable(status));
     QCOMPARE(settings_file()["lang"].get<std::string>(), std::string("ru"));
 
     QVERIFY(wait_idle(w));
@@ -484,21 +487,30 @@ class BatchRunTest : public QObject {
     w->widgets().language->setCurrentIndex(2);
     emit w->widgets().language->activated(2);
     QCOMPARE(cell(w, 0, 3), qs("נקי"));
-    QCOMPARE(w->widgets().status->text(),
-             qs("גררו לכאן שרטוטי PDF או לחצו 'הוסף קבצי PDF...'   |   חובה לבדוק את התוצאה "
-                "בעיניים לפני שליחה."));
+    // The summary stays, in the new language.
+    const QString hebrew_summary =
+        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי *_CONFIDENTIAL.pdf נשמרו ליד המקור.   חובה לבדוק את "
+           "התוצאה בעיניים לפני שליחה.");
+    QCOMPARE(w->widgets().status->text(), hebrew_summary);
     QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - הסתרת פרטים בשרטוטים"));
-    // Only lang changes: the strip choice waits for the next run.
+    // The strip choice was stored when it changed, the language now.
     auto expected = inkveil::Settings::parse(written);
     expected["lang"] = "he";
+    expected["strip"] = "none";
     QCOMPARE(settings_file().dump(), expected.dump());
 
-    // Picking the language shown already still writes and resets the status line.
+    // Picking the language shown already still writes, and says the summary again.
     std::filesystem::remove(inkveil::CONFIG_PATH());
     w->widgets().status->setText("x");
     emit w->widgets().language->activated(2);
     QVERIFY(settings_file_exists());
-    QVERIFY(w->widgets().status->text().startsWith(qs("גררו")));
+    QCOMPARE(w->widgets().status->text(), hebrew_summary);
+
+    // Clearing the list brings back the hint, which follows the language too.
+    w->on_clear();
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY(w->widgets().status->text().startsWith(qs(kRussianDropHint)));
     delete w;
   }
 

@@ -120,7 +120,7 @@ class FileTableTest : public QObject {
     for (const auto& name : names) {
       redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
       if (name != "plain.pdf") r.notices = notices;
-      if (name == "leaking.pdf") r = {r.src, r.dst, "none", {}, {"ACME"}, false, notices};
+      if (name == "leaking.pdf") r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
@@ -147,18 +147,22 @@ class FileTableTest : public QObject {
       QTreeWidgetItem* item = table->topLevelItem(row);
       QCOMPARE(item->data(0, Qt::UserRole).toString(), QString::fromLatin1(want.tag));
       QCOMPARE(cell(w, row, 3), QString::fromLatin1(want.verdict));
+      // The file, strip and hits cells open with what their cell may cut; the notices follow.
+      const QString below = want.tooltip.isEmpty() ? QString() : qs("\n\n") + want.tooltip;
+      const QString path = QString::fromStdString(dir.file(names[static_cast<size_t>(row)]));
+      const QString tooltips[] = {path + below, qs("none") + below,
+                                  row == 2 ? qs("ACME×1") + below : want.tooltip,
+                                  want.tooltip};
       for (int column = 0; column < 4; ++column) {
         QCOMPARE(item->foreground(column).color(), QColor(want.colour));
-        // The strip cell's tooltip opens with the whole strip description.
-        const QString strip_part = want.tooltip.isEmpty() ? qs("none") : qs("none\n\n");
-        QCOMPARE(item->toolTip(column), column == 1 ? strip_part + want.tooltip : want.tooltip);
+        QCOMPARE(item->toolTip(column), tooltips[column]);
       }
     }
 
     // The heading follows the language; the notices are the engine's own words.
     w->widgets().language->setCurrentIndex(1);
     emit w->widgets().language->activated(1);
-    QVERIFY(table->topLevelItem(0)->toolTip(0).startsWith(
+    QVERIFY(table->topLevelItem(0)->toolTip(3).startsWith(
         qs("Посмотрите эти страницы перед отправкой:\npage 1: ")));
     delete w;
   }

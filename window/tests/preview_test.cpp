@@ -213,6 +213,7 @@ class PreviewTest : public QObject {
     QCOMPARE(catcher.opened.size(), 1);
     delete w;
     // A folder relative to the working directory is handed on whole.
+    std::filesystem::create_directories(dir.file("rel"));
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     w = open_window({"rel/plan.pdf"});

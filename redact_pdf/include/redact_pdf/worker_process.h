@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,11 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 // what it left half-written beside the output, or under the output name unchecked, is removed.
 // Throws Error when the worker program cannot be started. `progress`, when given, hears of each
 // step the worker reports, on the calling thread, while the worker runs; what it throws ends the
-// worker, removes what the worker left, and leaves this call.
+// worker, removes what the worker left, and leaves this call. A stop requested through `stop`
+// does the same and throws Stopped.
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress = {});
+                             const ProgressReport& progress = {}, std::stop_token stop = {});
 
 // The worker process's side: reads one job from `in`, redacts it in this process, writing a line
 // to `out` for each step of the file, and then writes the result or the failure. Returns the

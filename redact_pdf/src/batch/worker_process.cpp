@@ -89,7 +89,7 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress) {
+                             const ProgressReport& progress, std::stop_token stop) {
   const std::string dst = output_path(src, options.suffix);
   const OutputBefore before = look_at_output(dst);
   const std::string job = job_text({src, options, terms, own_process_id()});
@@ -98,9 +98,9 @@ Result redact_file_in_worker(const std::string& src, const JobOptions& options,
   if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
   ChildEnd end;
   try {
-    end = run_child(worker.path, job, worker.time_limit, listener);
+    end = run_child(worker.path, job, worker.time_limit, listener, stop);
   } catch (...) {
-    // A report that failed killed the worker, which may have been writing the copy.
+    // A report that failed, or a stop, killed the worker, which may have been writing the copy.
     remove_what_the_worker_left(src, dst, before);
     throw;
   }
