@@ -94,7 +94,9 @@ void MainWindow::apply(Message m) {
                                              [](const redact::Result& r) { return !r.ok; });
     const long long count = static_cast<long long>(results_.size());
     if (m.not_done.empty()) {
-      show_status([=] { return fill_numbers(t("done"), {count, problems}) + "   " + t("reminder"); });
+      show_status([=] {
+        return fill_numbers(t("done"), {count, problems}) + "   " + t("reminder");
+      });
     } else {
       const long long batch = m.count;
       show_status([=] {
@@ -104,6 +106,8 @@ void MainWindow::apply(Message m) {
     refresh_tree();
   } else if (m.tag == "err") {
     end_batch();
+    // A stop asked for as the batch failed: the failure, not the stop, is what it came to.
+    if (stopping) reset_status();
     dialogs::error(this, QString::fromStdString(m.text));
   }
 }

@@ -23,12 +23,11 @@ struct Message {
   // "done": the files of the batch that a stop left without a record, in batch order; empty when
   // every file was done.
   std::vector<std::string> not_done;
-  std::string text;                     // "err": the diagnostic
+  std::string text;  // "err": the diagnostic
 
   static Message prog(int index, int count);
   static Message step(int index, int count, std::string file, int done, int total);
-  static Message done(std::vector<redact::Result> records,
-                      std::vector<std::string> not_done = {});
+  static Message done(std::vector<redact::Result> records, std::vector<std::string> not_done = {});
   static Message err(std::string text);
 };
 

@@ -72,11 +72,10 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",           "images",         "images_remove",
-                                             "images_pixels", "running_step",   "notices",
-                                             "strip_block",   "strip_block_tip",
-                                             "stop", "stopping", "stopped", "not_done",
-                                             "open_failed"};
+const std::vector<std::string> kAddedKeys = {
+    "ocr",     "images",      "images_remove",   "images_pixels", "running_step",
+    "notices", "strip_block", "strip_block_tip", "stop",          "stopping",
+    "stopped", "not_done",    "open_failed"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -130,8 +129,8 @@ TEST(Texts, SomeTextsAsStored) {
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
   const std::map<std::string, std::string> expected = {
-      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"},
-      {"stopped", "%d%d%d"},   {"open_failed", "%s"}};
+      {"running", "%d%d"},   {"done", "%d%d"},     {"update", "%s"}, {"running_step", "%d%d%s%d%d"},
+      {"stopped", "%d%d%d"}, {"open_failed", "%s"}};
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -1,5 +1,6 @@
 // The file table as a user sees it: rows for the listed files, and after a real batch the
 // strip, hits and verdict cells in green or red, amber for a clean copy with notices.
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,7 +121,8 @@ class FileTableTest : public QObject {
     for (const auto& name : names) {
       redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
       if (name != "plain.pdf") r.notices = notices;
-      if (name == "leaking.pdf") r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
+      if (name == "leaking.pdf")
+        r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
@@ -151,8 +153,7 @@ class FileTableTest : public QObject {
       const QString below = want.tooltip.isEmpty() ? QString() : qs("\n\n") + want.tooltip;
       const QString path = QString::fromStdString(dir.file(names[static_cast<size_t>(row)]));
       const QString tooltips[] = {path + below, qs("none") + below,
-                                  row == 2 ? qs("ACME×1") + below : want.tooltip,
-                                  want.tooltip};
+                                  row == 2 ? qs("ACME×1") + below : want.tooltip, want.tooltip};
       for (int column = 0; column < 4; ++column) {
         QCOMPARE(item->foreground(column).color(), QColor(want.colour));
         QCOMPARE(item->toolTip(column), tooltips[column]);
@@ -198,6 +199,27 @@ class FileTableTest : public QObject {
     QCOMPARE(cell(w, 0, 1), strip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
+    delete w;
+  }
+
+  // What a cell may cut is whole in its tooltip: the file's full path, also for a file listed
+  // relative to the working directory or not yet processed, and every term's hits, one a line.
+  void long_cells_carry_their_whole_text_in_tooltips() {
+    fixture::TempDir dir;
+    const std::string listed = dir.file("a folder with a long name/plan.pdf");
+    const redact::Result record{
+        listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true, {}};
+    auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
+    const redact::Result clean{dir.file("clean.pdf"), "x", "none", {}, {}, true, {}};
+    w->queue()->post(inkveil::Message::done({record, clean}));
+    w->poll();
+    QTreeWidget* table = w->widgets().table;
+    QCOMPARE(table->topLevelItem(0)->toolTip(0), QString::fromStdString(listed));
+    QCOMPARE(table->topLevelItem(1)->toolTip(0),
+             QDir::toNativeSeparators(QDir::current().absoluteFilePath("relative/sheet.pdf")));
+    QCOMPARE(cell(w, 0, 2), qs("ACME×2, Site 12×1"));
+    QCOMPARE(table->topLevelItem(0)->toolTip(2), qs("ACME×2\nSite 12×1"));
+    QCOMPARE(table->topLevelItem(2)->toolTip(2), QString());  // "-" says it all
     delete w;
   }
 
