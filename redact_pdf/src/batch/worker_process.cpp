@@ -90,6 +90,7 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
                              const ProgressReport& progress, std::stop_token stop) {
+  if (stop.stop_requested()) throw Stopped();
   const std::string dst = output_path(src, options.suffix);
   const OutputBefore before = look_at_output(dst);
   const std::string job = job_text({src, options, terms, own_process_id()});
