@@ -33,7 +33,6 @@ QFont caption_font() { return QFont(QStringLiteral("Segoe UI"), 10, QFont::Bold)
 // area, less the frame the owner's window has, which the preview will have too.
 PageBox page_box(const QWidget* owner, int caption_height) {
   PageBox box;
-  box.width = kPageWidth;
   box.pixel_ratio = owner->devicePixelRatioF();
   const QScreen* screen = owner->screen();
   if (!screen) return box;
@@ -41,7 +40,8 @@ PageBox page_box(const QWidget* owner, int caption_height) {
                      (owner->frameGeometry().size() - owner->geometry().size());
   const int chrome = 2 * (kPaneMargin + kBorder);
   box.width = std::clamp(room.width() / 2.0 - chrome, kSmallestPage, kPageWidth);
-  box.height = std::max(room.height() - chrome - caption_height - 0.0, kSmallestPage);
+  box.height =
+      std::max(static_cast<double>(room.height() - chrome - caption_height), kSmallestPage);
   return box;
 }
 
