@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "batch_worker.h"
@@ -39,6 +40,7 @@ void MainWindow::on_run() {
   }
   busy_ = true;
   w_.run->setEnabled(false);
+  w_.stop->setEnabled(true);
 
   settings_["strip"] = strip_radio_;
   settings_["strip_frac"] = strip_fraction();
@@ -46,49 +48,85 @@ void MainWindow::on_run() {
   save_config(settings_);
 
   progress_ = BatchProgress();
+  stop_ = std::stop_source();
   try {
-    start_batch_worker(queue_, files_, strip_value(), {ocr_choice(), images_choice()});
+    start_batch_worker(queue_, files_, strip_value(), {ocr_choice(), images_choice()},
+                       stop_.get_token());
   } catch (const std::exception& e) {
     // Without a worker no message would ever end the batch.
     busy_ = false;
     w_.run->setEnabled(true);
+    w_.stop->setEnabled(false);
     dialogs::error(this, QString::fromStdString(diagnostic(e)));
     return;
   }
   poll();
 }
 
+void MainWindow::on_stop() {
+  if (!busy_ || stop_.stop_requested()) return;
+  stop_.request_stop();
+  w_.stop->setEnabled(false);
+  show_status([] { return t("stopping"); });
+}
+
 void MainWindow::apply(Message m) {
   if (message_hook_) message_hook_(m);
+  // Once stopping, the status line waits for the outcome rather than showing steps that the
+  // worker reported before it heard the stop.
+  const bool stopping = stop_.stop_requested();
   if (m.tag == "prog") {
     progress_.files(m.index, m.count);
     show_progress();
-    w_.status->setText(QString::fromStdString(fill_numbers(t("running"), {m.index, m.count})));
+    if (!stopping)
+      show_status([i = m.index, n = m.count] { return fill_numbers(t("running"), {i, n}); });
   } else if (m.tag == "step") {
     progress_.steps(m.index, m.steps_done, m.steps_total);
     show_progress();
-    const std::string numbers =
-        fill_numbers(t("running_step"), {m.index, m.count, m.steps_done, m.steps_total});
-    w_.status->setText(QString::fromStdString(fill_text(numbers, file_name_of(m.file))));
+    if (!stopping)
+      show_status([i = m.index, n = m.count, done = m.steps_done, total = m.steps_total,
+                   name = file_name_of(m.file)] {
+        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), name);
+      });
   } else if (m.tag == "done") {
     results_ = std::move(m.records);
-    busy_ = false;
-    w_.run->setEnabled(true);
-    const auto problems = std::count_if(results_.begin(), results_.end(),
-                                        [](const redact::Result& r) { return !r.ok; });
+    not_done_ = {m.not_done.begin(), m.not_done.end()};
+    end_batch();
+    const long long problems = std::count_if(results_.begin(), results_.end(),
+                                             [](const redact::Result& r) { return !r.ok; });
     const long long count = static_cast<long long>(results_.size());
-    std::string summary = fill_numbers(t("done"), {count, problems});
     // The first file that could not be processed, and why; the others' when their rows are
     // selected.
     const auto failed = std::find_if(results_.begin(), results_.end(), redact::is_error_record);
-    if (failed != results_.end()) summary += "   " + not_processed_text(*failed);
-    w_.status->setText(QString::fromStdString(summary + "   " + t("reminder")));
+    const std::optional<redact::Result> first_failed =
+        failed != results_.end() ? std::optional<redact::Result>(*failed) : std::nullopt;
+    const auto reason = [first_failed] {
+      return first_failed ? "   " + not_processed_text(*first_failed) : std::string();
+    };
+    if (m.not_done.empty()) {
+      show_status([=] {
+        return fill_numbers(t("done"), {count, problems}) + reason() + "   " + t("reminder");
+      });
+    } else {
+      const long long batch = m.count;
+      show_status([=] {
+        return fill_numbers(t("stopped"), {count, batch, problems}) + reason() + "   " +
+               t("reminder");
+      });
+    }
     refresh_tree();
   } else if (m.tag == "err") {
-    busy_ = false;
-    w_.run->setEnabled(true);
+    end_batch();
+    // A stop asked for as the batch failed: the failure, not the stop, is what it came to.
+    if (stopping) reset_status();
     dialogs::error(this, QString::fromStdString(m.text));
   }
+}
+
+void MainWindow::end_batch() {
+  busy_ = false;
+  w_.run->setEnabled(true);
+  w_.stop->setEnabled(false);
 }
 
 void MainWindow::show_progress() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -13,8 +14,19 @@ namespace {
 
 std::atomic<int> running_workers{0};
 
+// The files of the batch that no record answers, each once, in batch order.
+std::vector<std::string> left_undone(const std::vector<std::string>& files,
+                                     const std::vector<redact::Result>& records) {
+  std::set<std::string> seen;
+  for (const auto& r : records) seen.insert(r.src);
+  std::vector<std::string> undone;
+  for (const auto& file : files)
+    if (seen.insert(file).second) undone.push_back(file);
+  return undone;
+}
+
 void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std::string>& files,
-               const std::string& strip, const BatchChoices& choices) {
+               const std::string& strip, const BatchChoices& choices, std::stop_token stop) {
   const int count = static_cast<int>(files.size());
   try {
     auto records = run_engine(
@@ -23,8 +35,13 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
         [&](int index, int done, int total) {
           queue->post(
               Message::step(index, count, files[static_cast<std::size_t>(index)], done, total));
-        });
-    queue->post(Message::done(std::move(records)));
+        },
+        1, stop);
+    std::vector<std::string> undone;
+    if (stop.stop_requested()) undone = left_undone(files, records);
+    Message done = Message::done(std::move(records), std::move(undone));
+    done.count = count;
+    queue->post(std::move(done));
   } catch (const std::exception& e) {
     queue->post(Message::err(diagnostic(e)));
   } catch (...) {
@@ -35,12 +52,12 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
 }  // namespace
 
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip, BatchChoices choices) {
+                        std::string strip, BatchChoices choices, std::stop_token stop) {
   ++running_workers;
   try {
     std::thread([queue = std::move(queue), files = std::move(files), strip = std::move(strip),
-                 choices] {
-      run_batch(queue, files, strip, choices);
+                 choices, stop = std::move(stop)] {
+      run_batch(queue, files, strip, choices, stop);
       --running_workers;
     }).detach();
   } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 // The background thread of one batch. It sees only its start arguments and the queue.
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,11 @@
 namespace inkveil {
 
 // Starts one detached worker that runs the batch and posts "prog" messages before each file and
-// after the last, "step" messages for the pages within a file, then "done" or "err". Throws
-// std::system_error when no thread can be started.
+// after the last, "step" messages for the pages within a file, then "done" or "err". A stop
+// requested through `stop` abandons the file under way and starts no other; "done" then names the
+// files left undone. Throws std::system_error when no thread can be started.
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip, BatchChoices choices = {});
+                        std::string strip, BatchChoices choices = {}, std::stop_token stop = {});
 
 // True while any worker has not yet posted its last message and returned.
 bool batch_worker_running();

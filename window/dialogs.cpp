@@ -25,6 +25,11 @@ FolderHook& folder_hook() {
   return hook;
 }
 
+SaveHook& save_hook() {
+  static SaveHook hook;
+  return hook;
+}
+
 // Texts are shown as they are: a diagnostic naming a file must never be read as markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                      QMessageBox::StandardButtons buttons) {
@@ -67,8 +72,15 @@ QString pick_folder(QWidget* parent) {
   return QFileDialog::getExistingDirectory(parent);
 }
 
+QString pick_report_path(QWidget* parent) {
+  if (save_hook()) return save_hook()();
+  return QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("inkveil_report.json"),
+                                      QStringLiteral("JSON (*.json);;CSV (*.csv)"));
+}
+
 void set_box_hook(BoxHook hook) { box_hook() = std::move(hook); }
 void set_pick_hook(PickHook hook) { pick_hook() = std::move(hook); }
 void set_folder_hook(FolderHook hook) { folder_hook() = std::move(hook); }
+void set_save_hook(SaveHook hook) { save_hook() = std::move(hook); }
 
 }  // namespace inkveil::dialogs

@@ -19,13 +19,17 @@ bool ask_yes_no(QWidget* parent, const QString& text);
 QStringList pick_pdf_files(QWidget* parent);
 // The folder the user picked; empty when cancelled.
 QString pick_folder(QWidget* parent);
+// Where the user wants the report saved (JSON or CSV); empty when cancelled.
+QString pick_report_path(QWidget* parent);
 
 // Receives each box instead of the user; its result answers a question.
 using BoxHook = std::function<bool(Kind kind, const QString& text)>;
 using PickHook = std::function<QStringList()>;
 using FolderHook = std::function<QString()>;
+using SaveHook = std::function<QString()>;
 void set_box_hook(BoxHook hook);
 void set_pick_hook(PickHook hook);
 void set_folder_hook(FolderHook hook);
+void set_save_hook(SaveHook hook);
 
 }  // namespace inkveil::dialogs

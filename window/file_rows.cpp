@@ -7,7 +7,8 @@
 
 namespace inkveil {
 
-std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits,
+                      const std::string& separator) {
   if (hits.empty()) return "-";
   auto sorted = hits;
   // Byte order of UTF-8 is code-point order.
@@ -15,7 +16,7 @@ std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out;
   for (const auto& [term, count] : sorted) {
-    if (!out.empty()) out += ", ";
+    if (!out.empty()) out += separator;
     out += term + "\u00d7" + std::to_string(count);
   }
   return out;
@@ -49,14 +50,24 @@ std::string notices_text(const std::vector<std::string>& notices, const std::str
   return text;
 }
 
+std::string notices_below(const std::string& text, const std::string& notices) {
+  if (notices.empty()) return text;
+  return text + "\n\n" + notices;
+}
+
 std::string strip_tooltip(const std::string& strip, const std::string& notices) {
   std::string text;
   std::size_t from = 0;
   for (std::size_t to; (to = strip.find("; ", from)) != std::string::npos; from = to + 2)
     text += strip.substr(from, to - from) + "\n";
   text += strip.substr(from);
-  if (!notices.empty()) text += "\n\n" + notices;
-  return text;
+  return notices_below(text, notices);
+}
+
+std::string hits_tooltip(const std::vector<std::pair<std::string, int>>& hits,
+                         const std::string& notices) {
+  if (hits.empty()) return notices;
+  return notices_below(hits_text(hits, "\n"), notices);
 }
 
 std::vector<FileRow> file_rows(const std::vector<std::string>& files,
@@ -67,7 +78,7 @@ std::vector<FileRow> file_rows(const std::vector<std::string>& files,
   std::vector<FileRow> rows;
   rows.reserve(files.size());
   for (const auto& path : files) {
-    FileRow row{file_name_of(path), std::nullopt};
+    FileRow row{file_name_of(path), path, std::nullopt};
     if (const auto it = by_src.find(path); it != by_src.end()) row.record = *it->second;
     rows.push_back(std::move(row));
   }

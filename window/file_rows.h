@@ -9,9 +9,10 @@
 
 namespace inkveil {
 
-// The hits per term, sorted by term in code-point order, as "term×count" joined by ", ";
+// The hits per term, sorted by term in code-point order, as "term×count" joined by `separator`;
 // "-" when there are none.
-std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits,
+                      const std::string& separator = ", ");
 
 // The row's colour tag: ok (clean, nothing to note), warn (clean, with notices), bad (a leak),
 // error (not processed: an error record).
@@ -22,12 +23,21 @@ const char* row_tag_name(RowTag tag);
 // The row's tooltip: the heading and each notice on a line of its own; empty without notices.
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
 
+// `text` with the row's notices after a blank line, when it has any.
+std::string notices_below(const std::string& text, const std::string& notices);
+
 // The strip cell's tooltip: the whole strip description, which a page with several boxes makes
 // too long for its cell, one page a line; the row's notices follow after a blank line.
 std::string strip_tooltip(const std::string& strip, const std::string& notices);
 
+// The hits cell's tooltip: the whole list, which many terms make too long for its cell, one term a
+// line; the row's notices follow after a blank line. Only the notices without hits.
+std::string hits_tooltip(const std::vector<std::pair<std::string, int>>& hits,
+                         const std::string& notices);
+
 struct FileRow {
   std::string name;  // last path component
+  std::string path;  // as listed
   // Absent when no record is filed under the path: empty cells, no tag.
   std::optional<redact::Result> record;
 };

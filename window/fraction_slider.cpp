@@ -9,13 +9,19 @@ namespace inkveil {
 namespace {
 // Fine enough that no step can be seen or felt on a slider of 90 pixels.
 constexpr int kPositions = 2300;
+
+// The positions that move the fraction by `amount`.
+int positions_for(double amount, double low, double high) {
+  return std::max(1, static_cast<int>(std::lround(amount / (high - low) * kPositions)));
+}
 }  // namespace
 
 FractionSlider::FractionSlider(double low, double high, QWidget* parent)
     : QSlider(Qt::Horizontal, parent), low_(low), high_(high), fraction_(low) {
   setRange(0, kPositions);
-  setSingleStep(kPositions / 100);
-  setPageStep(kPositions / 10);
+  // A key moves the shown value by one hundredth, a page by five.
+  setSingleStep(positions_for(0.01, low, high));
+  setPageStep(positions_for(0.05, low, high));
   setTickPosition(QSlider::NoTicks);
   connect(this, &QSlider::valueChanged, this, &FractionSlider::on_moved);
 }
@@ -30,6 +36,7 @@ void FractionSlider::set_fraction(double value) {
 
 void FractionSlider::on_moved(int position) {
   fraction_ = low_ + (high_ - low_) * position / kPositions;
+  emit fraction_changed();
 }
 
 }  // namespace inkveil

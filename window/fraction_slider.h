@@ -14,6 +14,10 @@ class FractionSlider : public QSlider {
   // Shows the nearest position; fraction() returns the number unchanged.
   void set_fraction(double value);
 
+ signals:
+  // The user moved it; not sent by set_fraction.
+  void fraction_changed();
+
  private:
   void on_moved(int position);
 

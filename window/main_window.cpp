@@ -5,14 +5,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "inkveil/texts.h"
 #include "result_lookup.h"
 #include "stored_strip.h"
+#include "strip_value.h"
 #include "update_notice.h"
 
 namespace inkveil {
@@ -40,6 +45,11 @@ const QColor kBadColour(0xb0, 0x00, 0x20);
 const QColor kWarnColour(0xb3, 0x5c, 0x00);
 // A file that was not processed: no verdict at all, so neither a leak's red nor a pass's green.
 const QColor kErrorColour(0x6a, 0x1b, 0x9a);
+
+// The file as the tooltip of its cell names it: whole, also when listed relative.
+QString full_path(const std::string& path) {
+  return QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+}
 
 QColor row_colour(RowTag tag) {
   switch (tag) {
@@ -70,11 +80,13 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   setMinimumSize(760, 480);
   w_ = build_main_widgets(this);
   w_.strip_slider->set_fraction(stored_strip_fraction(settings_));
+  show_strip_fraction();
   set_strip_radio(strip_radio_);
   w_.ocr->setChecked(stored_ocr(settings_));
   set_images_choice(stored_images(settings_));
   // A language outside the list gets English texts, so the selector shows English.
   w_.language->setCurrentIndex(std::max(0, language_index(current_lang())));
+  fit_to_screen();
 
   connect_handlers();
   start_update_notice(this);
@@ -93,8 +105,10 @@ void MainWindow::connect_handlers() {
   on(w_.clear, &MainWindow::on_clear);
   on(w_.stoplist, &MainWindow::on_stoplist);
   on(w_.run, &MainWindow::on_run);
+  on(w_.stop, &MainWindow::on_stop);
   on(w_.preview, &MainWindow::on_preview);
   on(w_.open_folder, &MainWindow::on_open);
+  on(w_.save_report, &MainWindow::on_save_report);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
   connect(w_.table, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_selection(); }); });
@@ -102,9 +116,45 @@ void MainWindow::connect_handlers() {
   const auto buttons = w_.strip_buttons();
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     connect(buttons[i], &QRadioButton::toggled, this, [this, i](bool checked) {
-      if (checked) strip_radio_ = kStripValues[i];
+      if (!checked) return;
+      strip_radio_ = kStripValues[i];
+      guard([this] { store_strip_choice(); });
     });
   }
+  // Stored when the user lets go of it, not at every pixel of a drag.
+  connect(w_.strip_slider, &FractionSlider::fraction_changed, this, [this] {
+    show_strip_fraction();
+    if (!w_.strip_slider->isSliderDown()) guard([this] { store_strip_choice(); });
+  });
+  connect(w_.strip_slider, &QSlider::sliderReleased, this,
+          [this] { guard([this] { store_strip_choice(); }); });
+}
+
+void MainWindow::show_strip_fraction() {
+  w_.strip_slider_value->setText(QString::fromStdString(fraction_text(strip_fraction())));
+}
+
+void MainWindow::store_strip_choice() {
+  settings_["strip"] = strip_radio_;
+  settings_["strip_frac"] = strip_fraction();
+  save_config(settings_);
+}
+
+void MainWindow::fit_to_screen() {
+  const QScreen* where = screen();
+  if (!where) return;
+  const QRect room = where->availableGeometry();
+  // The frame is known once the window is shown; until then the window alone must fit.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize most = room.size() - frame;
+  setMinimumSize(minimumSize().boundedTo(most));
+  resize(size().boundedTo(most));
+  if (isVisible() && !room.contains(frameGeometry())) move(room.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) guard([this] { fit_to_screen(); });
 }
 
 void MainWindow::set_strip_radio(const std::string& value) {
@@ -138,9 +188,13 @@ void MainWindow::refresh_tree() {
   for (const auto& row : file_rows(files_, results_)) {
     auto* item = new QTreeWidgetItem(w_.table);
     item->setText(0, QString::fromStdString(row.name));
+    item->setToolTip(0, full_path(row.path));
     item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 1; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
-    if (!row.record) continue;
+    if (!row.record) {
+      if (not_done_.contains(row.path)) item->setText(3, text_of("not_done"));
+      continue;
+    }
     const redact::Result& r = *row.record;
     item->setText(1, QString::fromStdString(r.strip));
     item->setText(2, QString::fromStdString(hits_text(r.hits)));
@@ -157,14 +211,23 @@ void MainWindow::refresh_tree() {
       item->setForeground(column, row_colour(tag));
       item->setToolTip(column, QString::fromStdString(notices));
     }
-    if (!failed) item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
+    item->setToolTip(0, full_path(row.path) + QString::fromStdString(notices_below("", notices)));
+    if (!failed) {
+      item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
+      item->setToolTip(2, QString::fromStdString(hits_tooltip(r.hits, notices)));
+    }
   }
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
 }
 
+void MainWindow::show_status(std::function<std::string()> text) {
+  status_text_ = std::move(text);
+  w_.status->setText(QString::fromStdString(status_text_()));
+}
+
 void MainWindow::reset_status() {
-  w_.status->setText(text_of("drop_hint") + QStringLiteral("   |   ") + text_of("reminder"));
+  show_status([] { return t("drop_hint") + "   |   " + t("reminder"); });
 }
 
 void MainWindow::retitle() {
@@ -185,11 +248,18 @@ void MainWindow::retitle() {
     w_.images->setItemText(static_cast<int>(i), text_of(kImageChoiceKeys[i]));
   w_.language_label->setText(text_of("lang"));
   w_.run->setText(text_of("run"));
+  w_.stop->setText(text_of("stop"));
   w_.preview->setText(text_of("preview"));
   w_.open_folder->setText(text_of("open_folder"));
+  w_.save_report->setText(text_of("save_report"));
   w_.table->setHeaderLabels(
       {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
-  reset_status();
+  // The status line says what it said, in the new language.
+  if (status_text_) {
+    show_status(status_text_);
+  } else {
+    reset_status();
+  }
   refresh_tree();
 }
 
@@ -226,12 +296,19 @@ void MainWindow::on_add_folder() {
 void MainWindow::on_clear() {
   files_.clear();
   results_.clear();
+  not_done_.clear();
   w_.progress->setValue(0);
   reset_status();
   refresh_tree();
 }
 
-bool MainWindow::on_close() { return !busy_ || dialogs::ask_yes_no(this, text_of("confirm_quit")); }
+bool MainWindow::on_close() {
+  if (!busy_) return true;
+  if (!dialogs::ask_yes_no(this, text_of("confirm_quit"))) return false;
+  // The file under way is abandoned as a stop would leave it, before the program ends.
+  stop_.request_stop();
+  return true;
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool close = false;

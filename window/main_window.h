@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -37,18 +39,24 @@ class MainWindow : public QMainWindow {
   // Batch run.
   std::string strip_value() const;
   void on_run();
+  // Asks the running batch to stop: the file under way is abandoned, no other is started.
+  void on_stop();
   void poll();
 
   // Preview and open folder.
   std::optional<redact::Result> result_for_selection() const;
   void on_preview();
   void on_open();
+  // Saves the last batch's audit report where the user picks, as JSON or CSV.
+  void on_save_report();
 
   void on_stoplist();
 
   // Window state, read by tests and the other commands.
   const std::vector<std::string>& files() const { return files_; }
   const std::vector<redact::Result>& results() const { return results_; }
+  // The files of the last batch that a stop left undone.
+  const std::set<std::string>& not_done() const { return not_done_; }
   bool busy() const { return busy_; }
   const Settings& settings() const { return settings_; }
   const std::string& strip_radio() const { return strip_radio_; }
@@ -63,15 +71,22 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void connect_handlers();
   void set_strip_radio(const std::string& value);
+  void show_strip_fraction();
+  void store_strip_choice();
+  void fit_to_screen();
   void set_images_choice(redact::ImageHandling images);
   void reset_status();
+  // Shows what `text` says now, and again in the new language after a language change.
+  void show_status(std::function<std::string()> text);
   void apply(Message message);
+  void end_batch();
   void show_progress();
   // The reason of the selected row's failure in the status line, when it is an error row.
   void on_selection();
@@ -82,6 +97,9 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> files_;
   std::vector<redact::Result> results_;
   bool busy_ = false;
+  std::stop_source stop_;
+  std::set<std::string> not_done_;
+  std::function<std::string()> status_text_;
   BatchProgress progress_;
   std::shared_ptr<MessageQueue> queue_;
   std::function<void(const Message&)> message_hook_;

@@ -81,6 +81,10 @@ void build_strip_row(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addWidget(w.strip_block);
   w.strip_manual = named(new QRadioButton(parent), "strip_manual");
   row->addWidget(w.strip_manual);
+  w.strip_slider_value = named(new QLabel(parent), "strip_slider_value");
+  row->addSpacing(4);
+  row->addWidget(w.strip_slider_value);
+  row->addSpacing(4);
   w.strip_slider = named(new FractionSlider(0.75, 0.98, parent), "strip_slider");
   w.strip_slider->setFixedWidth(90);
   row->addWidget(w.strip_slider);
@@ -143,6 +147,10 @@ void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
 void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.run = named(new QPushButton(parent), "run");
   row->addWidget(w.run);
+  w.stop = named(new QPushButton(parent), "stop");
+  w.stop->setEnabled(false);
+  row->addSpacing(4);
+  row->addWidget(w.stop);
   w.progress = named(new QProgressBar(parent), "progress");
   w.progress->setFixedWidth(180);
   w.progress->setTextVisible(false);
@@ -158,6 +166,10 @@ void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.open_folder = named(new QPushButton(parent), "open_folder");
   row->addSpacing(4);
   row->addWidget(w.open_folder);
+  row->addSpacing(4);
+  w.save_report = named(new QPushButton(parent), "save_report");
+  row->addSpacing(4);
+  row->addWidget(w.save_report);
   row->addSpacing(4);
   row->addStretch(1);
 }
@@ -186,7 +198,12 @@ MainWidgets build_main_widgets(QMainWindow* window) {
   w.status = named(new QLabel(central), "status");
   w.status->setContentsMargins(8, 2, 8, 2);
   w.status->setTextFormat(Qt::PlainText);
-  w.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long texts are cut
+  // A summary longer than the window's width goes on to a second line rather than being cut;
+  // the window's width never follows it.
+  QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  wrapping.setHeightForWidth(true);
+  w.status->setSizePolicy(wrapping);
+  w.status->setWordWrap(true);
   // At the left in every language: Hebrew texts do not mirror the layout.
   w.status->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
   QPalette grey = w.status->palette();

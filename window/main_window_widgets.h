@@ -29,6 +29,8 @@ struct MainWidgets {
   // Finds the title block and the other identity boxes themselves, wherever they stand.
   QRadioButton* strip_block = nullptr;
   QRadioButton* strip_manual = nullptr;
+  // The slider's fraction as the batch will run it.
+  QLabel* strip_slider_value = nullptr;
   FractionSlider* strip_slider = nullptr;
   QRadioButton* strip_none = nullptr;
   QButtonGroup* strip_group = nullptr;
@@ -45,9 +47,12 @@ struct MainWidgets {
   QScrollBar* table_scroll = nullptr;
 
   QPushButton* run = nullptr;
+  // Usable only while a batch runs.
+  QPushButton* stop = nullptr;
   QProgressBar* progress = nullptr;
   QPushButton* preview = nullptr;
   QPushButton* open_folder = nullptr;
+  QPushButton* save_report = nullptr;
 
   QLabel* status = nullptr;
 

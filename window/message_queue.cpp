@@ -23,10 +23,11 @@ Message Message::step(int index, int count, std::string file, int done, int tota
   return m;
 }
 
-Message Message::done(std::vector<redact::Result> records) {
+Message Message::done(std::vector<redact::Result> records, std::vector<std::string> not_done) {
   Message m;
   m.tag = "done";
   m.records = std::move(records);
+  m.not_done = std::move(not_done);
   return m;
 }
 

@@ -15,16 +15,19 @@ struct Message {
   std::string tag;     // "prog", "step", "done" or "err"
   int index = 0;       // "prog": the file about to be processed (count after the last);
                        // "step": the file under way
-  int count = 0;       // "prog", "step": the files in the batch
+  int count = 0;       // "prog", "step", "done": the files in the batch
   int steps_done = 0;  // "step": done of total steps of that file
   int steps_total = 0;
   std::string file;                     // "step": that file's path
   std::vector<redact::Result> records;  // "done"
-  std::string text;                     // "err": the diagnostic
+  // "done": the files of the batch that a stop left without a record, in batch order; empty when
+  // every file was done.
+  std::vector<std::string> not_done;
+  std::string text;  // "err": the diagnostic
 
   static Message prog(int index, int count);
   static Message step(int index, int count, std::string file, int done, int total);
-  static Message done(std::vector<redact::Result> records);
+  static Message done(std::vector<redact::Result> records, std::vector<std::string> not_done = {});
   static Message err(std::string text);
 };
 

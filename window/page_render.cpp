@@ -11,7 +11,7 @@ namespace inkveil {
 
 using redact::mupdf::guarded;
 
-QImage render_first_page(redact::Context& context, const std::string& path, double width) {
+QImage render_first_page(redact::Context& context, const std::string& path, const PageBox& box) {
   fz_context* ctx = context.get();
   const char* file = path.c_str();
   redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
@@ -21,7 +21,9 @@ QImage render_first_page(redact::Context& context, const std::string& path, doub
 
   // The bounds are in displayed space, so a rotated sheet is shown upright.
   const fz_rect bounds = guarded(ctx, [&] { return fz_bound_page(ctx, first); });
-  const float zoom = static_cast<float>(width / std::max(bounds.x1 - bounds.x0, 1.0f));
+  const double fit = std::min(box.width / std::max(bounds.x1 - bounds.x0, 1.0f),
+                              box.height / std::max(bounds.y1 - bounds.y0, 1.0f));
+  const float zoom = static_cast<float>(fit * box.pixel_ratio);
   const fz_matrix scale = fz_scale(zoom, zoom);
   redact::mupdf::Pixmap pix(ctx, guarded(ctx, [&] {
                               return fz_new_pixmap_from_page(ctx, first, scale, fz_device_rgb(ctx),
@@ -35,6 +37,7 @@ QImage render_first_page(redact::Context& context, const std::string& path, doub
   const unsigned char* samples = fz_pixmap_samples(ctx, pix.get());
   QImage image(w, h, QImage::Format_RGB888);
   if (image.isNull()) throw redact::PdfError("page image too large");
+  image.setDevicePixelRatio(box.pixel_ratio);
   for (int y = 0; y < h; ++y) {
     std::memcpy(image.scanLine(y), samples + static_cast<std::ptrdiff_t>(y) * stride,
                 static_cast<std::size_t>(w) * 3);

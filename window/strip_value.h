@@ -3,8 +3,12 @@
 
 namespace inkveil {
 
-// The strip mode handed to the batch: the slider's fraction with two decimals for "manual",
-// any other radio value unchanged. Independent of the process locale.
+// The slider's fraction with two decimals, as the window shows it and a manual batch runs it.
+// Independent of the process locale.
+std::string fraction_text(double fraction);
+
+// The strip mode handed to the batch: fraction_text for "manual", any other radio value
+// unchanged.
 std::string strip_value(const std::string& radio, double fraction);
 
 }  // namespace inkveil

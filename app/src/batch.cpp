@@ -43,7 +43,8 @@ std::string job_suffix() {
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip, const BatchChoices& choices,
                                        const ProgressCallback& progress_cb,
-                                       const StepCallback& step_cb, int threads) {
+                                       const StepCallback& step_cb, int threads,
+                                       std::stop_token stop) {
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
@@ -59,6 +60,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
   std::vector<redact::Result> results;
   results.reserve(files.size());
   for (int i = 0; i < total; ++i) {
+    if (stop.stop_requested()) return results;
     if (progress_cb) progress_cb(i, total);
     const std::string& src = files[static_cast<size_t>(i)];
     // A failing step report fails the batch, as a failing progress report does, not the file.
@@ -80,7 +82,9 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
       options.patterns = patterns;
       // One file at a time: each gets the whole budget, as the command line's would.
       options.threads = redact::threads_for_file(threads, 1);
-      results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps));
+      results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps, stop));
+    } catch (const redact::Stopped&) {
+      return results;
     } catch (const std::exception& e) {
       if (step_failure) std::rethrow_exception(step_failure);
       results.push_back(error_record(src, e.what()));

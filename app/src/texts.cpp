@@ -77,6 +77,17 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_not_pdf", "not PDF: %d"},
       {"skip_no_pdf", "folders without PDF files: %d"},
       {"skip_unreadable", "folders that cannot be read: %d"},
+      // Stopping a batch, and a folder the desktop cannot open.
+      {"stop", "Stop"},
+      {"stopping", "Stopping..."},
+      {"stopped", "Stopped: %d of %d file(s) done, %d problem(s)."},
+      {"not_done", "not done"},
+      {"open_failed", "The folder cannot be opened: %s"},
+      // The audit report of the last batch.
+      {"save_report", "Save report..."},
+      {"no_report", "Run a batch first: the report tells what it did to each file."},
+      {"report_saved", "Report saved: %s"},
+      {"report_failed", "The report cannot be saved: %s"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -141,6 +152,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_not_pdf", "не PDF: %d"},
       {"skip_no_pdf", "папки без PDF-файлов: %d"},
       {"skip_unreadable", "недоступные папки: %d"},
+      {"stop", "Остановить"},
+      {"stopping", "Остановка..."},
+      {"stopped", "Остановлено: готово файлов %d из %d, проблем %d."},
+      {"not_done", "не обработан"},
+      {"open_failed", "Не удалось открыть папку: %s"},
+      {"save_report", "Сохранить отчёт..."},
+      {"no_report", "Сначала запустите обработку: отчёт говорит, что сделано с каждым файлом."},
+      {"report_saved", "Отчёт сохранён: %s"},
+      {"report_failed", "Не удалось сохранить отчёт: %s"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -205,6 +225,15 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_not_pdf", "לא PDF: %d"},
       {"skip_no_pdf", "תיקיות ללא קבצי PDF: %d"},
       {"skip_unreadable", "תיקיות שלא ניתן לקרוא: %d"},
+      {"stop", "עצור"},
+      {"stopping", "עוצר..."},
+      {"stopped", "נעצר: %d מתוך %d קבצים הושלמו, %d בעיות."},
+      {"not_done", "לא טופל"},
+      {"open_failed", "לא ניתן לפתוח את התיקייה: %s"},
+      {"save_report", "שמירת דוח..."},
+      {"no_report", "יש להריץ עיבוד תחילה: הדוח מתאר מה נעשה בכל קובץ."},
+      {"report_saved", "הדוח נשמר: %s"},
+      {"report_failed", "לא ניתן לשמור את הדוח: %s"},
   };
   return texts;
 }

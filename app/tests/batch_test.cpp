@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stop_token>
 
 #include "env_guard.h"
 #include "inkveil/settings.h"
@@ -86,6 +87,28 @@ TEST_F(Batch, ProgressBeforeEachFileAndAtTheEnd) {
   EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
   EXPECT_TRUE(run({}).empty());
   EXPECT_EQ(progress, (Progress{{0, 0}}));
+}
+
+// A stop asked for between two files: the batch returns the records of the files before it and
+// starts no other, without the closing progress report.
+TEST_F(Batch, AStopBetweenFilesStartsNoOther) {
+  const std::vector<std::string> files = {pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf")};
+  std::stop_source stop;
+  progress.clear();
+  const auto records = inkveil::run_engine(
+      files, "auto", inkveil::BatchChoices{false, redact::ImageHandling::Remove},
+      [&](int done, int total) {
+        progress.emplace_back(done, total);
+        if (done == 1) stop.request_stop();
+      },
+      {}, 1, stop.get_token());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].src, files[0]);
+  EXPECT_TRUE(records[0].ok);
+  // The stop came in the report before the second file, which then never started.
+  EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}}));
+  EXPECT_FALSE(fs::exists(dir.file("b_CONFIDENTIAL.pdf")));
+  EXPECT_FALSE(fs::exists(dir.file("c_CONFIDENTIAL.pdf")));
 }
 
 TEST_F(Batch, OneFailedFileGetsAnErrorRecordAndTheBatchGoesOn) {

@@ -78,7 +78,8 @@ const std::vector<std::string> kAddedKeys = {
     "pattern_phone", "pattern_web", "pattern_bad", "pattern_no_compile", "pattern_empty",
     // folders, skipped paths, files not processed
     "add_folder", "verify_error", "not_processed", "not_added", "skip_copy", "skip_missing",
-    "skip_not_pdf", "skip_no_pdf", "skip_unreadable"};
+    "skip_not_pdf", "skip_no_pdf", "skip_unreadable", "stop", "stopping", "stopped", "not_done",
+    "open_failed", "save_report", "no_report", "report_saved", "report_failed"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -140,6 +141,8 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
       {"skip_unreadable", "%d"}};
   // The refusal of a pattern term: its line, and why.
   expected.insert({{"pattern_bad", "%d%s"}, {"pattern_no_compile", "%s"}});
+  expected.insert({{"stopped", "%d%d%d"}, {"open_failed", "%s"}});
+  expected.insert({{"report_saved", "%s"}, {"report_failed", "%s"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -187,6 +189,45 @@ TEST(WorkerProcess, AReportThatThrowsEndsTheWorkerAndLeavesNoCopy) {
   }
 }
 
+// A stop, asked for before the worker starts or while it hangs in the middle of writing its copy,
+// ends the worker at once: nothing it wrote stays, and an earlier copy under the name is left.
+TEST(WorkerProcess, AStopEndsTheWorkerAndKeepsNothingItWrote) {
+  setenv(redact::WORKER_PROGRAM_VARIABLE, FAULTY_WORKER_EXE, 1);
+  const redact::WorkerProgram worker = redact::find_worker_program();
+  unsetenv(redact::WORKER_PROGRAM_VARIABLE);
+  for (const bool stop_first : {true, false}) {
+    fixture::TempDir dir;
+    const std::string src = dir.file("sheets.pdf");
+    write_sheets(src, 2);
+    fixture::write_file(dir.file("sheets_CONFIDENTIAL.pdf"), "an earlier copy");
+    const std::string pid_file = dir.file("worker.pid");
+    setenv("INKVEIL_FAULTY_WORKER_HANG_ON", "sheets.pdf", 1);
+    setenv("INKVEIL_FAULTY_WORKER_PID_FILE", pid_file.c_str(), 1);
+    std::stop_source stop;
+    if (stop_first) stop.request_stop();
+    std::thread stopper([&] {
+      for (int i = 0; i < 3000 && !stop_first && !read_if_any(pid_file).ends_with("\n"); ++i)
+        usleep(10000);
+      stop.request_stop();
+    });
+    EXPECT_THROW(redact::redact_file_in_worker(src, {}, {"ACME"}, worker, {}, stop.get_token()),
+                 redact::Stopped)
+        << stop_first;
+    stopper.join();
+    unsetenv("INKVEIL_FAULTY_WORKER_HANG_ON");
+    unsetenv("INKVEIL_FAULTY_WORKER_PID_FILE");
+    EXPECT_TRUE(hidden_files(dir.path()).empty()) << stop_first;
+    EXPECT_EQ(fixture::read_file(dir.file("sheets_CONFIDENTIAL.pdf")), "an earlier copy");
+    // The worker was reaped before the call returned.
+    if (const pid_t pid = std::atoi(read_if_any(pid_file).c_str()); pid > 0) {
+      EXPECT_EQ(kill(pid, 0), -1) << stop_first;
+      EXPECT_EQ(errno, ESRCH) << stop_first;
+    } else {
+      EXPECT_TRUE(stop_first) << "the worker never started hanging";
+    }
+  }
+}
+
 // With one job and with several, every file's steps reach its own index, one call at a time.
 TEST(WorkerProcess, ARunReportsTheStepsOfEachFileByItsPlace) {
   const redact::WorkerProgram worker = redact::find_worker_program();
@@ -259,7 +300,8 @@ struct Outcome {
 // `env` names what it does to bad.pdf.
 Outcome run_cli(const fs::path& dir, const std::string& env, const std::vector<std::string>& args) {
   std::string command = "cd " + fixture::shell_quote(dir.string()) + " && env " + env + " " +
-                        fixture::shell_quote(REDACT_PDF_EXE) + " --terms-file '' --terms 'ACME' --ocr off";
+                        fixture::shell_quote(REDACT_PDF_EXE) +
+                        " --terms-file '' --terms 'ACME' --ocr off";
   for (const auto& arg : args) command += " " + fixture::shell_quote(arg);
   command += " a.pdf b.pdf bad.pdf c.pdf d.pdf 2>" + fixture::shell_quote((dir / "err").string());
   Outcome r;

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <set>
 
 #include "batch_progress.h"
 #include "batch_worker.h"
@@ -141,6 +144,38 @@ class BatchRunTest : public QObject {
              qs("Done: 1 file(s), 0 problem(s). *_CONFIDENTIAL.pdf saved next to originals.   "
                 "Always REVIEW the result before sending it anywhere."));
     QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
+  // The last batch's report, saved where the user says, as JSON or CSV; a place it cannot be
+  // written, and a window with no batch yet, are said so.
+  void save_report_of_the_last_batch() {
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf")});
+    QString target;
+    inkveil::dialogs::set_save_hook([&] { return target; });
+    w->on_save_report();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::info);
+    w->on_run();
+    QVERIFY(wait_idle(w));
+
+    target = QString::fromStdString(dir.file("report.json"));
+    w->on_save_report();
+    const std::string json = fixture::read_file(dir.file("report.json"));
+    QVERIFY(json.find("\"inkveil_report\": 1") != std::string::npos);
+    QVERIFY(json.find("\"verdict\": \"clean\"") != std::string::npos);
+    QCOMPARE(w->widgets().status->text(), "Report saved: " + target);
+    target = QString::fromStdString(dir.file("report.csv"));
+    w->on_save_report();
+    QVERIFY(fixture::read_file(dir.file("report.csv")).starts_with("source,source_sha256,"));
+
+    target = QString::fromStdString(dir.file("gone/report.json"));
+    w->on_save_report();
+    QCOMPARE(boxes.shown.size(), std::size_t{2});
+    QCOMPARE(boxes.shown[1].kind, inkveil::dialogs::Kind::error);
+    QVERIFY(boxes.shown[1].text.startsWith("The report cannot be saved: "));
+    inkveil::dialogs::set_save_hook({});
     delete w;
   }
 
@@ -345,7 +380,10 @@ class BatchRunTest : public QObject {
     QVERIFY(w->busy());
     w->widgets().language->setCurrentIndex(1);
     emit w->widgets().language->activated(1);
-    QVERIFY(w->widgets().status->text().startsWith(qs(kRussianDropHint)));
+    // What the status line said, the hint or the first file's progress, now in Russian.
+    const QString status = w->widgets().status->text();
+    QVERIFY2(status.startsWith(qs(kRussianDropHint)) || status.startsWith(qs("Обработка... 0/2")),
+             qPrintable(status));
     QCOMPARE(settings_file()["lang"].get<std::string>(), std::string("ru"));
 
     QVERIFY(wait_idle(w));
@@ -489,21 +527,30 @@ class BatchRunTest : public QObject {
     w->widgets().language->setCurrentIndex(2);
     emit w->widgets().language->activated(2);
     QCOMPARE(cell(w, 0, 3), qs("נקי"));
-    QCOMPARE(w->widgets().status->text(),
-             qs("גררו לכאן שרטוטי PDF או לחצו 'הוסף קבצי PDF...'   |   חובה לבדוק את התוצאה "
-                "בעיניים לפני שליחה."));
+    // The summary stays, in the new language.
+    const QString hebrew_summary =
+        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי *_CONFIDENTIAL.pdf נשמרו ליד המקור.   חובה לבדוק את "
+           "התוצאה בעיניים לפני שליחה.");
+    QCOMPARE(w->widgets().status->text(), hebrew_summary);
     QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - הסתרת פרטים בשרטוטים"));
-    // Only lang changes: the strip choice waits for the next run.
+    // The strip choice was stored when it changed, the language now.
     auto expected = inkveil::Settings::parse(written);
     expected["lang"] = "he";
+    expected["strip"] = "none";
     QCOMPARE(settings_file().dump(), expected.dump());
 
-    // Picking the language shown already still writes and resets the status line.
+    // Picking the language shown already still writes, and says the summary again.
     std::filesystem::remove(inkveil::CONFIG_PATH());
     w->widgets().status->setText("x");
     emit w->widgets().language->activated(2);
     QVERIFY(settings_file_exists());
-    QVERIFY(w->widgets().status->text().startsWith(qs("גררו")));
+    QCOMPARE(w->widgets().status->text(), hebrew_summary);
+
+    // Clearing the list brings back the hint, which follows the language too.
+    w->on_clear();
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY(w->widgets().status->text().startsWith(qs(kRussianDropHint)));
     delete w;
   }
 
@@ -517,6 +564,139 @@ class BatchRunTest : public QObject {
     QCOMPARE(w->widgets().table->topLevelItemCount(), 1);
     QCOMPARE(cell(w, 0, 0), QStringLiteral("b.pdf"));
     QCOMPARE(cell(w, 0, 3), QString());
+    delete w;
+  }
+
+  // Stop while the second of three files hangs in the middle of writing its copy: its worker is
+  // ended, nothing of it stays, the third never starts, and the table and the status line say
+  // what was done, also after a language switch. The next run does every file again.
+  void stop_abandons_the_file_under_way_and_starts_no_other() {
+    fixture::TempDir here;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) write_drawing(here.file(name), {"ACME"});
+    const std::string pid_file = here.file("worker.pid");
+    const std::string started = here.file("started.log");
+    qputenv("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+    qputenv("INKVEIL_FAULTY_WORKER_HANG_ON", "b.pdf");
+    qputenv("INKVEIL_FAULTY_WORKER_PID_FILE", QByteArray::fromStdString(pid_file));
+    qputenv("INKVEIL_FAULTY_WORKER_THREADS_LOG", QByteArray::fromStdString(started));
+    Boxes boxes;
+    auto* w = open_window({here.file("a.pdf"), here.file("b.pdf"), here.file("c.pdf")});
+    QVERIFY(!w->widgets().stop->isEnabled());
+    w->on_run();
+    QVERIFY(w->widgets().stop->isEnabled());
+    const bool hanging = QTest::qWaitFor(
+        [&] {
+          return std::filesystem::exists(pid_file) && fixture::read_file(pid_file).ends_with("\n");
+        },
+        60000);
+    if (hanging) QTest::mouseClick(w->widgets().stop, Qt::LeftButton);
+    const bool idle = hanging && wait_idle(w);
+    for (const char* name : {"INKVEIL_WORKER", "INKVEIL_FAULTY_WORKER_HANG_ON",
+                             "INKVEIL_FAULTY_WORKER_PID_FILE", "INKVEIL_FAULTY_WORKER_THREADS_LOG"})
+      qunsetenv(name);
+    QVERIFY(idle);
+
+    QCOMPARE(w->results().size(), std::size_t{1});
+    QCOMPARE(w->results()[0].src, here.file("a.pdf"));
+    QCOMPARE(w->not_done(), (std::set<std::string>{here.file("b.pdf"), here.file("c.pdf")}));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    for (int row : {1, 2}) {
+      QCOMPARE(cell(w, row, 1), QString());
+      QCOMPARE(cell(w, row, 3), QStringLiteral("not done"));
+    }
+    QCOMPARE(w->widgets().status->text(),
+             qs("Stopped: 1 of 3 file(s) done, 0 problem(s).   Always REVIEW the result before "
+                "sending it anywhere."));
+    QVERIFY(w->widgets().run->isEnabled());
+    QVERIFY(!w->widgets().stop->isEnabled());
+    QVERIFY(boxes.shown.empty());
+    // Nothing of the abandoned file beside or under its name; the third file never started.
+    QVERIFY(!std::filesystem::exists(here.file("b_CONFIDENTIAL.pdf")));
+    QVERIFY(!std::filesystem::exists(here.file("c_CONFIDENTIAL.pdf")));
+    for (const auto& entry : std::filesystem::directory_iterator(here.path()))
+      QVERIFY2(!entry.path().filename().string().starts_with("."), entry.path().c_str());
+    QCOMPARE(fixture::read_file(started), std::string("a.pdf 1\nb.pdf 1\n"));
+    const pid_t worker = std::atoi(fixture::read_file(pid_file).c_str());
+    QVERIFY(worker > 0 && kill(worker, 0) == -1 && errno == ESRCH);
+
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY(w->widgets().status->text().startsWith(
+        qs("Остановлено: готово файлов 1 из 3, проблем 0.")));
+    QCOMPARE(cell(w, 2, 3), qs("не обработан"));
+
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{3});
+    QVERIFY(w->not_done().empty());
+    QCOMPARE(cell(w, 2, 3), qs("ЧИСТО"));
+    QVERIFY(w->widgets().status->text().startsWith(qs("Готово: файлов 3, проблем 0.")));
+    delete w;
+  }
+
+  // The slider shows the fraction as a manual batch runs it, from a stored value with more
+  // decimals and after each key.
+  void slider_shows_the_value_it_runs_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("after_a_key");
+    QTest::newRow("four decimals") << "0.9585"
+                                   << "0.96"
+                                   << "0.97";
+    QTest::newRow("two decimals") << "0.9"
+                                  << "0.90"
+                                  << "0.91";
+    QTest::newRow("below the range") << "0.5"
+                                     << "0.50"
+                                     << "0.76";
+  }
+  void slider_shows_the_value_it_runs() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, after_a_key);
+    folder.write_settings(R"({"lang": "en", "strip": "manual", "strip_frac": )" +
+                          stored.toStdString() + "}");
+    auto* w = open_window({dir.file("b.pdf")});
+    QCOMPARE(w->widgets().strip_slider_value->text(), shown);
+    QCOMPARE(QString::fromStdString(w->strip_value()), shown);
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(QString::fromStdString(w->results().at(0).strip), "fixed " + shown);
+    QTest::keyClick(w->widgets().strip_slider, Qt::Key_Right);
+    QCOMPARE(w->widgets().strip_slider_value->text(), after_a_key);
+    QCOMPARE(QString::fromStdString(w->strip_value()), after_a_key);
+    delete w;
+  }
+
+  // A click of a strip choice and a move of the slider are stored at once; a drag when it ends.
+  // Nothing else in the settings changes.
+  void strip_choice_is_stored_when_it_changes() {
+    folder.write_settings(R"({"lang": "en", "suffix": "_OUT", "mine": [1, 2]})");
+    auto* w = open_window();
+    QCOMPARE(fixture::read_file(inkveil::CONFIG_PATH()),
+             std::string(R"({"lang": "en", "suffix": "_OUT", "mine": [1, 2]})"));
+    w->widgets().strip_manual->click();
+    QCOMPARE(settings_file()["strip"].get<std::string>(), std::string("manual"));
+    QCOMPARE(settings_file()["strip_frac"].get<double>(), 0.9);
+    QCOMPARE(settings_file()["suffix"].get<std::string>(), std::string("_OUT"));
+    QCOMPARE(settings_file()["mine"].dump(), std::string("[1,2]"));
+
+    QTest::keyClick(w->widgets().strip_slider, Qt::Key_Right);
+    QCOMPARE(settings_file()["strip_frac"].get<double>(), w->strip_fraction());
+    const double before_drag = w->strip_fraction();
+    w->widgets().strip_slider->setSliderDown(true);
+    w->widgets().strip_slider->setValue(0);
+    QCOMPARE(w->widgets().strip_slider_value->text(), QStringLiteral("0.75"));
+    QCOMPARE(settings_file()["strip_frac"].get<double>(), before_drag);
+    w->widgets().strip_slider->setSliderDown(false);
+    QCOMPARE(settings_file()["strip_frac"].get<double>(), 0.75);
+
+    w->widgets().strip_none->click();
+    QCOMPARE(settings_file()["strip"].get<std::string>(), std::string("none"));
+    delete w;
+    w = open_window();
+    QVERIFY(w->widgets().strip_none->isChecked());
+    QCOMPARE(w->strip_fraction(), 0.75);
     delete w;
   }
 

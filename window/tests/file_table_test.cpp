@@ -1,5 +1,6 @@
 // The file table as a user sees it: rows for the listed files, and after a real batch the
 // strip, hits and verdict cells in green or red, amber for a clean copy with notices.
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -87,7 +88,10 @@ class FileTableTest : public QObject {
     const QString why = QStringLiteral("broken.pdf could not be processed: ") +
                         QString::fromStdString(redact::error_reason(w->results()[2]));
     QVERIFY(!redact::error_reason(w->results()[2]).empty());
-    for (int column = 0; column < 4; ++column)
+    // The file's cell names it by its full path first.
+    QCOMPARE(table->topLevelItem(2)->toolTip(0),
+             QString::fromStdString(dir.file("broken.pdf")) + "\n\n" + why);
+    for (int column = 1; column < 4; ++column)
       QCOMPARE(table->topLevelItem(2)->toolTip(column), why);
     QVERIFY2(w->widgets().status->text().contains(why), qPrintable(w->widgets().status->text()));
 
@@ -117,7 +121,7 @@ class FileTableTest : public QObject {
       w->widgets().language->setCurrentIndex(language.index);
       emit w->widgets().language->activated(language.index);
       QCOMPARE(cell(w, 2, 3), qs(language.verdict));
-      QVERIFY(table->topLevelItem(2)->toolTip(0).startsWith(qs(language.why)));
+      QVERIFY(table->topLevelItem(2)->toolTip(3).startsWith(qs(language.why)));
     }
     delete w;
   }
@@ -151,7 +155,8 @@ class FileTableTest : public QObject {
     for (const auto& name : names) {
       redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
       if (name != "plain.pdf") r.notices = notices;
-      if (name == "leaking.pdf") r = {r.src, r.dst, "none", {}, {"ACME"}, false, notices};
+      if (name == "leaking.pdf")
+        r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
@@ -178,18 +183,21 @@ class FileTableTest : public QObject {
       QTreeWidgetItem* item = table->topLevelItem(row);
       QCOMPARE(item->data(0, Qt::UserRole).toString(), QString::fromLatin1(want.tag));
       QCOMPARE(cell(w, row, 3), QString::fromLatin1(want.verdict));
+      // The file, strip and hits cells open with what their cell may cut; the notices follow.
+      const QString below = want.tooltip.isEmpty() ? QString() : qs("\n\n") + want.tooltip;
+      const QString path = QString::fromStdString(dir.file(names[static_cast<size_t>(row)]));
+      const QString tooltips[] = {path + below, qs("none") + below,
+                                  row == 2 ? qs("ACME×1") + below : want.tooltip, want.tooltip};
       for (int column = 0; column < 4; ++column) {
         QCOMPARE(item->foreground(column).color(), QColor(want.colour));
-        // The strip cell's tooltip opens with the whole strip description.
-        const QString strip_part = want.tooltip.isEmpty() ? qs("none") : qs("none\n\n");
-        QCOMPARE(item->toolTip(column), column == 1 ? strip_part + want.tooltip : want.tooltip);
+        QCOMPARE(item->toolTip(column), tooltips[column]);
       }
     }
 
     // The heading follows the language; the notices are the engine's own words.
     w->widgets().language->setCurrentIndex(1);
     emit w->widgets().language->activated(1);
-    QVERIFY(table->topLevelItem(0)->toolTip(0).startsWith(
+    QVERIFY(table->topLevelItem(0)->toolTip(3).startsWith(
         qs("Посмотрите эти страницы перед отправкой:\npage 1: ")));
     delete w;
   }
@@ -225,6 +233,35 @@ class FileTableTest : public QObject {
     QCOMPARE(cell(w, 0, 1), strip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
+    delete w;
+  }
+
+  // What a cell may cut is whole in its tooltip: the file's full path, also for a file listed
+  // relative to the working directory or not yet processed, and every term's hits, one a line.
+  void long_cells_carry_their_whole_text_in_tooltips() {
+    fixture::TempDir dir;
+    const std::string listed = dir.file("a folder with a long name/plan.pdf");
+    std::filesystem::create_directories(dir.file("a folder with a long name"));
+    std::filesystem::create_directories(dir.file("relative"));
+    for (const char* name :
+         {"a folder with a long name/plan.pdf", "relative/sheet.pdf", "clean.pdf"})
+      write_drawing(dir.file(name), {"x"});
+    const redact::Result record{
+        listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true, {}};
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
+    auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
+    const redact::Result clean{dir.file("clean.pdf"), "x", "none", {}, {}, true, {}};
+    w->queue()->post(inkveil::Message::done({record, clean}));
+    w->poll();
+    QTreeWidget* table = w->widgets().table;
+    QCOMPARE(table->topLevelItem(0)->toolTip(0), QString::fromStdString(listed));
+    QCOMPARE(table->topLevelItem(1)->toolTip(0),
+             QDir::toNativeSeparators(QDir::current().absoluteFilePath("relative/sheet.pdf")));
+    QDir::setCurrent(before);
+    QCOMPARE(cell(w, 0, 2), qs("ACME×2, Site 12×1"));
+    QCOMPARE(table->topLevelItem(0)->toolTip(2), qs("ACME×2\nSite 12×1"));
+    QCOMPARE(table->topLevelItem(2)->toolTip(2), QString());  // "-" says it all
     delete w;
   }
 

@@ -114,7 +114,8 @@ class MainWindowLayoutTest : public QObject {
     const QList<QWidget*> strip_row = {c.strip_label,  c.strip_auto,   c.strip_block,
                                        c.strip_manual, c.strip_slider, c.strip_none};
     const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
-    const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder};
+    const QList<QWidget*> bottom_bar = {c.run,     c.stop,        c.progress,
+                                        c.preview, c.open_folder, c.save_report};
 
     // Top bar, from the left.
     QCOMPARE(left(c.add), 6);
@@ -136,7 +137,9 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(gap(c.strip_label, c.strip_auto), 0);
     QCOMPARE(gap(c.strip_auto, c.strip_block), 0);
     QCOMPARE(gap(c.strip_block, c.strip_manual), 0);
-    QCOMPARE(gap(c.strip_manual, c.strip_slider), 0);
+    // The slider's value between manual and the slider, 4 on each side.
+    QCOMPARE(gap(c.strip_manual, c.strip_slider_value), 4);
+    QCOMPARE(gap(c.strip_slider_value, c.strip_slider), 4);
     QCOMPARE(c.strip_slider->width(), 90);
     QCOMPARE(gap(c.strip_slider, c.strip_none), 4);
     QVERIFY(right_edge(c.strip_none) <= width - 6);
@@ -161,10 +164,12 @@ class MainWindowLayoutTest : public QObject {
     // Bottom bar.
     QCOMPARE(top_of(bottom_bar), c.table->geometry().bottom() + 1 + 6);
     QCOMPARE(left(c.run), 6);
-    QCOMPARE(gap(c.run, c.progress), 8);
+    QCOMPARE(gap(c.run, c.stop), 4);
+    QCOMPARE(gap(c.stop, c.progress), 8);
     QCOMPARE(c.progress->width(), 180);
     QCOMPARE(gap(c.progress, c.preview), 12);
     QCOMPARE(gap(c.preview, c.open_folder), 8);
+    QCOMPARE(gap(c.open_folder, c.save_report), 8);
 
     // Status line under it, to the bottom of the window.
     QCOMPARE(c.status->geometry().top(), bottom_of(bottom_bar) + 6);
@@ -193,9 +198,10 @@ class MainWindowLayoutTest : public QObject {
     const int width = w->centralWidget()->width();
     const QList<QList<QWidget*>> bars = {
         {c.add, c.add_folder, c.clear, c.stoplist, c.language, c.language_label},
-        {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider, c.strip_none},
+        {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider_value,
+         c.strip_slider, c.strip_none},
         {c.ocr, c.images_label, c.images},
-        {c.run, c.progress, c.preview, c.open_folder}};
+        {c.run, c.stop, c.progress, c.preview, c.open_folder, c.save_report}};
     for (const auto& bar : bars) {
       for (int i = 0; i < bar.size(); ++i) {
         QWidget* control = bar[i];
@@ -215,6 +221,30 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(c.strip_block->text(), QString::fromStdString(inkveil::t("strip_block")));
     QCOMPARE(c.strip_block->toolTip(), QString::fromStdString(inkveil::t("strip_block_tip")));
     QVERIFY(c.strip_block->text() != c.strip_auto->text());
+
+    // The longest status texts, the summaries of a finished and of a stopped batch, show whole.
+    std::vector<redact::Result> records(3);
+    for (size_t i = 0; i < records.size(); ++i) {
+      records[i].src = dir.file("file" + std::to_string(i) + ".pdf");
+      records[i].ok = i != 0;
+    }
+    auto stopped = inkveil::Message::done(records, {dir.file("file3.pdf")});
+    stopped.count = 4;
+    for (const auto& message : {inkveil::Message::done(records), stopped}) {
+      w->queue()->post(message);
+      w->poll();
+      QVERIFY(c.status->text().contains(QString::fromStdString(inkveil::t("reminder"))));
+      // The line wraps rather than cutting the text off; the window keeps its size.
+      const auto shown_whole = [&c] {
+        const QRect room = c.status->contentsRect();
+        const QRect needed = c.status->fontMetrics().boundingRect(
+            QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, c.status->text());
+        return needed.height() <= room.height();
+      };
+      QTRY_VERIFY2(shown_whole(), qPrintable(c.status->text()));
+      QCOMPARE(w->size(), QSize(880, 560));
+      QCOMPARE(c.status->geometry().bottom() + 1, w->centralWidget()->height());
+    }
     delete w;
   }
 
@@ -297,6 +327,7 @@ class MainWindowLayoutTest : public QObject {
     QVERIFY(wait_idle(w));
     w->add_paths({dir.file("pending.pdf")});
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::sendPostedEvents();  // the status line wraps its summary
     const QPixmap shot = w->grab();
     QCOMPARE(shot.size(), QSize(880, 560));
     const QByteArray out = qgetenv("INKVEIL_SCREENSHOT_DIR");

@@ -232,6 +232,35 @@ class PreviewTest : public QObject {
              QUrl::fromLocalFile(QString::fromStdString(dir.path().string()) + "/rel"));
     delete w;
   }
+
+  // A folder that is gone, and a desktop with no file manager for folders: an error box names
+  // the folder.
+  void open_folder_that_cannot_be_opened_says_so() {
+    Boxes boxes;
+    const std::string gone = dir.file("gone");
+    std::filesystem::create_directories(gone);
+    write_drawing(gone + "/plan.pdf", {"x"});
+    auto* w = open_window({gone + "/plan.pdf"});
+    std::filesystem::remove_all(gone);  // listed while it was there
+    w->on_open();
+    QVERIFY(catcher.opened.isEmpty());
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
+    QCOMPARE(boxes.shown[0].text, "The folder cannot be opened: " +
+                                      QDir::toNativeSeparators(QString::fromStdString(gone)));
+    delete w;
+
+    // The offscreen platform has no file manager of its own.
+    QDesktopServices::unsetUrlHandler("file");
+    w = open_window({dir.file("a.pdf")});
+    w->on_open();
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QCOMPARE(boxes.shown.size(), std::size_t{2});
+    QCOMPARE(boxes.shown[1].text,
+             "The folder cannot be opened: " +
+                 QDir::toNativeSeparators(QString::fromStdString(dir.path().string())));
+    delete w;
+  }
 };
 
 QTEST_MAIN(PreviewTest)

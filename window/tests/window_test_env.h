@@ -24,6 +24,15 @@
 
 namespace window_test {
 
+// The offscreen platform's own screen, 800 by 600, is smaller than the window's initial size,
+// which the window would then shrink to fit. Unless a test names a screen of its own, the
+// window tests run on a common desktop's screen.
+inline const bool kOnDesktopScreen = [] {
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return false;
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" WINDOW_TEST_SCREENS "/desktop.json");
+  return true;
+}();
+
 // APPDATA points into a temporary folder before the application folder is fixed, so
 // tests never touch a real one.
 class AppFolder {

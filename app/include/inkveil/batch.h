@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,15 @@ struct BatchChoices {
 };
 
 // One batch, one file after the other, each file with `threads` threads for its pages. A failure
-// before the first file (or in progress_cb or step_cb) propagates.
+// before the first file (or in progress_cb or step_cb) propagates. A stop requested through
+// `stop` ends the batch early: the file under way is abandoned, with nothing of it left under or
+// beside its output name, no later file is started, and only the records of the files finished
+// before are returned.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip, const BatchChoices& choices,
                                        const ProgressCallback& progress_cb,
-                                       const StepCallback& step_cb, int threads = 1);
+                                       const StepCallback& step_cb, int threads = 1,
+                                       std::stop_token stop = {});
 // The same with the engine's own choices and no steps.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,

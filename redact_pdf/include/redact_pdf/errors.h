@@ -63,6 +63,14 @@ class PlanError : public Error {
   const char* kind() const noexcept override { return "PlanError"; }
 };
 
+// The batch was asked to stop while a file's worker ran: the worker was ended and nothing it
+// wrote was kept.
+class Stopped : public Error {
+ public:
+  Stopped() : Error("stopped before this file was finished") {}
+  const char* kind() const noexcept override { return "Stopped"; }
+};
+
 // A failure that a worker process met, carried over with the kind it had there.
 class WorkerFailure : public Error {
  public:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,22 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 // what it left half-written beside the output, or under the output name unchecked, is removed.
 // Throws Error when the worker program cannot be started. `progress`, when given, hears of each
 // step the worker reports, on the calling thread, while the worker runs; what it throws ends the
-// worker, removes what the worker left, and leaves this call.
+// worker, removes what the worker left, and leaves this call. A stop requested through `stop`
+// does the same and throws Stopped.
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress = {});
+                             const ProgressReport& progress = {}, std::stop_token stop = {});
 
 // As plan_file, in a worker process. A worker that crashes or passes the time limit throws Error
 // naming the file; its failure is rethrown with its kind and message.
 FilePlan plan_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress = {});
+                             const ProgressReport& progress = {}, std::stop_token stop = {});
 
 // As apply_plan, in a worker process, with `threads` for the file's pages; what a crash or a
 // hang leaves is handled as by redact_file_in_worker.
 Result apply_plan_in_worker(const FilePlan& plan, const WorkerProgram& worker, int threads = 1,
-                            const ProgressReport& progress = {});
+                            const ProgressReport& progress = {}, std::stop_token stop = {});
 
 // The worker process's side: reads one job from `in`, redacts it in this process, writing a line
 // to `out` for each step of the file, and then writes the result or the failure. Returns the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,11 @@ using OutputListener = std::function<void(std::string_view piece)>;
 
 // Runs `program` with `input` on its standard input and collects its standard output; its
 // standard error is ours. A child that writes nothing for `limit` is killed. Throws Error when the
-// program cannot be started; what the listener throws ends the child and leaves run_child.
+// program cannot be started; what the listener throws ends the child and leaves run_child. A stop
+// requested through `stop` kills the child and throws Stopped.
 ChildEnd run_child(const std::string& program, const std::string& input,
-                   std::chrono::milliseconds limit, const OutputListener& listener = {});
+                   std::chrono::milliseconds limit, const OutputListener& listener = {},
+                   std::stop_token stop = {});
 
 // The folder of the running program.
 std::string running_program_folder();

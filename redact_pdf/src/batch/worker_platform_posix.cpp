@@ -90,9 +90,11 @@ class RunningChild {
   throw Error("cannot start the worker program " + program + ": " + std::strerror(error));
 }
 
-int milliseconds_until(Clock::time_point deadline) {
+// How long one poll may wait: until the deadline, and short enough that a stop is heard at once.
+int milliseconds_until(Clock::time_point deadline, const std::stop_token& stop) {
+  const long long most = stop.stop_possible() ? 50 : 1000;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1000));
+  return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), most));
 }
 
 pid_t spawn(const std::string& program, int input_fd, int output_fd) {
@@ -123,7 +125,8 @@ ChildEnd ended(int status) {
 }  // namespace
 
 ChildEnd run_child(const std::string& program, const std::string& input,
-                   std::chrono::milliseconds limit, const OutputListener& listener) {
+                   std::chrono::milliseconds limit, const OutputListener& listener,
+                   std::stop_token stop) {
   // The limit runs from the child's last word: a worker that reports each page it finishes is
   // alive however long its file takes.
   Clock::time_point deadline = Clock::now() + limit;
@@ -148,13 +151,15 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   if (input.empty()) input_ours.reset();
   bool timed_out = false;
   while (output_ours.open()) {
+    // The child is killed and reaped on the way out.
+    if (stop.stop_requested()) throw Stopped();
     if (Clock::now() >= deadline) {
       timed_out = true;
       break;
     }
     pollfd fds[2] = {{output_ours.get(), POLLIN, 0}, {input_ours.get(), POLLOUT, 0}};
     const nfds_t count = input_ours.open() ? 2 : 1;
-    if (poll(fds, count, milliseconds_until(deadline)) < 0 && errno != EINTR)
+    if (poll(fds, count, milliseconds_until(deadline, stop)) < 0 && errno != EINTR)
       throw Error(std::string("cannot watch the worker process: ") + std::strerror(errno));
     if (count == 2 && fds[1].revents != 0) {
       const ssize_t n = send(input_ours.get(), input.data() + sent, input.size() - sent,

@@ -78,8 +78,10 @@ struct WorkerRun {
 
 // Runs one job in a worker. A worker that ends without a reply may have left a half-written copy
 // beside or under the output name; that is removed.
+// A stop asked for ends the worker at once (Stopped is thrown) and removes what it left.
 WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerProgram& worker,
-                         const ProgressReport& progress) {
+                         const ProgressReport& progress, std::stop_token stop) {
+  if (stop.stop_requested()) throw Stopped();
   job.parent_id = own_process_id();
   const std::string dst = output_path(job.src, suffix);
   const OutputBefore before = look_at_output(dst);
@@ -89,9 +91,9 @@ WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerP
   if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
   ChildEnd end;
   try {
-    end = run_child(worker.path, text, worker.time_limit, listener);
+    end = run_child(worker.path, text, worker.time_limit, listener, stop);
   } catch (...) {
-    // A report that failed killed the worker, which may have been writing the copy.
+    // A report that failed, or a stop, killed the worker, which may have been writing the copy.
     remove_what_the_worker_left(job.src, dst, before);
     throw;
   }
@@ -120,9 +122,9 @@ WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit
 
 Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress) {
+                             const ProgressReport& progress, std::stop_token stop) {
   const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Redact, std::nullopt},
-                                       options.suffix, worker, progress);
+                                       options.suffix, worker, progress, stop);
   if (!run.reply) return error_record(src, run.abnormal_end);
   if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->result);
@@ -130,20 +132,20 @@ Result redact_file_in_worker(const std::string& src, const JobOptions& options,
 
 FilePlan plan_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
-                             const ProgressReport& progress) {
+                             const ProgressReport& progress, std::stop_token stop) {
   const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Plan, std::nullopt},
-                                       options.suffix, worker, progress);
+                                       options.suffix, worker, progress, stop);
   if (!run.reply) throw Error("cannot plan " + src + ": " + run.abnormal_end);
   if (!run.reply->plan) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->plan);
 }
 
 Result apply_plan_in_worker(const FilePlan& plan, const WorkerProgram& worker, int threads,
-                            const ProgressReport& progress) {
+                            const ProgressReport& progress, std::stop_token stop) {
   JobOptions options = plan.options;
   options.threads = threads;
   const WorkerRun run = run_worker_job({plan.src, options, plan.terms, 0, WorkerTask::Apply, plan},
-                                       options.suffix, worker, progress);
+                                       options.suffix, worker, progress, stop);
   if (!run.reply) return error_record(plan.src, run.abnormal_end);
   if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->result);
