@@ -88,6 +88,7 @@ void MainWindow::connect_handlers() {
   on(w_.run, &MainWindow::on_run);
   on(w_.preview, &MainWindow::on_preview);
   on(w_.open_folder, &MainWindow::on_open);
+  on(w_.review, &MainWindow::on_review);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
 
   const auto buttons = w_.strip_buttons();
@@ -172,6 +173,7 @@ void MainWindow::retitle() {
   w_.run->setText(text_of("run"));
   w_.preview->setText(text_of("preview"));
   w_.open_folder->setText(text_of("open_folder"));
+  w_.review->setText(text_of("review"));
   w_.table->setHeaderLabels(
       {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
   reset_status();

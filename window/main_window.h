@@ -44,6 +44,12 @@ class MainWindow : public QMainWindow {
 
   void on_stoplist();
 
+  // Review: plans the selected file off the window thread, then opens its review window; the
+  // copy the review writes comes back into the table as a batch's record would.
+  void on_review();
+  void take_review_result(const redact::Result& record);
+  bool planning() const { return planning_; }
+
   // Window state, read by tests and the other commands.
   const std::vector<std::string>& files() const { return files_; }
   const std::vector<redact::Result>& results() const { return results_; }
@@ -78,6 +84,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::string> files_;
   std::vector<redact::Result> results_;
   bool busy_ = false;
+  bool planning_ = false;
   BatchProgress progress_;
   std::shared_ptr<MessageQueue> queue_;
   std::function<void(const Message&)> message_hook_;

@@ -47,6 +47,8 @@ struct MainWidgets {
   QProgressBar* progress = nullptr;
   QPushButton* preview = nullptr;
   QPushButton* open_folder = nullptr;
+  // Plans the selected file and opens it for review before its copy is written.
+  QPushButton* review = nullptr;
 
   QLabel* status = nullptr;
 

@@ -11,20 +11,19 @@ namespace inkveil {
 
 using redact::mupdf::guarded;
 
-QImage render_first_page(redact::Context& context, const std::string& path, double width) {
-  fz_context* ctx = context.get();
-  const char* file = path.c_str();
-  redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
-  pdf_document* pdf = doc.get();
-  redact::mupdf::FzPage page(ctx, guarded(ctx, [&] { return fz_load_page(ctx, &pdf->super, 0); }));
-  fz_page* first = page.get();
+namespace {
+
+QImage render_loaded_page(fz_context* ctx, pdf_document* pdf, int index, const PageZoom& zoom) {
+  redact::mupdf::FzPage page(ctx,
+                             guarded(ctx, [&] { return fz_load_page(ctx, &pdf->super, index); }));
+  fz_page* loaded = page.get();
 
   // The bounds are in displayed space, so a rotated sheet is shown upright.
-  const fz_rect bounds = guarded(ctx, [&] { return fz_bound_page(ctx, first); });
-  const float zoom = static_cast<float>(width / std::max(bounds.x1 - bounds.x0, 1.0f));
-  const fz_matrix scale = fz_scale(zoom, zoom);
+  const fz_rect bounds = guarded(ctx, [&] { return fz_bound_page(ctx, loaded); });
+  const float factor = zoom(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+  const fz_matrix scale = fz_scale(factor, factor);
   redact::mupdf::Pixmap pix(ctx, guarded(ctx, [&] {
-                              return fz_new_pixmap_from_page(ctx, first, scale, fz_device_rgb(ctx),
+                              return fz_new_pixmap_from_page(ctx, loaded, scale, fz_device_rgb(ctx),
                                                              0);
                             }));
 
@@ -40,6 +39,30 @@ QImage render_first_page(redact::Context& context, const std::string& path, doub
                 static_cast<std::size_t>(w) * 3);
   }
   return image;
+}
+
+}  // namespace
+
+std::vector<QImage> render_pages(redact::Context& context, const std::string& path, int first,
+                                 int last, const PageZoom& zoom) {
+  fz_context* ctx = context.get();
+  const char* file = path.c_str();
+  redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
+  std::vector<QImage> images;
+  for (int index = first; index < last; ++index)
+    images.push_back(render_loaded_page(ctx, doc.get(), index, zoom));
+  return images;
+}
+
+QImage render_page(redact::Context& context, const std::string& path, int index,
+                   const PageZoom& zoom) {
+  return render_pages(context, path, index, index + 1, zoom).front();
+}
+
+QImage render_first_page(redact::Context& context, const std::string& path, double width) {
+  return render_page(context, path, 0, [width](float page_width, float) {
+    return static_cast<float>(width / std::max(page_width, 1.0f));
+  });
 }
 
 }  // namespace inkveil

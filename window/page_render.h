@@ -1,14 +1,27 @@
 #pragma once
 #include <QImage>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "redact_pdf/library.h"
 
 namespace inkveil {
 
-// Renders page 1 of a PDF as displayed (its rotation applied), scaled to a width of
-// `width` pixels, as an RGB image without alpha. The document is closed on return.
-// Throws redact::PdfError when it cannot be opened or rendered.
+// The zoom of a page from its width and height as displayed, in points.
+using PageZoom = std::function<float(float width, float height)>;
+
+// Renders pages first to last - 1 (counted from 0) of a PDF as displayed (their rotation
+// applied), each scaled by its zoom, as RGB images without alpha. The document is closed on
+// return. Throws redact::PdfError when it cannot be opened or a page cannot be rendered.
+std::vector<QImage> render_pages(redact::Context& context, const std::string& path, int first,
+                                 int last, const PageZoom& zoom);
+
+// Page `index` alone.
+QImage render_page(redact::Context& context, const std::string& path, int index,
+                   const PageZoom& zoom);
+
+// Page 1 scaled to a width of `width` pixels.
 QImage render_first_page(redact::Context& context, const std::string& path, double width = 560.0);
 
 }  // namespace inkveil

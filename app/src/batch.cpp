@@ -31,16 +31,29 @@ redact::JobOptions Args(const std::string& strip) {
   return options;
 }
 
-std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
-                                       const std::string& strip, const BatchChoices& choices,
-                                       const ProgressCallback& progress_cb,
-                                       const StepCallback& step_cb, int threads) {
+std::vector<std::string> batch_terms(const std::string& strip) {
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
   term_options.strip = strip;
   term_options.terms_file = STOPLIST_PATH();
-  const std::vector<std::string> terms = redact::load_terms(term_options);
+  return redact::load_terms(term_options);
+}
+
+redact::JobOptions file_options(const std::string& strip, const BatchChoices& choices,
+                                int threads) {
+  redact::JobOptions options = Args(strip);
+  options.ocr = choices.ocr;
+  options.images = choices.images;
+  options.threads = threads;
+  return options;
+}
+
+std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
+                                       const std::string& strip, const BatchChoices& choices,
+                                       const ProgressCallback& progress_cb,
+                                       const StepCallback& step_cb, int threads) {
+  const std::vector<std::string> terms = batch_terms(strip);
   // Each file in a process of its own: a crash or a hang of the PDF library costs that file.
   const redact::WorkerProgram worker = redact::find_worker_program();
 
@@ -63,11 +76,9 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
         }
       };
     try {
-      redact::JobOptions options = Args(strip);
-      options.ocr = choices.ocr;
-      options.images = choices.images;
       // One file at a time: each gets the whole budget, as the command line's would.
-      options.threads = redact::threads_for_file(threads, 1);
+      const redact::JobOptions options =
+          file_options(strip, choices, redact::threads_for_file(threads, 1));
       results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps));
     } catch (const std::exception& e) {
       if (step_failure) std::rethrow_exception(step_failure);

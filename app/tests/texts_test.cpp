@@ -72,9 +72,15 @@ std::string expected_text(const std::string& cell) {
 }
 
 // The keys the window added to the reference table's 31.
-const std::vector<std::string> kAddedKeys = {"ocr",           "images",         "images_remove",
-                                             "images_pixels", "running_step",   "notices",
-                                             "strip_block",   "strip_block_tip"};
+const std::vector<std::string> kAddedKeys = {
+    "ocr", "images", "images_remove", "images_pixels", "running_step", "notices", "strip_block",
+    "strip_block_tip",
+    // The review window.
+    "review", "pick_file", "review_title", "review_planning", "review_page", "review_reject",
+    "review_restore", "review_draw", "review_delete_box", "review_every_page", "review_fit",
+    "review_apply", "review_close", "col_term", "col_page", "col_found", "col_state", "found_text",
+    "found_ocr", "hit_covered", "hit_kept", "review_hint", "review_discard", "review_applying",
+    "review_done"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -128,7 +134,11 @@ TEST(Texts, SomeTextsAsStored) {
 TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   static const std::regex placeholder("%[ds]");
   const std::map<std::string, std::string> expected = {
-      {"running", "%d%d"}, {"done", "%d%d"}, {"update", "%s"}, {"running_step", "%d%d%s%d%d"}};
+      {"running", "%d%d"},     {"done", "%d%d"},
+      {"update", "%s"},        {"running_step", "%d%d%s%d%d"},
+      {"review_title", "%s"},  {"review_planning", "%s%d%d"},
+      {"review_page", "%d%d"}, {"review_applying", "%d%d"},
+      {"review_done", "%s"}};
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -113,7 +113,7 @@ class MainWindowLayoutTest : public QObject {
     const QList<QWidget*> strip_row = {c.strip_label,  c.strip_auto,   c.strip_block,
                                        c.strip_manual, c.strip_slider, c.strip_none};
     const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
-    const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder};
+    const QList<QWidget*> bottom_bar = {c.run, c.progress, c.preview, c.open_folder, c.review};
 
     // Top bar, from the left.
     QCOMPARE(left(c.add), 6);
@@ -163,6 +163,7 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(c.progress->width(), 180);
     QCOMPARE(gap(c.progress, c.preview), 12);
     QCOMPARE(gap(c.preview, c.open_folder), 8);
+    QCOMPARE(gap(c.open_folder, c.review), 8);
 
     // Status line under it, to the bottom of the window.
     QCOMPARE(c.status->geometry().top(), bottom_of(bottom_bar) + 6);
@@ -193,7 +194,7 @@ class MainWindowLayoutTest : public QObject {
         {c.add, c.clear, c.stoplist, c.language, c.language_label},
         {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider, c.strip_none},
         {c.ocr, c.images_label, c.images},
-        {c.run, c.progress, c.preview, c.open_folder}};
+        {c.run, c.progress, c.preview, c.open_folder, c.review}};
     for (const auto& bar : bars) {
       for (int i = 0; i < bar.size(); ++i) {
         QWidget* control = bar[i];

@@ -39,6 +39,13 @@ struct BatchChoices {
   redact::ImageHandling images = redact::ImageHandling::Remove;
 };
 
+// The terms a batch of this strip mode masks, read from the stoplist (made first when missing).
+// Throws when the stoplist cannot be read.
+std::vector<std::string> batch_terms(const std::string& strip);
+
+// One file's job options within a batch: Args with the window's choices and the file's threads.
+redact::JobOptions file_options(const std::string& strip, const BatchChoices& choices, int threads);
+
 // One batch, one file after the other, each file with `threads` threads for its pages. A failure
 // before the first file (or in progress_cb or step_cb) propagates.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
