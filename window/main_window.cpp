@@ -209,7 +209,9 @@ void MainWindow::on_clear() {
   refresh_tree();
 }
 
-bool MainWindow::on_close() { return !busy_ || dialogs::ask_yes_no(this, text_of("confirm_quit")); }
+bool MainWindow::on_close() {
+  return !(busy_ || review_at_work()) || dialogs::ask_yes_no(this, text_of("confirm_quit"));
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool close = false;

@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow {
   void on_review();
   void take_review_result(const redact::Result& record);
   bool planning() const { return planning_; }
+  // A file is being planned, or an open review window is writing its copy.
+  bool review_at_work() const;
 
   // Window state, read by tests and the other commands.
   const std::vector<std::string>& files() const { return files_; }

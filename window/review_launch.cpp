@@ -56,6 +56,13 @@ void MainWindow::on_review() {
   });
 }
 
+bool MainWindow::review_at_work() const {
+  if (planning_) return true;
+  const auto reviews = findChildren<ReviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  return std::any_of(reviews.begin(), reviews.end(),
+                     [](const ReviewWindow* review) { return review->applying(); });
+}
+
 void MainWindow::take_review_result(const redact::Result& record) {
   bool found = false;
   for (redact::Result& r : results_) {

@@ -223,6 +223,11 @@ void ReviewWindow::render_page() {
   w_.view->show_page(image, planned);
 }
 
+redact::PlannedPage* ReviewWindow::shown() {
+  if (page_ < 0 || static_cast<std::size_t>(page_) >= plan_.pages.size()) return nullptr;
+  return &plan_.pages[static_cast<std::size_t>(page_)];
+}
+
 void ReviewWindow::select_hit_in_list(int page, int hit) {
   if (QTreeWidgetItem* row = hit_row(w_.hits, page, hit)) {
     w_.hits->setCurrentItem(row);
@@ -251,17 +256,18 @@ void ReviewWindow::move_strip_edge(int box, BoxEdge edge, float value) {
 }
 
 void ReviewWindow::add_box(redact::PlanBox box) {
-  redact::PlannedPage& page = plan_.pages[static_cast<std::size_t>(page_)];
-  if (!add_drawn_box(page, box)) return;
+  redact::PlannedPage* page = shown();
+  if (!page || !add_drawn_box(*page, box)) return;
   changed();
   w_.hits->clearSelection();
-  w_.view->set_selection({-1, static_cast<int>(page.added.size()) - 1});
+  w_.view->set_selection({-1, static_cast<int>(page->added.size()) - 1});
   update_buttons();
 }
 
 void ReviewWindow::toggle_selected_hit() {
   const int hit = w_.view->selection().hit;
-  auto& hits = plan_.pages[static_cast<std::size_t>(page_)].hits;
+  if (!shown()) return;
+  auto& hits = shown()->hits;
   if (hit < 0 || static_cast<std::size_t>(hit) >= hits.size()) return;
   hits[static_cast<std::size_t>(hit)].rejected = !hits[static_cast<std::size_t>(hit)].rejected;
   changed();
@@ -269,7 +275,8 @@ void ReviewWindow::toggle_selected_hit() {
 
 void ReviewWindow::delete_selected_box() {
   const int added = w_.view->selection().added;
-  auto& boxes = plan_.pages[static_cast<std::size_t>(page_)].added;
+  if (!shown()) return;
+  auto& boxes = shown()->added;
   if (added < 0 || static_cast<std::size_t>(added) >= boxes.size()) return;
   boxes.erase(boxes.begin() + added);
   w_.view->set_selection({-1, -1});
@@ -278,16 +285,17 @@ void ReviewWindow::delete_selected_box() {
 
 void ReviewWindow::changed() {
   ++edits_;
-  w_.view->update_plan(plan_.pages[static_cast<std::size_t>(page_)]);
+  if (shown()) w_.view->update_plan(*shown());
   fill_hits();
   update_buttons();
 }
 
 void ReviewWindow::update_buttons() {
   const auto selection = w_.view->selection();
-  const auto& hits = plan_.pages[static_cast<std::size_t>(page_)].hits;
-  const bool hit = selection.hit >= 0 && static_cast<std::size_t>(selection.hit) < hits.size();
-  const bool kept = hit && hits[static_cast<std::size_t>(selection.hit)].rejected;
+  const redact::PlannedPage* page = shown();
+  const bool hit =
+      page && selection.hit >= 0 && static_cast<std::size_t>(selection.hit) < page->hits.size();
+  const bool kept = hit && page->hits[static_cast<std::size_t>(selection.hit)].rejected;
   w_.reject->setText(text_of(kept ? "review_restore" : "review_reject"));
   w_.reject->setEnabled(hit);
   w_.delete_box->setEnabled(selection.added >= 0);

@@ -53,6 +53,8 @@ class ReviewWindow : public QWidget {
   void changed();
   void update_buttons();
   void render_page();
+  // The page shown; nullptr while none is (a plan without pages).
+  redact::PlannedPage* shown();
   void applied_record(const redact::Result& record);
 
   redact::FilePlan plan_;

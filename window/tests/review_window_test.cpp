@@ -12,10 +12,13 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "page_overlay.h"
+#include "page_render.h"
 #include "page_view.h"
 #include "plan_edits.h"
+#include "review_hit_list.h"
 #include "second_reader.h"
 #include "window_test_env.h"
 
@@ -39,6 +42,19 @@ void write_review_sheet(const std::string& path, int pages = 1) {
                    fixture::text(565, 200, 10, "Beyond") + fixture::text(72, 300, 14, "Keep");
   }
   pdf.save(path);
+}
+
+// The share of dark pixels of an image within a box of the page, scaled by zoom.
+double ink_in(const QImage& image, const redact::PlanBox& box, double zoom) {
+  int dark = 0, all = 0;
+  for (int y = static_cast<int>(box.y0 * zoom); y < static_cast<int>(box.y1 * zoom); ++y) {
+    for (int x = static_cast<int>(box.x0 * zoom); x < static_cast<int>(box.x1 * zoom); ++x) {
+      if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+      ++all;
+      dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+  }
+  return all ? static_cast<double>(dark) / all : 0.0;
 }
 
 // A point of the page (visible space, y down) in the view's viewport.
@@ -338,6 +354,73 @@ class ReviewWindowTest : public QObject {
     }
   }
 
+  // What the review draws over the page lies where the page shows it: the hits' boxes hold
+  // the words' ink on turned and cropped sheets too, and the drawn boxes cover what they hold.
+  void boxes_lie_over_the_words_on_turned_sheets_data() {
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<QString>("crop");
+    QTest::newRow("upright") << 0 << "";
+    QTest::newRow("turned a quarter") << 90 << "";
+    QTest::newRow("turned half") << 180 << "";
+    QTest::newRow("turned three quarters, cropped") << 270 << "40 30 560 760";
+  }
+  void boxes_lie_over_the_words_on_turned_sheets() {
+    QFETCH(int, rotate);
+    QFETCH(QString, crop);
+    // No strip: only the drawn box may take the word away.
+    folder.write_settings(R"({"lang": "en", "strip": "none"})");
+    const std::string src = dir.file("turned-" + std::to_string(rotate) + ".pdf");
+    {
+      fixture::PdfBuilder pdf;
+      auto& page = pdf.add_page(kPageW, kPageH, rotate);
+      page.crop_box = crop.toStdString();
+      page.content = fixture::text(100, 650, 24, "ACME") + fixture::text(300, 200, 24, "Hidden");
+      pdf.save(src);
+    }
+    Boxes boxes;
+    auto* w = open_window({src});
+    ReviewWindow* review = review_row(w, 0);
+    QVERIFY(review);
+    const redact::PlannedPage& page = page_of(review);
+    QCOMPARE(page.hits.size(), std::size_t{1});
+    QVERIFY(page.strip_boxes.empty());
+    redact::Context context(inkveil::engine());
+    const double zoom = 2.0;
+    const QImage image =
+        inkveil::render_page(context, src, 0, [zoom](float, float) { return float(zoom); });
+    QVERIFY(std::abs(image.width() - page.width * zoom) <= 1);
+    QVERIFY(std::abs(image.height() - page.height * zoom) <= 1);
+    const redact::PlanBox hit = page.hits[0].box;
+    QVERIFY2(ink_in(image, hit, zoom) > 0.05, QByteArray::number(ink_in(image, hit, zoom)));
+
+    // "Hidden" is boxed where the image shows its ink: the box around the dark pixels of the
+    // page's other word.
+    QImage rest = image;
+    for (int y = 0; y < rest.height(); ++y)
+      for (int x = 0; x < rest.width(); ++x)
+        if (inkveil::to_rect(hit).adjusted(-2, -2, 2, 2).contains(QPointF(x / zoom, y / zoom)))
+          rest.setPixel(x, y, qRgb(255, 255, 255));
+    QRect ink;
+    for (int y = 0; y < rest.height(); ++y)
+      for (int x = 0; x < rest.width(); ++x)
+        if (qGray(rest.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    const QRectF drawn = QRectF(ink.topLeft() / zoom, (ink.bottomRight() + QPoint(1, 1)) / zoom)
+                             .adjusted(-3, -3, 3, 3);
+    review->add_box(
+        {float(drawn.left()), float(drawn.top()), float(drawn.right()), float(drawn.bottom())});
+    review->apply();
+    QVERIFY(wait_applied(review));
+    const redact::Result& record = review->applied().front();
+    QVERIFY2(record.ok, record.leaked.empty() ? "" : record.leaked.front().c_str());
+    const std::string text = fixture::pdftotext(record.dst);
+    QVERIFY2(text.find("Hidden") == std::string::npos, text.c_str());
+    QVERIFY(text.find("ACME") == std::string::npos);
+    QVERIFY(fixture::qpdf_check(record.dst));
+    QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
   void closing_with_edits_asks() {
     Boxes boxes;
     auto* w = open_window({dir.file("sheet.pdf")});
@@ -388,6 +471,12 @@ class ReviewWindowTest : public QObject {
     QVERIFY(review);
     write_review_sheet(src, 2);
     review->apply();
+    // While the copy is written, closing the main window asks first, as during a batch.
+    boxes.answer = false;
+    QVERIFY(!w->close());
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text, QStringLiteral("Processing is running. Quit anyway?"));
+    boxes.shown.clear();
     QVERIFY(wait_applied(review));
     QVERIFY(review->applied().front().dst.empty());
     QVERIFY(!std::filesystem::exists(dir.file("changing_CONFIDENTIAL.pdf")));
@@ -406,16 +495,39 @@ class ReviewWindowTest : public QObject {
   }
   void screenshots_of_a_review() {
     QFETCH(QString, lang);
-    folder.write_settings(R"({"lang": ")" + lang.toStdString() +
-                          R"(", "strip": "manual", "strip_frac": 0.9})");
-    auto* w = open_window({dir.file("sheet.pdf")});
+    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"(", "strip": "auto"})");
+    folder.write_stoplist("ACME\nSite 12\n");
+    const std::string src = dir.file("site-plan.pdf");
+    {
+      // A sheet with a title block down its right edge, a note naming the client twice, and
+      // a name the stoplist lacks.
+      fixture::PdfBuilder pdf;
+      auto& page = pdf.add_page(842, 595);
+      page.content = fixture::rect_stroke(20, 20, 802, 555) +
+                     fixture::rect_stroke(740, 20, 82, 555) + fixture::line(740, 120, 822, 120) +
+                     fixture::line(740, 300, 822, 300) + fixture::text(745, 180, 12, "ACME Ltd") +
+                     fixture::text(745, 80, 10, "Site 12") +
+                     fixture::rect_stroke(120, 200, 400, 250) + fixture::line(120, 200, 520, 450) +
+                     fixture::text(80, 520, 14, "Pump house for ACME") +
+                     fixture::text(80, 160, 11, "Checked: J. Novak") +
+                     fixture::text(560, 300, 11, "ACME standard detail 4");
+      pdf.save(src);
+    }
+    auto* w = open_window({src});
     ReviewWindow* review = review_row(w, 0);
     QVERIFY(review);
     QCOMPARE(review->widgets().apply->text(), QString::fromStdString(inkveil::t("review_apply")));
-    review->move_strip_edge(0, BoxEdge::left, 470);
-    review->widgets().hits->setCurrentItem(hit_item(review, "Orbis"));
+    const auto& page = page_of(review);
+    QVERIFY(!page.strip_boxes.empty());
+    QVERIFY(page.hits.size() >= 3);
+    review->move_strip_edge(0, BoxEdge::left, page.strip_boxes[0].x0 - 8);
+    // The standard detail's name is the supplier's, not the client's: kept.
+    for (std::size_t i = 0; i < page.hits.size(); ++i)
+      if (page.hits[i].box.x0 > 500 && page.hits[i].box.x0 < 700)
+        review->widgets().hits->setCurrentItem(inkveil::hit_row(review->widgets().hits, 0, int(i)));
+    QVERIFY(review->widgets().view->selection().hit >= 0);
     review->toggle_selected_hit();
-    review->add_box({64, 274, 136, 300});
+    review->add_box({78, 425, 186, 440});
     QVERIFY(QTest::qWaitForWindowExposed(review));
     const QPixmap shot = review->grab();
     QCOMPARE(shot.size(), review->size());
