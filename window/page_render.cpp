@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -43,20 +44,23 @@ QImage render_loaded_page(fz_context* ctx, pdf_document* pdf, int index, const P
 
 }  // namespace
 
-std::vector<QImage> render_pages(redact::Context& context, const std::string& path, int first,
-                                 int last, const PageZoom& zoom) {
+void render_pages(redact::Context& context, const std::string& path, int first, int last,
+                  const PageZoom& zoom, const PageSink& take) {
   fz_context* ctx = context.get();
   const char* file = path.c_str();
   redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
-  std::vector<QImage> images;
   for (int index = first; index < last; ++index)
-    images.push_back(render_loaded_page(ctx, doc.get(), index, zoom));
-  return images;
+    if (!take(index, render_loaded_page(ctx, doc.get(), index, zoom))) return;
 }
 
 QImage render_page(redact::Context& context, const std::string& path, int index,
                    const PageZoom& zoom) {
-  return render_pages(context, path, index, index + 1, zoom).front();
+  QImage image;
+  render_pages(context, path, index, index + 1, zoom, [&image](int, QImage rendered) {
+    image = std::move(rendered);
+    return false;
+  });
+  return image;
 }
 
 QImage render_first_page(redact::Context& context, const std::string& path, double width) {

@@ -23,6 +23,7 @@
 #include "page_view.h"
 #include "review_hit_list.h"
 #include "review_task.h"
+#include "review_thumbnails.h"
 #include "text_fill.h"
 #include "utf8_path.h"
 
@@ -162,25 +163,25 @@ void ReviewWindow::add_shortcuts() {
 
 void ReviewWindow::fill_thumbnails() {
   const int count = static_cast<int>(plan_.pages.size());
-  std::vector<QImage> images;
+  {
+    QSignalBlocker quiet(w_.thumbnails);
+    w_.thumbnails->clear();
+    for (int i = 0; i < count; ++i) new QListWidgetItem(QString::number(i + 1), w_.thumbnails);
+  }
+  QListWidget* list = w_.thumbnails;
   try {
-    redact::Context context(engine());
-    images = render_pages(context, plan_.src, 0, count, [](float width, float) {
-      return kThumbnailWidth / std::max(width, 1.0f);
-    });
+    new ThumbnailRenderer(this, plan_.src, count, kThumbnailWidth,
+                          [list](int page, const QImage& image) {
+                            QListWidgetItem* item = list->item(page);
+                            if (!item) return;
+                            // The same picture when selected: the list's tint would hide it.
+                            const QPixmap picture = QPixmap::fromImage(image);
+                            QIcon icon(picture);
+                            icon.addPixmap(picture, QIcon::Selected);
+                            item->setIcon(icon);
+                          });
   } catch (const std::exception&) {
     // Without pictures the thumbnails still name the pages.
-  }
-  QSignalBlocker quiet(w_.thumbnails);
-  w_.thumbnails->clear();
-  for (int i = 0; i < count; ++i) {
-    auto* item = new QListWidgetItem(QString::number(i + 1), w_.thumbnails);
-    if (static_cast<std::size_t>(i) >= images.size()) continue;
-    // The same picture when selected: the list's tint would hide the page.
-    const QPixmap picture = QPixmap::fromImage(images[static_cast<std::size_t>(i)]);
-    QIcon icon(picture);
-    icon.addPixmap(picture, QIcon::Selected);
-    item->setIcon(icon);
   }
 }
 

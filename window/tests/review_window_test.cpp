@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "batch_worker.h"
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "page_overlay.h"
@@ -137,6 +138,10 @@ class ReviewWindowTest : public QObject {
     write_review_sheet(dir.file("two.pdf"), 2);
     fixture::write_file(dir.file("broken.pdf"), "no PDF");
   }
+  // A thread still rendering thumbnails must not outlive the PDF library at the end.
+  void cleanupTestCase() {
+    QVERIFY(QTest::qWaitFor([] { return !inkveil::batch_worker_running(); }, 120000));
+  }
   void init() {
     folder.reset();
     folder.write_settings(R"({"lang": "en", "strip": "manual", "strip_frac": 0.9})");
@@ -256,7 +261,7 @@ class ReviewWindowTest : public QObject {
     QVERIFY(review);
     auto* view = review->widgets().view;
     QCOMPARE(review->widgets().thumbnails->count(), 2);
-    QVERIFY(!review->widgets().thumbnails->item(1)->icon().isNull());
+    QTRY_VERIFY(!review->widgets().thumbnails->item(1)->icon().isNull());
     QCOMPARE(review->widgets().page_label->text(), QStringLiteral("Page 1 of 2"));
 
     QTest::keyClick(view, Qt::Key_PageDown);
@@ -281,6 +286,13 @@ class ReviewWindowTest : public QObject {
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     QVERIFY(view->zoom() > fitted * 1.2);
+
+    // Tab walks on from the page to the hit list and then to the buttons.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), review->widgets().hits);
+    QTest::keyClick(review->widgets().hits, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), review->widgets().apply);
 
     // A hit of the second page, picked in the list, shows that page.
     QTreeWidget* hits = review->widgets().hits;
@@ -529,6 +541,7 @@ class ReviewWindowTest : public QObject {
     review->toggle_selected_hit();
     review->add_box({78, 425, 186, 440});
     QVERIFY(QTest::qWaitForWindowExposed(review));
+    QTRY_VERIFY(!review->widgets().thumbnails->item(0)->icon().isNull());
     const QPixmap shot = review->grab();
     QCOMPARE(shot.size(), review->size());
     const QByteArray out = qgetenv("INKVEIL_SCREENSHOT_DIR");
