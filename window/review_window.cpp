@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
@@ -36,29 +34,12 @@ namespace {
 constexpr float kPageDpi = 150.0f;
 constexpr float kLongestSide = 4000.0f;
 constexpr int kThumbnailWidth = 110;
-constexpr double kZoomStep = 1.25;
 
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 
 float page_zoom(float width, float height) {
   return std::min(kPageDpi / 72.0f, kLongestSide / std::max({width, height, 1.0f}));
 }
-
-// Space in the hit list rejects or restores its hit, as in the page.
-class SpaceToggles : public QObject {
- public:
-  SpaceToggles(QObject* parent, std::function<void()> toggle)
-      : QObject(parent), toggle_(std::move(toggle)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
-      return false;
-    guard(toggle_);
-    return true;
-  }
-
- private:
-  std::function<void()> toggle_;
-};
 
 }  // namespace
 
@@ -70,7 +51,7 @@ ReviewWindow::ReviewWindow(QWidget* owner, redact::FilePlan plan, ReviewApplied 
   w_ = build_review_widgets(this);
   retitle();
   connect_handlers();
-  add_shortcuts();
+  add_keys();
   fill_thumbnails();
   fill_hits();
   show_page(0);
@@ -107,7 +88,6 @@ void ReviewWindow::connect_handlers() {
           [this](int row) { guard([&] { show_page(row); }); });
   connect(w_.hits, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_hit_row(); }); });
-  w_.hits->installEventFilter(new SpaceToggles(this, [this] { toggle_selected_hit(); }));
 
   PageView* view = w_.view;
   connect(view, &PageView::edge_dragged, this, [this](int box, BoxEdge edge, float value) {
@@ -124,41 +104,6 @@ void ReviewWindow::connect_handlers() {
   });
   connect(view, &PageView::toggle_pressed, this,
           [this] { guard([this] { toggle_selected_hit(); }); });
-}
-
-void ReviewWindow::add_shortcuts() {
-  const auto key = [this](const QKeySequence& sequence, std::function<void()> action) {
-    auto* shortcut = new QShortcut(sequence, this);
-    connect(shortcut, &QShortcut::activated, this, [action] { guard(action); });
-  };
-  key(Qt::Key_PageDown, [this] { show_page(page_ + 1); });
-  key(Qt::Key_PageUp, [this] { show_page(page_ - 1); });
-  for (const QKeySequence& in : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::Key_Plus),
-                                 QKeySequence(Qt::Key_Equal)})
-    key(in, [this] { w_.view->zoom_by(kZoomStep); });
-  for (const QKeySequence& out : {QKeySequence(QKeySequence::ZoomOut), QKeySequence(Qt::Key_Minus)})
-    key(out, [this] { w_.view->zoom_by(1 / kZoomStep); });
-  for (const QKeySequence& fit : {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::Key_0)})
-    key(fit, [this] { w_.view->fit(); });
-  key(Qt::Key_Delete, [this] {
-    if (w_.view->selection().added >= 0) {
-      delete_selected_box();
-    } else {
-      toggle_selected_hit();
-    }
-  });
-  // Enter presses the focused button, and applies everywhere else.
-  for (const QKeySequence& enter : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-    key(enter, [this] {
-      auto* button = qobject_cast<QPushButton*>(focusWidget());
-      if (button && button != w_.apply) {
-        button->click();
-      } else {
-        apply();
-      }
-    });
-  }
-  key(Qt::Key_Escape, [this] { close(); });
 }
 
 void ReviewWindow::fill_thumbnails() {

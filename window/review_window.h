@@ -45,7 +45,7 @@ class ReviewWindow : public QWidget {
  private:
   void retitle();
   void connect_handlers();
-  void add_shortcuts();
+  void add_keys();  // review_keys.cpp
   void fill_thumbnails();
   void fill_hits();
   void select_hit_in_list(int page, int hit);
@@ -56,6 +56,8 @@ class ReviewWindow : public QWidget {
   // The page shown; nullptr while none is (a plan without pages).
   redact::PlannedPage* shown();
   void applied_record(const redact::Result& record);
+
+  static constexpr double kZoomStep = 1.25;
 
   redact::FilePlan plan_;
   ReviewApplied on_applied_;
