@@ -60,7 +60,7 @@ void ThumbnailRenderer::take_rendered() {
     std::lock_guard lock(shared_->mutex);
     taken.swap(shared_->rendered);
   }
-  for (const auto& [page, image] : taken) guard([&] { show_(page, image); });
+  for (const auto& rendered : taken) guard([&] { show_(rendered.first, rendered.second); });
   if (finished) timer_.stop();
 }
 

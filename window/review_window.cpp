@@ -37,6 +37,13 @@ constexpr int kThumbnailWidth = 110;
 
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 
+template <typename T>
+T* at_index(std::vector<T>& items, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < items.size()
+             ? &items[static_cast<std::size_t>(index)]
+             : nullptr;
+}
+
 float page_zoom(float width, float height) {
   return std::min(kPageDpi / 72.0f, kLongestSide / std::max({width, height, 1.0f}));
 }
@@ -211,20 +218,16 @@ void ReviewWindow::add_box(redact::PlanBox box) {
 }
 
 void ReviewWindow::toggle_selected_hit() {
-  const int hit = w_.view->selection().hit;
-  if (!shown()) return;
-  auto& hits = shown()->hits;
-  if (hit < 0 || static_cast<std::size_t>(hit) >= hits.size()) return;
-  hits[static_cast<std::size_t>(hit)].rejected = !hits[static_cast<std::size_t>(hit)].rejected;
+  redact::PlannedHit* hit = shown() ? at_index(shown()->hits, w_.view->selection().hit) : nullptr;
+  if (!hit) return;
+  hit->rejected = !hit->rejected;
   changed();
 }
 
 void ReviewWindow::delete_selected_box() {
   const int added = w_.view->selection().added;
-  if (!shown()) return;
-  auto& boxes = shown()->added;
-  if (added < 0 || static_cast<std::size_t>(added) >= boxes.size()) return;
-  boxes.erase(boxes.begin() + added);
+  if (!shown() || !at_index(shown()->added, added)) return;
+  shown()->added.erase(shown()->added.begin() + added);
   w_.view->set_selection({-1, -1});
   changed();
 }
