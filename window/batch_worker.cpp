@@ -51,19 +51,24 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
 
 }  // namespace
 
-void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip, BatchChoices choices, std::stop_token stop) {
+void start_background(std::function<void()> body) {
   ++running_workers;
   try {
-    std::thread([queue = std::move(queue), files = std::move(files), strip = std::move(strip),
-                 choices, stop = std::move(stop)] {
-      run_batch(queue, files, strip, choices, stop);
+    std::thread([body = std::move(body)] {
+      body();
       --running_workers;
     }).detach();
   } catch (...) {
     --running_workers;
     throw;
   }
+}
+
+void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
+                        std::string strip, BatchChoices choices, std::stop_token stop) {
+  start_background([queue = std::move(queue), files = std::move(files), strip = std::move(strip),
+                    choices,
+                    stop = std::move(stop)] { run_batch(queue, files, strip, choices, stop); });
 }
 
 bool batch_worker_running() { return running_workers.load() > 0; }

@@ -1,5 +1,6 @@
 #pragma once
 // The background thread of one batch. It sees only its start arguments and the queue.
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -17,7 +18,11 @@ namespace inkveil {
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
                         std::string strip, BatchChoices choices = {}, std::stop_token stop = {});
 
-// True while any worker has not yet posted its last message and returned.
+// Starts one detached thread that runs body, counted by batch_worker_running() until body
+// returns; body must let nothing escape. Throws std::system_error when no thread can be started.
+void start_background(std::function<void()> body);
+
+// True while any worker or background body has not yet posted its last message and returned.
 bool batch_worker_running();
 
 }  // namespace inkveil

@@ -109,6 +109,7 @@ void MainWindow::connect_handlers() {
   on(w_.preview, &MainWindow::on_preview);
   on(w_.open_folder, &MainWindow::on_open);
   on(w_.save_report, &MainWindow::on_save_report);
+  on(w_.review, &MainWindow::on_review);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
   connect(w_.table, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_selection(); }); });
@@ -252,6 +253,7 @@ void MainWindow::retitle() {
   w_.preview->setText(text_of("preview"));
   w_.open_folder->setText(text_of("open_folder"));
   w_.save_report->setText(text_of("save_report"));
+  w_.review->setText(text_of("review"));
   w_.table->setHeaderLabels(
       {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
   // The status line says what it said, in the new language.
@@ -303,7 +305,7 @@ void MainWindow::on_clear() {
 }
 
 bool MainWindow::on_close() {
-  if (!busy_) return true;
+  if (!busy_ && !review_at_work()) return true;
   if (!dialogs::ask_yes_no(this, text_of("confirm_quit"))) return false;
   // The file under way is abandoned as a stop would leave it, before the program ends.
   stop_.request_stop();

@@ -52,6 +52,14 @@ class MainWindow : public QMainWindow {
 
   void on_stoplist();
 
+  // Review: plans the selected file off the window thread, then opens its review window; the
+  // copy the review writes comes back into the table as a batch's record would.
+  void on_review();
+  void take_review_result(const redact::Result& record);
+  bool planning() const { return planning_; }
+  // A file is being planned, or an open review window is writing its copy.
+  bool review_at_work() const;
+
   // Window state, read by tests and the other commands.
   const std::vector<std::string>& files() const { return files_; }
   const std::vector<redact::Result>& results() const { return results_; }
@@ -100,6 +108,7 @@ class MainWindow : public QMainWindow {
   std::stop_source stop_;
   std::set<std::string> not_done_;
   std::function<std::string()> status_text_;
+  bool planning_ = false;
   BatchProgress progress_;
   std::shared_ptr<MessageQueue> queue_;
   std::function<void(const Message&)> message_hook_;

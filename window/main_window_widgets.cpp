@@ -171,6 +171,9 @@ void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addSpacing(4);
   row->addWidget(w.save_report);
   row->addSpacing(4);
+  w.review = named(new QPushButton(parent), "review");
+  row->addSpacing(4);
+  row->addWidget(w.review);
   row->addStretch(1);
 }
 

@@ -53,6 +53,8 @@ struct MainWidgets {
   QPushButton* preview = nullptr;
   QPushButton* open_folder = nullptr;
   QPushButton* save_report = nullptr;
+  // Plans the selected file and opens it for review before its copy is written.
+  QPushButton* review = nullptr;
 
   QLabel* status = nullptr;
 

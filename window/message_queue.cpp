@@ -38,6 +38,13 @@ Message Message::err(std::string text) {
   return m;
 }
 
+Message Message::planned(redact::FilePlan plan) {
+  Message m;
+  m.tag = "plan";
+  m.plan = std::move(plan);
+  return m;
+}
+
 void MessageQueue::post(Message message) {
   std::lock_guard lock(mutex_);
   messages_.push_back(std::move(message));

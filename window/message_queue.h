@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "redact_pdf/plan.h"
 #include "redact_pdf/result.h"
 
 namespace inkveil {
 
 struct Message {
-  std::string tag;     // "prog", "step", "done" or "err"
+  std::string tag;     // "prog", "step", "done", "err" or "plan"
   int index = 0;       // "prog": the file about to be processed (count after the last);
                        // "step": the file under way
   int count = 0;       // "prog", "step", "done": the files in the batch
@@ -24,11 +25,14 @@ struct Message {
   // every file was done.
   std::vector<std::string> not_done;
   std::string text;  // "err": the diagnostic
+  // "plan": a file planned for review.
+  std::optional<redact::FilePlan> plan;
 
   static Message prog(int index, int count);
   static Message step(int index, int count, std::string file, int done, int total);
   static Message done(std::vector<redact::Result> records, std::vector<std::string> not_done = {});
   static Message err(std::string text);
+  static Message planned(redact::FilePlan plan);
 };
 
 class MessageQueue {

@@ -40,19 +40,35 @@ std::string job_suffix() {
   }
 }
 
-std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
-                                       const std::string& strip, const BatchChoices& choices,
-                                       const ProgressCallback& progress_cb,
-                                       const StepCallback& step_cb, int threads,
-                                       std::stop_token stop) {
+std::vector<std::string> batch_terms(const std::string& strip) {
   ensure_stoplist();
   // The term list reads only the stoplist fields, so a bad suffix fails each file instead.
   redact::JobOptions term_options;
   term_options.strip = strip;
   term_options.terms_file = STOPLIST_PATH();
-  const std::vector<std::string> terms = redact::load_terms(term_options);
+  return redact::load_terms(term_options);
+}
+
+std::vector<std::string> batch_patterns() { return redact::load_patterns(PATTERNS_PATH()); }
+
+redact::JobOptions file_options(const std::string& strip, const BatchChoices& choices, int threads,
+                                const std::vector<std::string>& patterns) {
+  redact::JobOptions options = Args(strip);
+  options.ocr = choices.ocr;
+  options.images = choices.images;
+  options.threads = threads;
+  options.patterns = patterns;
+  return options;
+}
+
+std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
+                                       const std::string& strip, const BatchChoices& choices,
+                                       const ProgressCallback& progress_cb,
+                                       const StepCallback& step_cb, int threads,
+                                       std::stop_token stop) {
+  const std::vector<std::string> terms = batch_terms(strip);
   // Read and checked once, like the terms: a refused pattern fails the batch before any file.
-  const std::vector<std::string> patterns = redact::load_patterns(PATTERNS_PATH());
+  const std::vector<std::string> patterns = batch_patterns();
   // Each file in a process of its own: a crash or a hang of the PDF library costs that file.
   const redact::WorkerProgram worker = redact::find_worker_program();
 
@@ -76,12 +92,9 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
         }
       };
     try {
-      redact::JobOptions options = Args(strip);
-      options.ocr = choices.ocr;
-      options.images = choices.images;
-      options.patterns = patterns;
       // One file at a time: each gets the whole budget, as the command line's would.
-      options.threads = redact::threads_for_file(threads, 1);
+      const redact::JobOptions options =
+          file_options(strip, choices, redact::threads_for_file(threads, 1), patterns);
       results.push_back(redact::redact_file_in_worker(src, options, terms, worker, steps, stop));
     } catch (const redact::Stopped&) {
       return results;

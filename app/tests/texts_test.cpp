@@ -79,7 +79,13 @@ const std::vector<std::string> kAddedKeys = {
     // folders, skipped paths, files not processed
     "add_folder", "verify_error", "not_processed", "not_added", "skip_copy", "skip_missing",
     "skip_not_pdf", "skip_no_pdf", "skip_unreadable", "stop", "stopping", "stopped", "not_done",
-    "open_failed", "save_report", "no_report", "report_saved", "report_failed"};
+    "open_failed", "save_report", "no_report", "report_saved", "report_failed",
+    // The review window.
+    "review", "pick_file", "review_title", "review_planning", "review_page", "review_reject",
+    "review_restore", "review_draw", "review_delete_box", "review_every_page", "review_fit",
+    "review_apply", "review_close", "col_term", "col_page", "col_found", "col_state", "found_text",
+    "found_ocr", "hit_covered", "hit_kept", "review_hint", "review_discard", "review_applying",
+    "review_done"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -143,6 +149,11 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
   expected.insert({{"pattern_bad", "%d%s"}, {"pattern_no_compile", "%s"}});
   expected.insert({{"stopped", "%d%d%d"}, {"open_failed", "%s"}});
   expected.insert({{"report_saved", "%s"}, {"report_failed", "%s"}});
+  expected.insert({{"review_title", "%s"},
+                   {"review_planning", "%s%d%d"},
+                   {"review_page", "%d%d"},
+                   {"review_applying", "%d%d"},
+                   {"review_done", "%s"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

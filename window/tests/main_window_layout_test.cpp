@@ -114,8 +114,8 @@ class MainWindowLayoutTest : public QObject {
     const QList<QWidget*> strip_row = {c.strip_label,  c.strip_auto,   c.strip_block,
                                        c.strip_manual, c.strip_slider, c.strip_none};
     const QList<QWidget*> options_row = {c.ocr, c.images_label, c.images};
-    const QList<QWidget*> bottom_bar = {c.run,     c.stop,        c.progress,
-                                        c.preview, c.open_folder, c.save_report};
+    const QList<QWidget*> bottom_bar = {c.run,         c.stop,        c.progress, c.preview,
+                                        c.open_folder, c.save_report, c.review};
 
     // Top bar, from the left.
     QCOMPARE(left(c.add), 6);
@@ -170,6 +170,7 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(gap(c.progress, c.preview), 12);
     QCOMPARE(gap(c.preview, c.open_folder), 8);
     QCOMPARE(gap(c.open_folder, c.save_report), 8);
+    QCOMPARE(gap(c.save_report, c.review), 8);
 
     // Status line under it, to the bottom of the window.
     QCOMPARE(c.status->geometry().top(), bottom_of(bottom_bar) + 6);
@@ -201,7 +202,7 @@ class MainWindowLayoutTest : public QObject {
         {c.strip_label, c.strip_auto, c.strip_block, c.strip_manual, c.strip_slider_value,
          c.strip_slider, c.strip_none},
         {c.ocr, c.images_label, c.images},
-        {c.run, c.stop, c.progress, c.preview, c.open_folder, c.save_report}};
+        {c.run, c.stop, c.progress, c.preview, c.open_folder, c.save_report, c.review}};
     for (const auto& bar : bars) {
       for (int i = 0; i < bar.size(); ++i) {
         QWidget* control = bar[i];

@@ -44,6 +44,19 @@ struct BatchChoices {
   redact::ImageHandling images = redact::ImageHandling::Remove;
 };
 
+// The terms a batch of this strip mode masks, read from the stoplist (made first when missing).
+// Throws when the stoplist cannot be read.
+std::vector<std::string> batch_terms(const std::string& strip);
+
+// The pattern terms a batch masks, read from patterns.txt beside the stoplist (none when it is
+// absent). Throws PatternError for a refused pattern.
+std::vector<std::string> batch_patterns();
+
+// One file's job options within a batch: Args with the window's choices, the file's threads and
+// the batch's patterns.
+redact::JobOptions file_options(const std::string& strip, const BatchChoices& choices, int threads,
+                                const std::vector<std::string>& patterns);
+
 // One batch, one file after the other, each file with `threads` threads for its pages. A failure
 // before the first file (or in progress_cb or step_cb) propagates. A stop requested through
 // `stop` ends the batch early: the file under way is abandoned, with nothing of it left under or

@@ -1,0 +1,79 @@
+// The review button: the selected file planned off the window thread, its review window, and
+// the record of the copy it writes.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+#include "dialogs.h"
+#include "inkveil/batch.h"
+#include "inkveil/texts.h"
+#include "main_window.h"
+#include "review_task.h"
+#include "review_window.h"
+#include "text_fill.h"
+#include "utf8_path.h"
+
+namespace inkveil {
+
+void MainWindow::on_review() {
+  if (planning_) return;
+  const auto row = selected_row();
+  if (!row || *row < 0 || static_cast<std::size_t>(*row) >= files_.size()) {
+    dialogs::info(this, QString::fromStdString(t("pick_file")));
+    return;
+  }
+  const std::string src = files_[static_cast<std::size_t>(*row)];
+  auto queue = std::make_shared<MessageQueue>();
+  try {
+    start_review_plan(queue, src, strip_value(), {ocr_choice(), images_choice()});
+  } catch (const std::exception& e) {
+    dialogs::error(this, QString::fromStdString(diagnostic(e, "the review")));
+    return;
+  }
+  planning_ = true;
+  w_.review->setEnabled(false);
+  watch_queue(this, queue, [this](Message m) {
+    if (m.tag == "step") {
+      // The bar is the batch's while one runs.
+      if (!busy_) {
+        w_.progress->setMaximum(std::max(m.steps_total, 1));
+        w_.progress->setValue(m.steps_done);
+      }
+      const std::string numbers = fill_numbers(t("review_planning"), {m.steps_done, m.steps_total});
+      w_.status->setText(QString::fromStdString(fill_text(numbers, file_name_of(m.file))));
+      return;
+    }
+    planning_ = false;
+    w_.review->setEnabled(true);
+    reset_status();
+    if (m.tag == "plan" && m.plan) {
+      open_review(this, std::move(*m.plan),
+                  [this](const redact::Result& record) { take_review_result(record); });
+    } else if (m.tag == "err") {
+      dialogs::error(this, QString::fromStdString(m.text));
+    }
+  });
+}
+
+bool MainWindow::review_at_work() const {
+  if (planning_) return true;
+  const auto reviews = findChildren<ReviewWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  return std::any_of(reviews.begin(), reviews.end(),
+                     [](const ReviewWindow* review) { return review->applying(); });
+}
+
+void MainWindow::take_review_result(const redact::Result& record) {
+  bool found = false;
+  for (redact::Result& r : results_) {
+    if (r.src != record.src) continue;
+    r = record;
+    found = true;
+  }
+  if (!found) results_.push_back(record);
+  w_.status->setText(QString::fromStdString(fill_text(t("review_done"), file_name_of(record.src)) +
+                                            "   " + t("reminder")));
+  refresh_tree();
+}
+
+}  // namespace inkveil
