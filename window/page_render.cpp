@@ -68,7 +68,8 @@ QImage render_page(redact::Context& context, const std::string& path, int index,
   return image;
 }
 
-QImage render_first_page(redact::Context& context, const std::string& path, const PageBox& box) {
+QImage render_fitted_page(redact::Context& context, const std::string& path, int index,
+                          const PageBox& box) {
   fz_context* ctx = context.get();
   const char* file = path.c_str();
   redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
@@ -76,7 +77,18 @@ QImage render_first_page(redact::Context& context, const std::string& path, cons
     return static_cast<float>(
         std::min(box.width / std::max(width, 1.0f), box.height / std::max(height, 1.0f)));
   };
-  return render_loaded_page(ctx, doc.get(), 0, fit, box.pixel_ratio);
+  return render_loaded_page(ctx, doc.get(), index, fit, box.pixel_ratio);
+}
+
+QImage render_first_page(redact::Context& context, const std::string& path, const PageBox& box) {
+  return render_fitted_page(context, path, 0, box);
+}
+
+int count_pages(redact::Context& context, const std::string& path) {
+  fz_context* ctx = context.get();
+  const char* file = path.c_str();
+  redact::mupdf::Document doc(ctx, guarded(ctx, [&] { return pdf_open_document(ctx, file); }));
+  return guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
 }
 
 }  // namespace inkveil

@@ -39,5 +39,11 @@ struct PageBox {
 // Throws redact::PdfError when it cannot be opened or rendered.
 QImage render_first_page(redact::Context& context, const std::string& path,
                          const PageBox& box = {});
+// Page `index` (from 0) the same way.
+QImage render_fitted_page(redact::Context& context, const std::string& path, int index,
+                          const PageBox& box);
+
+// The number of pages of a PDF. Throws redact::PdfError when it cannot be opened.
+int count_pages(redact::Context& context, const std::string& path);
 
 }  // namespace inkveil

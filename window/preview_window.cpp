@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "page_render.h"
+#include "text_fill.h"
 #include "utf8_path.h"
 
 namespace inkveil {
@@ -45,7 +48,7 @@ PageBox page_box(const QWidget* owner, int caption_height) {
   return box;
 }
 
-void add_pane(QWidget* window, QLabel* title, const QImage& image) {
+QLabel* add_pane(QWidget* window, QLabel* title, const QImage& image) {
   auto* pane = new QFrame(window);
   auto* column = new QVBoxLayout(pane);
   column->setContentsMargins(kPaneMargin, kPaneMargin, kPaneMargin, kPaneMargin);
@@ -62,6 +65,7 @@ void add_pane(QWidget* window, QLabel* title, const QImage& image) {
   column->addWidget(picture);
 
   window->layout()->addWidget(pane);
+  return picture;
 }
 
 // A window the size of the screen may open centred on its owner, partly off the screen.
@@ -78,13 +82,85 @@ void keep_on_screen(QWidget* window) {
   window->move(frame.topLeft());
 }
 
+// The pages of a source and its copy shown side by side, one page at a time. It lives with its
+// window and keeps the window thread's own MuPDF context.
+class PreviewPages : public QObject {
+ public:
+  PreviewPages(QWidget* window, std::unique_ptr<redact::Context> context, std::string src,
+               std::string dst, PageBox box)
+      : QObject(window),
+        context_(std::move(context)),
+        paths_{std::move(src), std::move(dst)},
+        box_(box) {}
+
+  QLabel*& picture(int side) { return pictures_[side]; }
+  const std::string& path(int side) const { return paths_[side]; }
+
+  // Below the panes when there is more than one page: the page shown and how to step.
+  void add_stepper(QBoxLayout* column, int pages) {
+    pages_ = pages;
+    if (pages_ < 2) return;
+    auto* bar = new QHBoxLayout;
+    previous_ = new QPushButton(QStringLiteral("<"));
+    next_ = new QPushButton(QStringLiteral(">"));
+    number_ = new QLabel;
+    number_->setObjectName(QStringLiteral("page_number"));
+    number_->setAlignment(Qt::AlignCenter);
+    bar->addStretch(1);
+    bar->addWidget(previous_);
+    bar->addWidget(number_);
+    bar->addWidget(next_);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    connect(previous_, &QPushButton::clicked, this, [this] { show(page_ - 1); });
+    connect(next_, &QPushButton::clicked, this, [this] { show(page_ + 1); });
+    auto* window = static_cast<QWidget*>(parent());
+    for (const auto& [key, step] : {std::pair{QKeySequence::MoveToPreviousPage, -1},
+                                    std::pair{QKeySequence::MoveToNextPage, 1}}) {
+      auto* shortcut = new QShortcut(QKeySequence(key), window);
+      connect(shortcut, &QShortcut::activated, this, [this, step = step] { show(page_ + step); });
+    }
+    show(0);
+  }
+
+  int page() const { return page_; }
+
+  // Shows page `index` of both; a page that cannot be rendered leaves its pane as it was.
+  void show(int index) {
+    if (index < 0 || index >= pages_) return;
+    page_ = index;
+    for (int side = 0; side < 2; ++side) {
+      if (!pictures_[side]) continue;
+      try {
+        pictures_[side]->setPixmap(
+            QPixmap::fromImage(render_fitted_page(*context_, paths_[side], index, box_)));
+      } catch (...) {
+      }
+    }
+    if (number_)
+      number_->setText(QString::fromStdString(fill_numbers(t("review_page"), {index + 1, pages_})));
+    if (previous_) previous_->setEnabled(index > 0);
+    if (next_) next_->setEnabled(index + 1 < pages_);
+  }
+
+ private:
+  std::unique_ptr<redact::Context> context_;
+  std::string paths_[2];
+  PageBox box_;
+  QLabel* pictures_[2] = {nullptr, nullptr};
+  QLabel* number_ = nullptr;
+  QPushButton* previous_ = nullptr;
+  QPushButton* next_ = nullptr;
+  int page_ = 0, pages_ = 1;
+};
+
 }  // namespace
 
 QWidget* open_preview(QWidget* owner, const redact::Result& record) {
   // This thread's own context: a running batch uses MuPDF on the worker at the same time.
-  std::optional<redact::Context> context;
+  std::unique_ptr<redact::Context> context;
   try {
-    context.emplace(engine());
+    context = std::make_unique<redact::Context>(engine());
   } catch (...) {
     return nullptr;
   }
@@ -92,21 +168,35 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
   auto* window = new QWidget(owner, Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QString::fromStdString(path_text(utf8_path(record.dst).filename())));
-  auto* row = new QHBoxLayout(window);
+  auto* column = new QVBoxLayout(window);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* panes = new QWidget(window);
+  auto* row = new QHBoxLayout(panes);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  column->addWidget(panes);
 
-  const std::pair<const std::string*, const char*> sides[] = {{&record.src, "orig"},
-                                                              {&record.dst, "mask"}};
+  redact::Context& own = *context;
+  PreviewPages* pages = nullptr;
+  PageBox box;
+  const char* captions[] = {"orig", "mask"};
   try {
-    std::optional<PageBox> box;
-    for (const auto& [path, caption_key] : sides) {
-      auto title = std::make_unique<QLabel>(QString::fromStdString(t(caption_key)));
+    int count = 1;
+    for (int side = 0; side < 2; ++side) {
+      auto title = std::make_unique<QLabel>(QString::fromStdString(t(captions[side])));
       title->setFont(caption_font());
-      if (!box) box = page_box(owner, title->sizeHint().height());
-      const QImage page = render_first_page(*context, *path, *box);
-      add_pane(window, title.release(), page);
+      if (!pages) {
+        count = std::min(count_pages(own, record.src), count_pages(own, record.dst));
+        // A set of sheets keeps a row under its panes for stepping through them.
+        const int stepper = count > 1 ? title->sizeHint().height() * 2 : 0;
+        box = page_box(owner, title->sizeHint().height() + stepper);
+        pages = new PreviewPages(window, std::move(context), record.src, record.dst, box);
+      }
+      const QImage page = render_first_page(own, pages->path(side), box);
+      pages->picture(side) = add_pane(panes, title.release(), page);
     }
+    pages->add_stepper(column, count);
   } catch (...) {
     // Silent: the window keeps the panes that were made.
   }

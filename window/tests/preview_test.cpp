@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QUrl>
 
 #include "inkveil/batch.h"
@@ -135,6 +136,42 @@ class PreviewTest : public QObject {
     // A sheet turned by 90 degrees is shown upright: its long side spans the 560 pixels.
     const auto turned = windows[1]->findChildren<QLabel*>(QStringLiteral("page_image"));
     QCOMPARE(turned[1]->pixmap().size(), QSize(560, 433));
+    delete w;
+  }
+
+  // A set of sheets is looked through page by page, with the buttons and with Page Down/Up.
+  void preview_steps_through_the_pages_of_a_set() {
+    fixture::PdfBuilder set;
+    set.add_page(612, 792).content = fixture::text(72, 700, 14, "first sheet");
+    set.add_page(792, 612).content = fixture::text(72, 500, 14, "second sheet");
+    set.save(dir.file("set.pdf"));
+    auto* w = open_window({dir.file("set.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    select_row(w, 0);
+    w->on_preview();
+    QWidget* preview = preview_windows(w).at(0);
+    const auto pictures = preview->findChildren<QLabel*>(QStringLiteral("page_image"));
+    QLabel* number = preview->findChild<QLabel*>(QStringLiteral("page_number"));
+    QVERIFY(number);
+    QCOMPARE(number->text(), QStringLiteral("Page 1 of 2"));
+    QCOMPARE(pictures[0]->pixmap().size(), QSize(560, 725));
+
+    QApplication::setActiveWindow(preview);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(number->text(), QStringLiteral("Page 2 of 2"));
+    // The second sheet lies across: its long side spans the 560 pixels, in both panes.
+    QCOMPARE(pictures[0]->pixmap().size(), QSize(560, 433));
+    QCOMPARE(pictures[1]->pixmap().size(), QSize(560, 433));
+    QTest::keyClick(preview, Qt::Key_PageDown);  // no page after the last
+    QCOMPARE(number->text(), QStringLiteral("Page 2 of 2"));
+    const auto buttons = preview->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(buttons[0]->isEnabled());
+    QVERIFY(!buttons[1]->isEnabled());
+    buttons[0]->click();
+    QCOMPARE(number->text(), QStringLiteral("Page 1 of 2"));
+    QCOMPARE(pictures[1]->pixmap().size(), QSize(560, 725));
     delete w;
   }
 
