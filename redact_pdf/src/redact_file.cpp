@@ -137,51 +137,59 @@ FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::s
   return plan;
 }
 
+// What every run on a file starts with, before the file is touched: its terms and patterns
+// compiled, the output name checked, and the reader of drawn text started (a reader that cannot
+// start fails every file alike).
+struct FileStart {
+  FileStart(const std::string& src, const JobOptions& options,
+            const std::vector<std::string>& plain_terms)
+      : terms(plain_terms, options.patterns) {
+    checked_output_path(src, options.suffix);
+    ocr = start_ocr(options, terms);
+  }
+  TermSet terms;
+  std::unique_ptr<OcrService> ocr;
+};
+
 }  // namespace
 
 FilePlan plan_file(const std::string& src, const JobOptions& options,
                    const std::vector<std::string>& plain_terms, Context& context,
                    const ProgressReport& progress) {
-  const TermSet terms(plain_terms, options.patterns);
+  const FileStart start(src, options, plain_terms);
   fz_context* ctx = context.get();
-  checked_output_path(src, options.suffix);
-  const std::unique_ptr<OcrService> ocr = start_ocr(options, terms);
   const SourceDocument source = open_source_document(ctx, src);
   StepCounter steps(progress, source.pages);
-  FilePlan plan = plan_source(ctx, source, src, options, plain_terms, terms, ocr.get(), steps);
+  FilePlan plan =
+      plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
   plan.digest = file_digest(src);
   return plan;
 }
 
 Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& progress,
                   int threads) {
-  const TermSet terms(plan.terms, plan.options.patterns);
+  const FileStart start(plan.src, plan.options, plan.terms);
   fz_context* ctx = context.get();
-  checked_output_path(plan.src, plan.options.suffix);
-  const std::unique_ptr<OcrService> ocr = start_ocr(plan.options, terms);
   if (file_digest(plan.src) != plan.digest)
     throw PlanError("the plan was made for another version of " + plan.src + ": plan it again");
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, source.pages);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, terms, threads);
-  return check_copy(ctx, std::move(copy), terms, threads, ocr.get(), steps);
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads);
+  return check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps);
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,
                    const std::vector<std::string>& plain_terms, Context& context,
                    const ProgressReport& progress) {
   // The patterns are compiled once for the file and searched with the terms everywhere.
-  const TermSet terms(plain_terms, options.patterns);
+  const FileStart start(src, options, plain_terms);
   fz_context* ctx = context.get();
-  checked_output_path(src, options.suffix);
-  // Before the file is touched: a reader that cannot start fails every file alike.
-  const std::unique_ptr<OcrService> ocr = start_ocr(options, terms);
   SourceDocument source = open_source_document(ctx, src);
   StepCounter steps(progress, 2 * source.pages);
   const FilePlan plan =
-      plan_source(ctx, source, src, options, plain_terms, terms, ocr.get(), steps);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, terms, options.threads);
-  return check_copy(ctx, std::move(copy), terms, options.threads, ocr.get(), steps);
+      plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, options.threads);
+  return check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps);
 }
 
 }  // namespace redact
