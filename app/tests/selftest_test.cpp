@@ -32,8 +32,10 @@ class SelfTest : public ::testing::Test {
     return work.file(name);
   }
 
-  // Runs the program in the working folder; env overrides APPDATA or TEMP when given.
-  int run(const std::vector<std::string>& args, const std::string& env = "", int seconds = 60) {
+  // Runs the program in the working folder; env overrides APPDATA or TEMP when given. The time
+  // limit only guards against a hang: a self-test that reads drawn text on several files takes
+  // over a minute under the sanitizers on a busy machine.
+  int run(const std::vector<std::string>& args, const std::string& env = "", int seconds = 300) {
     std::string command =
         "cd " + shell_quote(work.path().string()) +
         " && env QT_QPA_PLATFORM=offscreen APPDATA=" + shell_quote(appdata.path().string()) +
