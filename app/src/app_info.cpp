@@ -1,35 +1,13 @@
 #include "inkveil/app_info.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
-#include "path_text.h"
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include "platform/paths.h"
 
 namespace inkveil {
 
 namespace {
-
-// The user's home folder; empty when the platform reports none, which puts the application
-// folder in the working directory, as an empty APPDATA does.
-std::string home_dir() {
-#ifdef _WIN32
-  if (const char* profile = std::getenv("USERPROFILE"); profile && *profile) return profile;
-  const char* drive = std::getenv("HOMEDRIVE");
-  const char* path = std::getenv("HOMEPATH");
-  if (drive && path) return std::string(drive) + path;
-  return {};
-#else
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return {};
-#endif
-}
 
 struct Paths {
   std::string config;
@@ -43,19 +21,22 @@ Paths paths;
 }  // namespace
 
 std::string appdata_dir() {
-  const char* appdata = std::getenv("APPDATA");
-  const std::string dir = join_path(appdata ? std::string(appdata) : home_dir(), APP);
+  namespace platform = redact::platform;
+  // An empty home folder, when the system reports none, puts the application folder in the
+  // working directory, as an empty APPDATA does.
+  const std::optional<std::string> appdata = platform::environment_variable("APPDATA");
+  const std::string dir = platform::join_path(appdata ? *appdata : platform::home_folder(), APP);
   std::error_code ignored;
-  std::filesystem::create_directories(fs_path(dir), ignored);
+  std::filesystem::create_directories(platform::native_path(dir), ignored);
   return dir;
 }
 
 void init_paths() {
   std::call_once(paths_fixed, [] {
     const std::string dir = appdata_dir();
-    paths.config = join_path(dir, "config.json");
-    paths.stoplist = join_path(dir, "stoplist.txt");
-    paths.patterns = join_path(dir, "patterns.txt");
+    paths.config = redact::platform::join_path(dir, "config.json");
+    paths.stoplist = redact::platform::join_path(dir, "stoplist.txt");
+    paths.patterns = redact::platform::join_path(dir, "patterns.txt");
   });
 }
 

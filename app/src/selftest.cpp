@@ -3,7 +3,7 @@
 #include "inkveil/app_info.h"
 #include "inkveil/batch.h"
 #include "inkveil/settings.h"
-#include "path_text.h"
+#include "platform/paths.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/source_files.h"
 
@@ -12,13 +12,13 @@ namespace inkveil {
 namespace {
 
 std::string report_line(const redact::Result& record) {
-  return base_name(record.src) + " -> " + base_name(record.dst) + " strip[" + record.strip +
+  return redact::platform::base_name(record.src) + " -> " + redact::platform::base_name(record.dst) + " strip[" + record.strip +
          "] ok=" + (record.ok ? "True" : "False");
 }
 
 // Under a file's line: why it failed, or what was masked and what was still found.
 std::vector<std::string> detail_lines(const redact::Result& record) {
-  const std::string name = base_name(record.src) + ": ";
+  const std::string name = redact::platform::base_name(record.src) + ": ";
   std::vector<std::string> lines;
   if (redact::is_error_record(record)) {
     lines.push_back(name + "error: " + redact::error_reason(record));
@@ -36,8 +36,8 @@ std::vector<std::string> detail_lines(const redact::Result& record) {
 }  // namespace
 
 std::string selftest_report_path() {
-  const char* temp = std::getenv("TEMP");
-  return join_path(temp ? temp : "", "inkveil_selftest.txt");
+  return redact::platform::join_path(redact::platform::environment_variable("TEMP").value_or(""),
+                                     "inkveil_selftest.txt");
 }
 
 int selftest(const std::vector<std::string>& paths, bool recursive) {

@@ -3,20 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/files.h"
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/plan_json.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/report_lines.h"
 #include "report_result.h"
-
-namespace {
-
-bool entry_exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
-}  // namespace
 
 int run_plan_out(const CommandLine& command, const std::vector<std::string>& files,
                  const redact::JobOptions& job, const std::vector<std::string>& terms,
@@ -26,7 +18,7 @@ int run_plan_out(const CommandLine& command, const std::vector<std::string>& fil
   std::vector<redact::FilePlan> plans;
   bool good = true;
   for (const std::string& src : files) {
-    if (!entry_exists(src)) {
+    if (!redact::platform::entry_exists(src)) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
       continue;
@@ -49,7 +41,7 @@ int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
   bool good = true;
   std::vector<redact::Result> results;
   for (const redact::FilePlan& plan : plans) {
-    if (!entry_exists(plan.src)) {
+    if (!redact::platform::entry_exists(plan.src)) {
       std::cout << redact::report::skip_line(plan.src) << '\n';
       good = false;
       continue;

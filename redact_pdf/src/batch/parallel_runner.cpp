@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/thread_budget.h"
 #include "redact_pdf/worker_process.h"
@@ -16,18 +18,13 @@ namespace redact {
 
 namespace {
 
-bool entry_exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
 // One spelling for every name of a file, so that "a.pdf" and "./a.pdf" meet.
 std::string file_key(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path p = fs::weakly_canonical(fs::absolute(fs::path(path), error), error);
-  if (error) p = fs::absolute(fs::path(path), error).lexically_normal();
-  return p.string();
+  fs::path p = fs::weakly_canonical(fs::absolute(platform::native_path(path), error), error);
+  if (error) p = fs::absolute(platform::native_path(path), error).lexically_normal();
+  return platform::utf8_path(p);
 }
 
 // The steps of the file at `index`, for the run's progress; nothing without one.
@@ -39,7 +36,7 @@ ProgressReport steps_of(const FileProgress& progress, size_t index) {
 std::optional<Result> redact_if_present(const std::string& src, JobOptions options, int threads,
                                         const std::vector<std::string>& terms,
                                         const WorkerProgram& worker, const ProgressReport& steps) {
-  if (!entry_exists(src)) return std::nullopt;
+  if (!platform::entry_exists(src)) return std::nullopt;
   options.threads = threads;
   return redact_file_in_worker(src, options, terms, worker, steps);
 }

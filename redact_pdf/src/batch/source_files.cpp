@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/paths.h"
 #include "redact_pdf/text.h"
 
 namespace redact {
@@ -14,14 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Paths are UTF-8 texts; the file system is told so on every platform.
-fs::path to_path(std::string_view utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
+fs::path to_path(std::string_view utf8) { return platform::native_path(utf8); }
 
-std::string to_text(const fs::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
+std::string to_text(const fs::path& path) { return platform::utf8_path(path); }
 
 std::string lower(std::string_view s) {
   if (text::is_valid_utf8(s)) return text::lower(s);

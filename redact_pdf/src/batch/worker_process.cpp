@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/paths.h"
+#include "platform/processes.h"
 #include "progress_lines.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/redact.h"
 #include "save_copy.h"
-#include "worker_platform.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -18,8 +19,8 @@ namespace redact {
 namespace {
 
 std::chrono::seconds time_limit_from_environment() {
-  const char* value = std::getenv(FILE_TIME_LIMIT_VARIABLE);
-  if (!value || !*value) return DEFAULT_FILE_TIME_LIMIT;
+  const std::string value = platform::environment_variable(FILE_TIME_LIMIT_VARIABLE).value_or("");
+  if (value.empty()) return DEFAULT_FILE_TIME_LIMIT;
   const std::string_view text(value);
   long long seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
@@ -33,19 +34,19 @@ std::chrono::seconds time_limit_from_environment() {
 // this worker left is removed.
 struct OutputBefore {
   std::set<std::string> temporaries;
-  std::optional<FileIdentity> copy;
+  std::optional<platform::FileIdentity> copy;
 };
 
 OutputBefore look_at_output(const std::string& dst) {
   OutputBefore before;
   for (auto& name : temporaries_of(dst)) before.temporaries.insert(std::move(name));
-  before.copy = file_identity(dst);
+  before.copy = platform::file_identity(dst);
   return before;
 }
 
 // A copy renamed into place is another file; the one there before stays the same file.
 bool copy_replaced(const std::string& dst, const OutputBefore& before) {
-  const std::optional<FileIdentity> now = file_identity(dst);
+  const std::optional<platform::FileIdentity> now = platform::file_identity(dst);
   return now && now != before.copy;
 }
 
@@ -53,19 +54,21 @@ bool copy_replaced(const std::string& dst, const OutputBefore& before) {
 // into place but never checked; neither may stay to be taken for a finished copy.
 void remove_what_the_worker_left(const std::string& src, const std::string& dst,
                                  const OutputBefore& before) {
+  std::error_code ignored;
   for (const std::string& name : temporaries_of(dst))
-    if (!before.temporaries.contains(name)) std::remove(name.c_str());
-  if (copy_replaced(dst, before) && !same_file(src, dst)) std::remove(dst.c_str());
+    if (!before.temporaries.contains(name)) std::filesystem::remove(platform::native_path(name), ignored);
+  if (copy_replaced(dst, before) && !same_file(src, dst))
+    std::filesystem::remove(platform::native_path(dst), ignored);
 }
 
-std::string abnormal_end_message(const ChildEnd& end, const WorkerProgram& worker) {
+std::string abnormal_end_message(const platform::ChildEnd& end, const WorkerProgram& worker) {
   switch (end.how) {
-    case ChildEnd::How::TimedOut:
+    case platform::ChildEnd::How::TimedOut:
       return "the PDF library made no progress on this file for " +
              std::to_string(worker.time_limit.count()) + " seconds";
-    case ChildEnd::How::Signalled:
+    case platform::ChildEnd::How::Signalled:
       return "the PDF library crashed on this file (signal " + std::to_string(end.code) + ")";
-    case ChildEnd::How::Exited:
+    case platform::ChildEnd::How::Exited:
       break;
   }
   return "the PDF library crashed on this file (exit status " + std::to_string(end.code) + ")";
@@ -82,22 +85,22 @@ struct WorkerRun {
 WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerProgram& worker,
                          const ProgressReport& progress, std::stop_token stop) {
   if (stop.stop_requested()) throw Stopped();
-  job.parent_id = own_process_id();
+  job.parent_id = platform::own_process_id();
   const std::string dst = output_path(job.src, suffix);
   const OutputBefore before = look_at_output(dst);
   const std::string text = job_text(job);
   ProgressLines steps(progress);
-  OutputListener listener;
+  platform::OutputListener listener;
   if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
-  ChildEnd end;
+  platform::ChildEnd end;
   try {
-    end = run_child(worker.path, text, worker.time_limit, listener, stop);
+    end = platform::run_child(worker.path, text, worker.time_limit, listener, stop);
   } catch (...) {
     // A report that failed, or a stop, killed the worker, which may have been writing the copy.
     remove_what_the_worker_left(job.src, dst, before);
     throw;
   }
-  if (end.how == ChildEnd::How::Exited && end.code == 0) {
+  if (end.how == platform::ChildEnd::How::Exited && end.code == 0) {
     if (auto reply = read_reply(reply_line(end.output))) return {std::move(reply), {}};
   }
   remove_what_the_worker_left(job.src, dst, before);
@@ -108,12 +111,11 @@ WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerP
 
 WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit) {
   WorkerProgram worker;
-  const char* named = std::getenv(WORKER_PROGRAM_VARIABLE);
-  worker.path =
-      named && *named
-          ? std::string(named)
-          : (std::filesystem::path(running_program_folder()) / WORKER_PROGRAM_NAME).string();
-  if (!is_runnable_file(worker.path))
+  const std::string named = platform::environment_variable(WORKER_PROGRAM_VARIABLE).value_or("");
+  worker.path = !named.empty() ? named
+                               : platform::join_path(platform::running_program_folder(),
+                                                     platform::program_file_name(WORKER_PROGRAM_NAME));
+  if (!platform::is_runnable_file(worker.path))
     throw Error("the worker program " + worker.path +
                 " is missing; it belongs beside the program that runs the batch");
   worker.time_limit = time_limit ? *time_limit : time_limit_from_environment();

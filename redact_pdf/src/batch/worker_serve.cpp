@@ -6,7 +6,7 @@
 #include "redact_pdf/plan.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
-#include "worker_platform.h"
+#include "platform/processes.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -15,7 +15,7 @@ int serve_worker_job(std::istream& in, std::ostream& out) {
   std::string reply;
   try {
     const WorkerJob job = read_job(std::string(std::istreambuf_iterator<char>(in), {}));
-    if (!end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
+    if (!platform::end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
     Library library;
     Context context(library);
     // Each step on a line of its own, flushed at once, for a window that shows the pages pass;

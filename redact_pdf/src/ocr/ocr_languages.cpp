@@ -1,3 +1,4 @@
+#include "platform/paths.h"
 #include "ocr_languages.h"
 
 #include <unicode/uchar.h>
@@ -57,17 +58,18 @@ std::string language_list(const std::vector<OcrLanguage>& languages) {
 }
 
 std::string language_data_folder() {
-  if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix && *prefix) return prefix;
-  return "/usr/share/tesseract-ocr/5/tessdata";
+  if (auto prefix = platform::environment_variable("TESSDATA_PREFIX"); prefix && !prefix->empty())
+    return *prefix;
+  return platform::installed_data_folder("/usr/share/tesseract-ocr/5/tessdata", "tessdata");
 }
 
 void require_language_data(const std::vector<OcrLanguage>& languages, const std::string& folder) {
   for (const OcrLanguage& language : languages) {
     std::error_code ec;
-    const auto data = std::filesystem::path(folder) / (language.code + ".traineddata");
+    const auto data = platform::native_path(folder) / (language.code + ".traineddata");
     if (std::filesystem::is_regular_file(data, ec)) continue;
     throw OcrError("reading drawn text needs the " + language.name + " language data (" +
-                   data.string() + " is missing): install the package " + language.package +
+                   platform::utf8_path(data) + " is missing): install the package " + language.package +
                    ", or turn OCR off");
   }
 }

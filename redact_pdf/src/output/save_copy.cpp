@@ -1,19 +1,12 @@
 #include "save_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -22,26 +15,14 @@ namespace redact {
 
 namespace {
 
-// The process's file-creation mask. umask() can only be read by setting it, and other threads
-// creating files meanwhile would get the mask set for the moment; /proc tells it unchanged.
-mode_t creation_mask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(&line[6], nullptr, 8));
-  }
-  return 022;
+// The engine's words for a failure of the file layer: "cannot write COPY: reason".
+[[noreturn]] void cannot_write(const std::string& dst, const std::filesystem::filesystem_error& e) {
+  throw OutputError("cannot write " + dst + ": " + e.code().message());
 }
 
-// True for the names that temporary_name_beside makes for dst: its prefix and mkstemp's six
-// letters or digits.
-bool is_temporary_name_of(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-    const char c = name[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  }
-  return true;
+void discard(const std::string& temporary) {
+  std::error_code ignored;
+  std::filesystem::remove(platform::native_path(temporary), ignored);
 }
 
 // A process killed while it saved leaves its temporary file behind, hidden beside the output.
@@ -51,27 +32,9 @@ void remove_stale_temporaries(const std::string& dst) {
   const auto stale_before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   for (const std::string& name : temporaries_of(dst)) {
     std::error_code probe;
-    const auto written = std::filesystem::last_write_time(name, probe);
-    if (!probe && written < stale_before) std::filesystem::remove(name, probe);
+    const auto written = std::filesystem::last_write_time(platform::native_path(name), probe);
+    if (!probe && written < stale_before) std::filesystem::remove(platform::native_path(name), probe);
   }
-}
-
-std::string temporary_name_beside(const std::string& dst) {
-  const std::filesystem::path p(dst);
-  std::string tmpl = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
-  // mkstemp creates the file private; a copy gets the usual permissions.
-  fchmod(fd, 0666 & ~creation_mask());
-  close(fd);
-  return tmpl;
-}
-
-void sync_file(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 // Damaged sources can make MuPDF write a file it cannot read again (an empty cross-reference
@@ -114,47 +77,43 @@ void give_fresh_identifier(fz_context* ctx, pdf_document* doc) {
 }  // namespace
 
 std::vector<std::string> temporaries_of(const std::string& dst) {
-  const std::filesystem::path p(dst);
+  const std::filesystem::path p = platform::native_path(dst);
   const std::filesystem::path folder = p.parent_path().empty() ? "." : p.parent_path();
-  const std::string prefix = "." + p.filename().string() + ".";
+  const std::string file_name = platform::utf8_path(p.filename());
   std::vector<std::string> found;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (!is_temporary_name_of(it->path().filename().string(), prefix)) continue;
+    if (!platform::is_temporary_name_of(platform::utf8_path(it->path().filename()), file_name))
+      continue;
     std::error_code probe;
     if (!it->is_regular_file(probe) || it->is_symlink(probe)) continue;
-    found.push_back(it->path().string());
+    found.push_back(platform::utf8_path(it->path()));
   }
   return found;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::equivalent(platform::native_path(a), platform::native_path(b), ec);
 }
 
 void save_file_whole(const std::string& dst, const std::string& bytes) {
-  const std::string tmp = temporary_name_beside(dst);
   try {
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      if (!out) throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
-    }
-    sync_file(tmp);
-    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
-      throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
+    platform::replace_file_whole(dst, bytes);
+  } catch (const std::filesystem::filesystem_error& e) {
+    cannot_write(dst, e);
   }
 }
 
 void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
   remove_stale_temporaries(dst);
-  const std::string tmp = temporary_name_beside(dst);
+  std::string tmp;
+  try {
+    tmp = platform::create_temporary_beside(dst);
+  } catch (const std::filesystem::filesystem_error& e) {
+    cannot_write(dst, e);
+  }
   try {
     pdf_write_options options = pdf_default_write_options;
     options.do_garbage = 3;
@@ -173,12 +132,13 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
       // MuPDF's words ("cannot fwrite: No space left on device") name no file.
       throw OutputError("cannot write " + dst + ": " + e.what());
     }
-    sync_file(tmp);
     require_readable(ctx, tmp, dst);
-    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
-      throw OutputError("cannot write " + dst + ": " + std::strerror(errno));
+    platform::move_over(tmp, dst);
+  } catch (const std::filesystem::filesystem_error& e) {
+    discard(tmp);
+    cannot_write(dst, e);
   } catch (...) {
-    std::remove(tmp.c_str());
+    discard(tmp);
     throw;
   }
 }

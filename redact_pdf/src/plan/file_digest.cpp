@@ -1,6 +1,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/plan.h"
 
@@ -11,7 +12,7 @@ extern "C" {
 namespace redact {
 
 std::string file_digest(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::native_path(path), std::ios::binary);
   if (!in) throw PdfError("cannot read " + path + " to take its digest");
   fz_sha256 state;
   fz_sha256_init(&state);

@@ -1,3 +1,4 @@
+#include "platform/paths.h"
 #include "redact_pdf/plan_json.h"
 
 #include <algorithm>
@@ -202,7 +203,7 @@ void save_plan_document(const std::string& path, const std::vector<FilePlan>& pl
 }
 
 std::vector<FilePlan> load_plan_document(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::native_path(path), std::ios::binary);
   if (!in) throw PlanError("cannot read the plan " + path);
   std::ostringstream text;
   text << in.rdbuf();

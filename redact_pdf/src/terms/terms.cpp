@@ -1,3 +1,5 @@
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "redact_pdf/terms.h"
 
 #include <cerrno>
@@ -19,12 +21,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// An entry that cannot even be examined counts as missing, like one that is not there.
-bool entry_exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error) && !error;
-}
-
 // `what` names the file in messages: "stoplist", "pattern list".
 [[noreturn]] void fail_reading(const char* what, const std::string& path, int error_number) {
   throw TermsFileError(std::string("cannot read ") + what + " " + path + ": " +
@@ -32,8 +28,13 @@ bool entry_exists(const std::string& path) {
 }
 
 std::string read_whole_file(const char* what, const std::string& path) {
+#ifdef _WIN32
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      _wfopen(platform::native_path(path).c_str(), L"rb"), &std::fclose);
+#else
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
+#endif
   if (!file) fail_reading(what, path, errno);
   std::string bytes;
   char buffer[1 << 16];
@@ -84,7 +85,7 @@ std::vector<std::string> without_case_repeats(std::vector<std::string> terms) {
 }
 
 std::optional<std::string> read_list_file(const char* what, const std::string& path) {
-  if (path.empty() || !entry_exists(path)) return std::nullopt;
+  if (path.empty() || !platform::entry_exists(path)) return std::nullopt;
   std::string bytes = read_whole_file(what, path);
   if (const std::size_t offset = text::first_invalid_utf8(bytes); offset < bytes.size()) {
     throw TermsFileError(
@@ -98,10 +99,8 @@ std::optional<std::string> read_list_file(const char* what, const std::string& p
 }  // namespace
 
 std::string legacy_stoplist_path() {
-  const char* appdata = std::getenv("APPDATA");
-  std::filesystem::path path;
-  if (appdata && *appdata) path = appdata;
-  return (path / "Quillhaven" / "redact_stoplist.txt").string();
+  const std::string appdata = platform::environment_variable("APPDATA").value_or("");
+  return platform::join_path(platform::join_path(appdata, "Quillhaven"), "redact_stoplist.txt");
 }
 
 std::optional<std::string> read_stoplist_file(const std::string& path) {

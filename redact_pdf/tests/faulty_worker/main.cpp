@@ -18,7 +18,7 @@
 
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
-#include "worker_platform.h"
+#include "platform/processes.h"
 #include "worker_protocol.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main() {
   const std::string text(std::istreambuf_iterator<char>(std::cin), {});
   const redact::WorkerJob job = redact::read_job(text);
   const std::string dst = redact::output_path(job.src, job.options.suffix);
-  if (!redact::end_with_parent(job.parent_id)) return 1;
+  if (!redact::platform::end_with_parent(job.parent_id)) return 1;
   if (const char* log = std::getenv("INKVEIL_FAULTY_WORKER_THREADS_LOG"); log && *log)
     std::ofstream(log, std::ios::app)
         << std::filesystem::path(job.src).filename().string() << ' ' << job.options.threads << '\n';

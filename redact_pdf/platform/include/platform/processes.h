@@ -1,7 +1,6 @@
 #pragma once
 // What the worker processes need of the operating system: starting, feeding, timing and
-// reaping a child process, and telling one file from another. The one platform-specific part
-// of them (worker_platform_posix.cpp).
+// reaping a child process, and telling one file from another.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-namespace redact {
+namespace redact::platform {
 
 struct ChildEnd {
   enum class How { Exited, Signalled, TimedOut };
   How how = How::Exited;
-  int code = 0;        // the exit status, or the signal's number
+  int code = 0;        // the exit status, or the signal's number (on Windows, the crash's code)
   std::string output;  // everything the child wrote to its standard output
 };
 
@@ -23,15 +22,12 @@ struct ChildEnd {
 using OutputListener = std::function<void(std::string_view piece)>;
 
 // Runs `program` with `input` on its standard input and collects its standard output; its
-// standard error is ours. A child that writes nothing for `limit` is killed. Throws Error when the
+// standard error is ours. A child that writes nothing for `limit` is killed. Throws redact::Error when the
 // program cannot be started; what the listener throws ends the child and leaves run_child. A stop
-// requested through `stop` kills the child and throws Stopped.
+// requested through `stop` kills the child and throws redact::Stopped.
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {},
                    std::stop_token stop = {});
-
-// The folder of the running program.
-std::string running_program_folder();
 
 // True for a regular file that this process may run.
 bool is_runnable_file(const std::string& path);
@@ -51,4 +47,10 @@ std::optional<FileIdentity> file_identity(const std::string& path);
 // False when the parent `parent_id` has already gone.
 bool end_with_parent(long parent_id);
 
-}  // namespace redact
+// At the start of a program: when the variable `name` is unset, sets it to `value` and starts
+// this program again in place with `argv`, for libraries that read it only as they load. Where
+// the system cannot start a program in place, or the restart fails, the variable is set for
+// this process and it goes on.
+void restart_with_variable(const char* name, const char* value, char** argv);
+
+}  // namespace redact::platform

@@ -11,16 +11,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
+#include "platform/processes.h"
 #include "redact_pdf/errors.h"
-#include "worker_platform.h"
 
 extern char** environ;
 
-namespace redact {
+namespace redact::platform {
 
 namespace {
 
@@ -196,12 +196,6 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   return end;
 }
 
-std::string running_program_folder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
-}
-
 bool is_runnable_file(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -222,4 +216,9 @@ bool end_with_parent(long parent_id) {
   return static_cast<long>(getppid()) == parent_id;
 }
 
-}  // namespace redact
+void restart_with_variable(const char* name, const char* value, char** argv) {
+  if (std::getenv(name) || setenv(name, value, 1) != 0) return;
+  execv("/proc/self/exe", argv);
+}
+
+}  // namespace redact::platform

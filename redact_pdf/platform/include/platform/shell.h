@@ -1,0 +1,16 @@
+#pragma once
+// Handing a folder to the desktop, which shows it in the user's file manager.
+#include <functional>
+#include <string>
+
+namespace redact::platform {
+
+// Asks the desktop to show the folder; false when it cannot be asked (no such folder, no file
+// manager). The desktop opens it on its own time.
+bool open_folder(const std::string& folder);
+
+// Tests put their own opener in place of the desktop's; an empty one restores the desktop's.
+using FolderOpener = std::function<bool(const std::string& folder)>;
+void set_folder_opener(FolderOpener opener);
+
+}  // namespace redact::platform
