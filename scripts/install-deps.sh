@@ -16,7 +16,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
   fonts-dejavu-core \
   poppler-utils qpdf python3 python3-pikepdf openssl ca-certificates \
-  clang-14 libclang-rt-14-dev >/dev/null
+  clang-14 libclang-rt-14-dev \
+  googletest g++-mingw-w64-x86-64-posix wine64 >/dev/null
 # A locale with a decimal comma, for the tests that numbers never follow the user's format.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null

@@ -1,6 +1,6 @@
 #include "file_io.h"
 
-#include <fstream>
+#include <filesystem>
 
 #include "inkveil/settings.h"
 #include "platform/files.h"
@@ -9,15 +9,11 @@
 namespace inkveil {
 
 std::optional<std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(redact::platform::native_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<size_t>(in.gcount()));
+  try {
+    return redact::platform::read_file_whole(path);
+  } catch (const std::filesystem::filesystem_error&) {
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 void replace_file(const std::string& path, const std::string& bytes) {

@@ -35,6 +35,28 @@ std::string create_temporary_beside(const std::string& target) {
   }
 }
 
+std::string read_file_whole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot read file", path, last_error());
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      // A folder opens, and only fails here.
+      const std::error_code error = last_error();
+      ::close(fd);
+      fail("cannot read file", path, error);
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
 bool flush_to_disk(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -23,14 +23,13 @@ bool held_for_a_moment(DWORD error) {
 
 constexpr auto kHeldFor = std::chrono::seconds(5);
 
-// MoveFileExW, tried again while the target is only held for a moment; its error, or
-// ERROR_SUCCESS.
-DWORD move_file(const std::string& from, const std::string& target, DWORD flags) {
-  const std::wstring source = native_path(from).native();
-  const std::wstring destination = native_path(target).native();
+// Runs `step` (true when it succeeded) again while the file is only held for a moment; the
+// last error, or ERROR_SUCCESS.
+template <typename Step>
+DWORD until_not_held(Step step) {
   const auto give_up = std::chrono::steady_clock::now() + kHeldFor;
   auto pause = std::chrono::milliseconds(1);
-  while (!MoveFileExW(source.c_str(), destination.c_str(), flags)) {
+  while (!step()) {
     const DWORD error = GetLastError();
     if (!held_for_a_moment(error) || std::chrono::steady_clock::now() >= give_up) return error;
     std::this_thread::sleep_for(pause);
@@ -38,6 +37,27 @@ DWORD move_file(const std::string& from, const std::string& target, DWORD flags)
   }
   return ERROR_SUCCESS;
 }
+
+DWORD move_file(const std::string& from, const std::string& target, DWORD flags) {
+  const std::wstring source = native_path(from).native();
+  const std::wstring destination = native_path(target).native();
+  return until_not_held(
+      [&] { return MoveFileExW(source.c_str(), destination.c_str(), flags) != 0; });
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(HANDLE handle) : handle_(handle) {}
+  ~OpenFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
 
 std::error_code system_error_code(DWORD error) {
   return std::error_code(static_cast<int>(error), std::system_category());
@@ -57,6 +77,34 @@ std::string create_temporary_beside(const std::string& target) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS) fail("cannot write file", target, system_error_code(error));
   }
+}
+
+std::string read_file_whole(const std::string& path) {
+  const std::wstring name = native_path(path).native();
+  // A folder is refused at once: it too answers "access denied", which would be waited out.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    fail("cannot read file", path, std::make_error_code(std::errc::is_a_directory));
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  // Sharing deletion too lets a writer replace the file while it is read.
+  const DWORD error = until_not_held([&] {
+    handle = CreateFileW(name.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle != INVALID_HANDLE_VALUE;
+  });
+  if (error != ERROR_SUCCESS) fail("cannot read file", path, system_error_code(error));
+  const OpenFile file(handle);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
+      fail("cannot read file", path, system_error_code(GetLastError()));
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
 }
 
 bool flush_to_disk(const std::string& path) {

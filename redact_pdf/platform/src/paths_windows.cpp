@@ -22,12 +22,17 @@ constexpr std::wstring_view kLongUncForm = L"\\\\?\\UNC\\";
 std::filesystem::path native_path(std::string_view utf8) {
   std::wstring path = wide(utf8);
   if (path.size() < kClassicLimit || path.starts_with(kLongForm)) return path;
-  std::filesystem::path whole(path);
   // The long form is taken as it is written: no "..", no "/", no relative parts.
+  const auto normal = [](std::wstring_view text) {
+    return std::filesystem::path(text).lexically_normal().make_preferred().native();
+  };
+  // A share (\\server\share\...), which the standard library does not see as absolute.
+  const bool share = path.size() > 2 && (path[0] == L'\\' || path[0] == L'/') &&
+                     (path[1] == L'\\' || path[1] == L'/');
+  if (share) return std::wstring(kLongUncForm) + normal(std::wstring_view(path).substr(2));
+  std::filesystem::path whole(path);
   if (!whole.is_absolute()) return whole;
-  path = whole.lexically_normal().make_preferred().native();
-  if (path.starts_with(L"\\\\")) return std::wstring(kLongUncForm) + path.substr(2);
-  return std::wstring(kLongForm) + path;
+  return std::wstring(kLongForm) + normal(path);
 }
 
 std::string utf8_path(const std::filesystem::path& path) {

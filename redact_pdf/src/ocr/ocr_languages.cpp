@@ -1,4 +1,3 @@
-#include "platform/paths.h"
 #include "ocr_languages.h"
 
 #include <unicode/uchar.h>
@@ -7,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/text.h"
 

@@ -1,7 +1,8 @@
 #include "redact_pdf/audit_report.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "json_bytes.h"
@@ -74,12 +75,17 @@ Json file_json(const Result& r) {
            r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
 }
 
+// The calendar in the standard library: gmtime_r is POSIX's, gmtime_s Windows'.
 std::string utc_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02lldZ", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()), long(time.hours().count()),
+                long(time.minutes().count()), static_cast<long long>(time.seconds().count()));
   return text;
 }
 

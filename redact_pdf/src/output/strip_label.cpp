@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <vector>
 
@@ -152,7 +153,7 @@ bool write_label(fz_context* ctx, pdf_document* doc, pdf_page* page, const PageG
   if (block_height > room_across + 1e-5f) return false;
 
   // Text direction and glyph-up direction in page space (y down, turns counter-clockwise).
-  const double angle = turn * M_PI / 180.0;
+  const double angle = turn * std::numbers::pi / 180.0;
   const double ux = std::cos(angle), uy = -std::sin(angle);
   const double vx = -std::sin(angle), vy = -std::cos(angle);
   const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;

@@ -1,4 +1,3 @@
-#include "platform/paths.h"
 #include "redact_pdf/plan_json.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "job_json.h"
 #include "json_bytes.h"
 #include "plan_json_parts.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "save_copy.h"
 

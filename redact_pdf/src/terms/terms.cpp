@@ -1,17 +1,12 @@
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "redact_pdf/terms.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/patterns.h"
 #include "redact_pdf/text.h"
@@ -22,30 +17,13 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // `what` names the file in messages: "stoplist", "pattern list".
-[[noreturn]] void fail_reading(const char* what, const std::string& path, int error_number) {
-  throw TermsFileError(std::string("cannot read ") + what + " " + path + ": " +
-                       std::strerror(error_number));
-}
-
 std::string read_whole_file(const char* what, const std::string& path) {
-#ifdef _WIN32
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      _wfopen(platform::native_path(path).c_str(), L"rb"), &std::fclose);
-#else
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-#endif
-  if (!file) fail_reading(what, path, errno);
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) break;
+  try {
+    return platform::read_file_whole(path);
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw TermsFileError(std::string("cannot read ") + what + " " + path + ": " +
+                         e.code().message());
   }
-  // A folder opens on some systems and only fails here, with the reason in errno.
-  if (std::ferror(file.get())) fail_reading(what, path, errno ? errno : EIO);
-  return bytes;
 }
 
 std::size_t line_number_at(std::string_view text, std::size_t offset) {

@@ -12,6 +12,10 @@ namespace redact::platform {
 // as missing, like one that is not there.
 bool entry_exists(const std::string& path);
 
+// The whole content of a file. Readers and replace_file_whole may meet: on Windows a file being
+// replaced cannot be opened for a moment, and reading waits for that moment to pass.
+std::string read_file_whole(const std::string& path);
+
 // Creates a new, empty file beside `target` (same folder, so that moving it there is one step),
 // named "." + target's file name + "." + six letters or digits, with the permissions a new file
 // usually gets. Never opens a file that was already there.
