@@ -1,14 +1,13 @@
 // The commands that act on the selected row, and the stoplist button.
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include "dialogs.h"
 #include "inkveil/texts.h"
 #include "main_window.h"
+#include "platform/shell.h"
 #include "preview_window.h"
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/errors.h"
@@ -50,13 +49,9 @@ void MainWindow::on_selection() {
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
-  // A folder named relative to the working directory is that folder, as the shell would
-  // take it; the desktop's handlers want it whole.
-  const QFileInfo where(QString::fromStdString(folder));
-  const QString absolute = where.absoluteFilePath();
-  // A folder that is gone is said so here: some desktops report success for any folder and
-  // then fail where nobody sees it.
-  if (where.isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute))) return;
+  // A folder that is gone, or a desktop without a file manager, is said so here.
+  if (redact::platform::open_folder(folder)) return;
+  const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
   const std::string shown = QDir::toNativeSeparators(absolute).toStdString();
   dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
 }

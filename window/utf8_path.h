@@ -1,17 +1,19 @@
 #pragma once
-// Path texts in the window are UTF-8; std::filesystem needs to be told so on Windows.
+// Path texts in the window are UTF-8; the platform layer turns them into the system's paths.
 #include <filesystem>
 #include <string>
+
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace inkveil {
 
 inline std::filesystem::path utf8_path(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+  return redact::platform::native_path(text);
 }
 
 inline std::string path_text(const std::filesystem::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
+  return redact::platform::utf8_path(path);
 }
 
 // The last component, as the file table and the status line name a file.
@@ -19,9 +21,6 @@ inline std::string file_name_of(const std::string& text) {
   return path_text(utf8_path(text).filename());
 }
 
-inline bool path_exists(const std::string& text) {
-  std::error_code ec;
-  return std::filesystem::exists(utf8_path(text), ec);
-}
+inline bool path_exists(const std::string& text) { return redact::platform::entry_exists(text); }
 
 }  // namespace inkveil

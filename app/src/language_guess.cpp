@@ -1,33 +1,11 @@
 // The language the window starts in: the stored choice, else one guessed from the locale.
-#include <cstdlib>
-
 #include "inkveil/texts.h"
+#include "platform/user_locale.h"
 #include "redact_pdf/text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <QString>
-#endif
 
 namespace inkveil {
 
 namespace {
-
-// The locale the process would take from the user's environment for character handling.
-std::string user_ctype_locale_name() {
-#ifdef _WIN32
-  wchar_t name[LOCALE_NAME_MAX_LENGTH];
-  if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) return {};
-  return QString::fromWCharArray(name).toStdString();
-#else
-  // The precedence that setlocale(LC_CTYPE, "") applies, read without changing the process.
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    if (const char* value = std::getenv(variable); value && *value) return value;
-  }
-  return {};
-#endif
-}
 
 // Empty text, null, false, zero, an empty list and an empty object.
 bool is_empty_value(const Settings& value) {
@@ -66,7 +44,7 @@ std::string lang_from_locale_name(const std::string& locale_name) {
 
 std::string guess_lang() {
   try {
-    return lang_from_locale_name(user_ctype_locale_name());
+    return lang_from_locale_name(redact::platform::user_locale_name());
   } catch (...) {
     return "en";
   }

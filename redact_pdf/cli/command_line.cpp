@@ -140,6 +140,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
       app.add_option("files", command.files, "source PDF files, or folders of them")
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   plan_out_option->excludes(plan_option);
+  // Planning writes no copy, so there is nothing to report on: a report asked for would be
+  // silently missing.
+  plan_out_option->excludes(report_option);
   // A plan carries its files and what their copies get; anything given beside it would be
   // silently ignored.
   for (CLI::Option* option :

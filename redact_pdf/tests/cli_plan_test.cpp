@@ -119,6 +119,12 @@ TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
   }
   EXPECT_FALSE(copy_exists("a_CONFIDENTIAL.pdf"));
 
+  // Planning writes no copy to report on.
+  out = run({"--terms", "ACME", "--plan-out", "p2.json", "--report", "r.json", "a.pdf"}, &status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("Usage: redact_pdf"), std::string::npos) << out;
+  EXPECT_FALSE(copy_exists("p2.json") || copy_exists("r.json"));
+
   fixture::write_file(dir.file("plan.json"), "{\"inkveil_plan\": 1, \"files\": [{}]}");
   out = run({"--plan", "plan.json"}, &status);
   EXPECT_EQ(status, 1) << out;

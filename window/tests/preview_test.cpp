@@ -1,14 +1,13 @@
 // Preview and open folder: the record behind the selected row, the two rendered pages,
 // and the folder handed to the desktop.
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QUrl>
 
 #include "inkveil/batch.h"
 #include "page_render.h"
+#include "platform/shell.h"
 #include "redact_pdf/errors.h"
 #include "result_lookup.h"
 #include "window_test_env.h"
@@ -16,12 +15,16 @@
 using namespace window_test;
 
 // Stands in for the desktop's file manager.
-class FolderCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
+// Stands in for the desktop: what it was asked to open, and whether it has a file manager.
+struct FolderCatcher {
+  QList<QString> opened;
+  bool has_file_manager = true;
+  void install() {
+    redact::platform::set_folder_opener([this](const std::string& folder) {
+      if (has_file_manager) opened << QString::fromStdString(folder);
+      return has_file_manager;
+    });
+  }
 };
 
 namespace {
@@ -52,9 +55,9 @@ class PreviewTest : public QObject {
     write_drawing(dir.file("turned.pdf"), {"ACME"}, 90);
     fixture::write_file(dir.file("broken.pdf"), "no PDF");
     write_drawing(dir.file("later.pdf"), {"x"});
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    catcher.install();
   }
-  void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+  void cleanupTestCase() { redact::platform::set_folder_opener({}); }
   void init() {
     folder.reset();
     folder.write_settings(R"({"lang": "en", "strip": "none"})");
@@ -244,8 +247,7 @@ class PreviewTest : public QObject {
   void open_folder_through_the_desktop() {
     auto* w = open_window({dir.file("a.pdf")});
     w->on_open();
-    QCOMPARE(catcher.opened,
-             QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(dir.path().string()))});
+    QCOMPARE(catcher.opened, QList<QString>{QString::fromStdString(dir.path().string())});
     w->on_clear();
     w->on_open();
     QCOMPARE(catcher.opened.size(), 1);
@@ -265,8 +267,7 @@ class PreviewTest : public QObject {
     w->on_open();
     QDir::setCurrent(before);
     QCOMPARE(catcher.opened.size(), 2);
-    QCOMPARE(catcher.opened[1],
-             QUrl::fromLocalFile(QString::fromStdString(dir.path().string()) + "/rel"));
+    QCOMPARE(catcher.opened[1], QString::fromStdString(dir.path().string()) + "/rel");
     delete w;
   }
 
@@ -287,11 +288,10 @@ class PreviewTest : public QObject {
                                       QDir::toNativeSeparators(QString::fromStdString(gone)));
     delete w;
 
-    // The offscreen platform has no file manager of its own.
-    QDesktopServices::unsetUrlHandler("file");
+    catcher.has_file_manager = false;
     w = open_window({dir.file("a.pdf")});
     w->on_open();
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    catcher.has_file_manager = true;
     QCOMPARE(boxes.shown.size(), std::size_t{2});
     QCOMPARE(boxes.shown[1].text,
              "The folder cannot be opened: " +
