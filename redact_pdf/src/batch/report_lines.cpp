@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/paths.h"
+
 namespace redact::report {
 namespace {
 
@@ -57,7 +59,7 @@ std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
 std::string strip_line(const Result& result) {
   // A file that failed has no copy: its line names the source, so the user can tell which.
   const std::string& named = result.dst.empty() ? result.src : result.dst;
-  const std::string base = std::filesystem::path(named).filename().string();
+  const std::string base = platform::utf8_path(platform::native_path(named).filename());
   return base + "  strip[" + result.strip + "]  hits: " + hits_text(result.hits);
 }
 
@@ -67,7 +69,7 @@ std::string verify_line(const Result& result) {
 }
 
 std::vector<std::string> notice_lines(const Result& result) {
-  const std::string base = std::filesystem::path(result.src).filename().string();
+  const std::string base = platform::utf8_path(platform::native_path(result.src).filename());
   std::vector<std::string> lines;
   for (const std::string& notice : result.notices) lines.push_back(base + ": " + notice);
   return lines;

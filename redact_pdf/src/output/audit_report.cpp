@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "json_bytes.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/plan.h"
 #include "redact_pdf/report_lines.h"
@@ -151,7 +152,7 @@ std::string audit_report_csv(const std::vector<Result>& results) {
 }
 
 void save_audit_report(const std::string& path, const std::vector<Result>& results) {
-  std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = platform::utf8_path(platform::native_path(path).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   save_file_whole(path,
