@@ -196,6 +196,8 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   return end;
 }
 
+std::string crash_description(int code) { return "signal " + std::to_string(code); }
+
 bool is_runnable_file(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;

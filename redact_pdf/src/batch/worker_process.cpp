@@ -67,7 +67,7 @@ std::string abnormal_end_message(const platform::ChildEnd& end, const WorkerProg
       return "the PDF library made no progress on this file for " +
              std::to_string(worker.time_limit.count()) + " seconds";
     case platform::ChildEnd::How::Signalled:
-      return "the PDF library crashed on this file (signal " + std::to_string(end.code) + ")";
+      return "the PDF library crashed on this file (" + platform::crash_description(end.code) + ")";
     case platform::ChildEnd::How::Exited:
       break;
   }

@@ -29,6 +29,10 @@ ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {},
                    std::stop_token stop = {});
 
+// A crash of a child (How::Signalled) as messages name it: "signal 11", or on Windows the
+// exception's code, "exception 0xC0000005".
+std::string crash_description(int code);
+
 // True for a regular file that this process may run.
 bool is_runnable_file(const std::string& path);
 
