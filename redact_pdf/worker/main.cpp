@@ -11,6 +11,7 @@ int main(int, char** argv) {
   // loads: the batch shares out its threads itself, so the reader must use only the one it is
   // given.
   redact::platform::restart_with_variable("OMP_THREAD_LIMIT", "1", argv);
+  redact::platform::prepare_child_process();
   std::ios::sync_with_stdio(false);
   return redact::serve_worker_job(std::cin, std::cout);
 }

@@ -218,6 +218,8 @@ bool end_with_parent(long parent_id) {
   return static_cast<long>(getppid()) == parent_id;
 }
 
+void prepare_child_process() {}
+
 void restart_with_variable(const char* name, const char* value, char** argv) {
   if (std::getenv(name) || setenv(name, value, 1) != 0) return;
   execv("/proc/self/exe", argv);

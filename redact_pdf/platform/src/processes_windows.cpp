@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <atomic>
@@ -450,6 +452,13 @@ void restart_with_variable(const char* name, const char* value, char**) {
   const std::wstring wide_name = wide(name), wide_value = wide(value);
   SetEnvironmentVariableW(wide_name.c_str(), wide_value.c_str());
   _wputenv_s(wide_name.c_str(), wide_value.c_str());
+}
+
+void prepare_child_process() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  // No "stopped working" box: the parent sees the crash in the exit code at once.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
 }  // namespace redact::platform

@@ -22,9 +22,10 @@ struct ChildEnd {
 using OutputListener = std::function<void(std::string_view piece)>;
 
 // Runs `program` with `input` on its standard input and collects its standard output; its
-// standard error is ours. A child that writes nothing for `limit` is killed. Throws redact::Error when the
-// program cannot be started; what the listener throws ends the child and leaves run_child. A stop
-// requested through `stop` kills the child and throws redact::Stopped.
+// standard error is ours. A child that writes nothing for `limit` is killed. Throws
+// redact::Error when the program cannot be started; what the listener throws ends the child
+// and leaves run_child. A stop requested through `stop` kills the child and throws
+// redact::Stopped.
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {},
                    std::stop_token stop = {});
@@ -56,5 +57,10 @@ bool end_with_parent(long parent_id);
 // the system cannot start a program in place, or the restart fails, the variable is set for
 // this process and it goes on.
 void restart_with_variable(const char* name, const char* value, char** argv);
+
+// At the start of a child program that run_child starts: its standard input and output carry
+// bytes as they are (Windows would turn line feeds into CR LF), and a crash ends it at once
+// rather than behind a dialog that waits for a user nobody told.
+void prepare_child_process();
 
 }  // namespace redact::platform
