@@ -212,19 +212,12 @@ Invoke-Tool $WindeployQt @('--release', '--no-translations', '--no-compiler-runt
                            '--no-system-d3d-compiler', '--no-opengl-sw',
                            (Join-Path $Stage 'inkveil_gui.exe')) 'windeployqt'
 
+# Beside the programs, where the engine looks when TESSDATA_PREFIX is unset.
 $tessdata = Join-Path $Stage 'tessdata'
 New-Item -ItemType Directory -Force -Path $tessdata | Out-Null
 foreach ($language in $Languages) {
     Copy-Item -LiteralPath (Join-Path $TessdataDir "$language.traineddata") -Destination $tessdata
 }
-
-# The portable folder's way to the language data; the MSI sets the variable for the machine.
-Set-Content -LiteralPath (Join-Path $Stage 'Inkveil.cmd') -Encoding Ascii -Value @(
-    '@echo off',
-    'rem Starts the window with the OCR language data of this folder.',
-    'set "TESSDATA_PREFIX=%~dp0tessdata"',
-    'start "" "%~dp0inkveil_gui.exe" %*'
-)
 
 foreach ($program in $Programs) {
     if (-not (Test-Path -LiteralPath (Join-Path $Stage $program) -PathType Leaf)) {
