@@ -8,6 +8,7 @@
 #include "page_plan.h"
 #include "page_redaction.h"
 #include "page_threads.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -118,7 +119,7 @@ Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int t
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;
-    std::filesystem::remove(result.dst, ignored);
+    std::filesystem::remove(platform::native_path(result.dst), ignored);
     throw;
   }
   result.ok = result.leaked.empty();

@@ -87,10 +87,10 @@ def flags_of(command):
 
 
 def windows_twin(path):
-    """The Windows half of a POSIX source of the platform layer, when there is one."""
+    """What Windows builds in place of a source: the Windows half of a POSIX one, which must
+    exist (a missing one is reported as the source that fails)."""
     if path.name.endswith("_posix.cpp"):
-        twin = path.with_name(path.name.replace("_posix.cpp", "_windows.cpp"))
-        return twin if twin.is_file() else None
+        return path.with_name(path.name.replace("_posix.cpp", "_windows.cpp"))
     return path
 
 
@@ -119,7 +119,9 @@ def main():
         if relative.startswith("redact_pdf/src/") and engine_flags is None:
             engine_flags = flags
         target = windows_twin(path)
-        if target and not uses_qt(target, include_dirs, set()):
+        if not target.is_file():
+            jobs.append((target, flags))  # the compiler says that it is missing
+        elif not uses_qt(target, include_dirs, set()):
             jobs.append((target, flags))
     if options.file:
         jobs = [(Path(f).resolve(), engine_flags or []) for f in options.file]

@@ -18,7 +18,8 @@ std::vector<OcrLanguage> languages_for_terms(const std::vector<std::string>& ter
 // "eng+rus", as the reader takes them.
 std::string language_list(const std::vector<OcrLanguage>& languages);
 
-// TESSDATA_PREFIX when set, else the folder Debian installs the data to.
+// TESSDATA_PREFIX when set, else the folder Debian installs the data to (on Windows, the
+// folder "tessdata" beside the program).
 std::string language_data_folder();
 
 // Throws OcrError naming the package to install when a model's data is not in folder.

@@ -4,6 +4,7 @@
 
 #include "ligature_names.h"
 #include "page_tree.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 
@@ -15,7 +16,7 @@ namespace {
 // trouble ("cannot tell in file"): say which file it is, and that it is empty.
 mupdf::Document open_source(fz_context* ctx, const std::string& src) {
   std::error_code ec;
-  if (std::filesystem::file_size(src, ec) == 0 && !ec)
+  if (std::filesystem::file_size(platform::native_path(src), ec) == 0 && !ec)
     throw PdfError("cannot open " + src + ": the file is empty");
   try {
     return mupdf::Document(
@@ -36,7 +37,7 @@ mupdf::Document open_source(fz_context* ctx, const std::string& src) {
 // objects than it has bytes.
 void refuse_absurd_table(fz_context* ctx, pdf_document* doc, const std::string& src) {
   std::error_code ec;
-  const auto bytes = std::filesystem::file_size(src, ec);
+  const auto bytes = std::filesystem::file_size(platform::native_path(src), ec);
   const int objects = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
   if (!ec && static_cast<std::uintmax_t>(objects) > bytes)
     throw PdfError("cannot redact " + src +
@@ -65,7 +66,7 @@ void prepare_pages(fz_context* ctx, pdf_document* doc, const std::string& src) {
 }
 
 SourceDocument open_source_document(fz_context* ctx, const std::string& src) {
-  if (std::filesystem::is_directory(src))
+  if (std::filesystem::is_directory(platform::native_path(src)))
     throw PdfError("cannot open " + src + ": it is a folder, not a PDF file");
   SourceDocument source{open_source(ctx, src)};
   if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, source.doc.get()); }))
