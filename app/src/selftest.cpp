@@ -12,7 +12,8 @@ namespace inkveil {
 namespace {
 
 std::string report_line(const redact::Result& record) {
-  return redact::platform::base_name(record.src) + " -> " + redact::platform::base_name(record.dst) + " strip[" + record.strip +
+  return redact::platform::base_name(record.src) + " -> " +
+         redact::platform::base_name(record.dst) + " strip[" + record.strip +
          "] ok=" + (record.ok ? "True" : "False");
 }
 

@@ -30,7 +30,8 @@ namespace {
 // nothing when the legacy file is there but unreadable.
 std::optional<std::string> first_stoplist_text(const std::string& legacy_path) {
   std::error_code ec;
-  if (!fs::exists(redact::platform::native_path(legacy_path), ec)) return std::string(STOPLIST_TEMPLATE);
+  if (!fs::exists(redact::platform::native_path(legacy_path), ec))
+    return std::string(STOPLIST_TEMPLATE);
   std::optional<std::string> bytes = read_whole_file(legacy_path);
   if (!bytes || !redact::text::is_valid_utf8(*bytes)) return std::nullopt;
   std::string_view text = *bytes;
@@ -65,7 +66,9 @@ void ensure_stoplist_at(const std::string& stoplist_path, const std::string& leg
   try {
     std::error_code ec;
     // Any entry, even a dangling link, or one that cannot be examined, is left alone.
-    if (fs::symlink_status(redact::platform::native_path(stoplist_path), ec).type() != fs::file_type::not_found) return;
+    if (fs::symlink_status(redact::platform::native_path(stoplist_path), ec).type() !=
+        fs::file_type::not_found)
+      return;
     const std::optional<std::string> text = first_stoplist_text(legacy_path);
     if (text) create_file_whole(stoplist_path, platform_line_ends(*text));
   } catch (...) {

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "plan_run.h"
+#include "platform/console.h"
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
@@ -19,18 +20,7 @@
 #include "redact_pdf/worker_process.h"
 #include "report_result.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
-
-// A failed switch leaves the console as it was; there is nothing useful to report.
-void use_utf8_output() {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
-}
 
 int fail(const std::string& kind, const char* message) {
   std::cout.flush();
@@ -101,7 +91,7 @@ int run(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  use_utf8_output();
+  redact::platform::use_utf8_console();
   int exit_status = 0;
   const auto command = parse_command_line(argc, argv, &exit_status);
   if (!command) return exit_status;

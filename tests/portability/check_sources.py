@@ -28,17 +28,30 @@ CHECKED = ["redact_pdf/src/", "redact_pdf/cli/", "redact_pdf/worker/", "redact_p
 LIBRARY_HEADERS = ["mupdf", "unicode", "tesseract", "leptonica", "nlohmann", "CLI",
                    "libdeflate.h", "jpeglib.h", "jmorecfg.h", "jerror.h",
                    "x86_64-linux-gnu/jconfig.h"]
+# POSIX headers that mingw-w64 ships for its own ports but Windows' compiler does not have: each
+# is replaced by one that refuses to be included.
+POSIX_ONLY_HEADERS = ["unistd.h", "dirent.h", "libgen.h", "strings.h", "sys/time.h", "sys/file.h",
+                      "pwd.h", "poll.h", "spawn.h", "sys/wait.h", "sys/socket.h", "sys/mman.h"]
 WINDOWS_DEFINES = ["-DUNICODE", "-D_UNICODE", "-DWIN32_LEAN_AND_MEAN", "-DNOMINMAX"]
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<(Q\w+|qt\w*/)', re.M)
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
 def library_headers(folder):
+    folder.mkdir()
     for name in LIBRARY_HEADERS:
         source = Path("/usr/include") / name
         if not source.exists():
             sys.exit(f"portability check: {source} is missing; install the libraries' -dev packages")
         (folder / source.name).symlink_to(source)
+    return folder
+
+
+def refusing_posix_headers(folder):
+    for name in POSIX_ONLY_HEADERS:
+        header = folder / name
+        header.parent.mkdir(parents=True, exist_ok=True)
+        header.write_text(f'#error "<{name}> is POSIX only: go through the platform layer"\n')
     return folder
 
 
@@ -94,9 +107,9 @@ def windows_twin(path):
     return path
 
 
-def compile_for_windows(path, flags, headers):
+def compile_for_windows(path, flags, headers, refusals):
     command = [COMPILER, "-fsyntax-only", "-Wall", *WINDOWS_DEFINES, *flags,
-               "-isystem", str(headers), str(path)]
+               "-isystem", str(refusals), "-isystem", str(headers), str(path)]
     done = subprocess.run(command, capture_output=True, text=True)
     return path, done.returncode, done.stderr
 
@@ -131,9 +144,11 @@ def main():
         sys.exit("portability check: nothing to check; is compile_commands.json from this tree?")
 
     with tempfile.TemporaryDirectory() as folder:
-        headers = library_headers(Path(folder))
+        headers = library_headers(Path(folder) / "libraries")
+        refusals = refusing_posix_headers(Path(folder) / "posix")
         with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            results = list(pool.map(lambda job: compile_for_windows(*job, headers), jobs))
+            results = list(pool.map(lambda job: compile_for_windows(*job, headers, refusals),
+                                    jobs))
     failed = [(path, errors) for path, code, errors in results if code != 0]
     for path, errors in failed:
         print(f"--- {path.relative_to(SOURCE) if SOURCE in path.parents else path}\n{errors}")

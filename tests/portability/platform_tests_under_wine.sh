@@ -11,12 +11,10 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [ ! -x "$wine" ]; the
 fi
 out="$build/windows-check"
 export WINEPREFIX="$out/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The wine server would otherwise linger on, holding the output that ctest waits for.
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 cmake -S "$here/windows" -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/windows/mingw-w64.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$out" -j"$(nproc)" >/dev/null
-status=0
-(cd "$out" && ctest --output-on-failure -V) || status=$?
-# The wine server would otherwise linger on, holding the output that ctest waits for.
-/usr/lib/wine/wineserver64 -k 2>/dev/null || true
-exit $status
+cd "$out" && ctest --output-on-failure -V

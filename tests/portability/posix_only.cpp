@@ -1,6 +1,5 @@
 // The portability check must refuse this file: fsync is a POSIX call that Windows lacks.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/files.h"
 

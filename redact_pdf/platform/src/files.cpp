@@ -2,6 +2,7 @@
 // the calls that differ.
 #include "platform/files.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -47,13 +48,19 @@ void fail(const char* what, const std::string& path, std::error_code error) {
 
 namespace {
 
+// The reason a stream failed, as the C library left it ("No space left on device").
+std::error_code stream_error() {
+  return std::error_code(errno ? errno : EIO, std::generic_category());
+}
+
 void write_bytes(const std::string& path, const std::string& target, std::string_view bytes) {
+  errno = 0;
   std::ofstream out(native_path(path), std::ios::binary | std::ios::trunc);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out) out.close();
-  if (!out) fail("cannot write file", target, std::make_error_code(std::errc::io_error));
-  if (!flush_to_disk(path))
-    fail("cannot write file", target, std::make_error_code(std::errc::io_error));
+  if (!out) fail("cannot write file", target, stream_error());
+  errno = 0;
+  if (!flush_to_disk(path)) fail("cannot write file", target, stream_error());
 }
 
 }  // namespace

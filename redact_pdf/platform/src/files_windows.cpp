@@ -13,7 +13,6 @@ namespace redact::platform {
 
 namespace {
 
-
 // A reader that opened the file without sharing its deletion (most do), a virus scanner or an
 // indexer holds a file for moments; a move over it is refused meanwhile and succeeds soon after.
 bool held_for_a_moment(DWORD error) {
@@ -113,7 +112,10 @@ bool flush_to_disk(const std::string& path) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool flushed = FlushFileBuffers(file) != 0;
+  // The caller reads why it failed; closing must not overwrite that.
+  const DWORD error = GetLastError();
   CloseHandle(file);
+  SetLastError(error);
   return flushed;
 }
 

@@ -37,8 +37,7 @@ std::filesystem::path native_path(std::string_view utf8) {
 
 std::string utf8_path(const std::filesystem::path& path) {
   std::wstring_view text = path.native();
-  if (text.starts_with(kLongUncForm))
-    return "\\\\" + narrow(text.substr(kLongUncForm.size()));
+  if (text.starts_with(kLongUncForm)) return "\\\\" + narrow(text.substr(kLongUncForm.size()));
   if (text.starts_with(kLongForm)) text.remove_prefix(kLongForm.size());
   return narrow(text);
 }
@@ -46,6 +45,8 @@ std::string utf8_path(const std::filesystem::path& path) {
 std::optional<std::string> environment_variable(const char* name) {
   // The narrow environment is in the ANSI code page, which cannot hold every folder name.
   const std::wstring wide_name = wide(name);
+  // An empty variable gives 0 too, and leaves the last error as it was.
+  SetLastError(ERROR_SUCCESS);
   const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
   if (size == 0) {
     if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
@@ -69,7 +70,8 @@ std::string home_folder() {
 std::string running_program_folder() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return ".";
     if (length < buffer.size()) {
       const std::filesystem::path self(std::wstring(buffer.data(), length));

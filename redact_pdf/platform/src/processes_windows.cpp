@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -310,6 +310,8 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   // The limit runs from the child's last word: a worker that reports each page it finishes is
   // alive however long its file takes.
   Clock::time_point deadline = Clock::now() + limit;
+  // Before the pipe ends, which cancel and wait for a read into it when they go.
+  char buffer[65536];
   PipeEnd input_ours, output_ours;
   Handle input_theirs, output_theirs;
   make_pipe(input_ours, input_theirs, true, program);
@@ -330,7 +332,6 @@ ChildEnd run_child(const std::string& program, const std::string& input,
     input_ours.reset();
   else
     write_more();
-  char buffer[65536];
   if (!output_ours.start_read(buffer, sizeof buffer)) output_ours.reset();
 
   bool timed_out = false;

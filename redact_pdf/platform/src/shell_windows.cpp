@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, on which it builds.
 #include <shellapi.h>
 
 #include <filesystem>

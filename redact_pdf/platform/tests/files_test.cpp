@@ -62,8 +62,8 @@ TEST(ReplaceFileWhole, AReaderSeesTheOldFileOrTheNewOneNeverAPart) {
   writing = false;
   reader.join();
 
-  EXPECT_TRUE(torn.empty()) << torn.size() << " torn reads of " << reads << ", first: "
-                            << torn.front();
+  EXPECT_TRUE(torn.empty()) << torn.size() << " torn reads of " << reads
+                            << ", first: " << torn.front();
   EXPECT_EQ(read_file(target), first);
   EXPECT_TRUE(leftovers(folder, "settings.json").empty());
 }
@@ -126,7 +126,8 @@ TEST(CreateFileIfAbsent, AnEntryAlreadyThereIsLeftAsItIs) {
 TEST(FilesOnAnyPath, WriteReadAndFindEveryName) {
   TestFolder base("Проекты פרויקטים");
   std::string deep = base.text();
-  while (deep.size() < 320)
+  // Long in the system's own units: UTF-16 on Windows, where the long form is what is tested.
+  while (native_path(deep).native().size() < 320)
     deep = redact::platform::join_path(deep, "папка с длинным именем תיקייה ארוכה");
   const std::vector<std::string> folders = {base.text(), deep};
   for (const std::string& folder : folders) {
@@ -158,9 +159,9 @@ TEST(TemporaryNames, OnlyTheLayersOwnNamesForTheTargetCount) {
     bool ours;
   };
   const Case cases[] = {
-      {".a.pdf.x7Kq2Z", true},   {".a.pdf.x7Kq2", false},  {".a.pdf.x7Kq2Zz", false},
-      {".a.pdf.x7-q2Z", false},  {"a.pdf.x7Kq2Z", false},  {".b.pdf.x7Kq2Z", false},
-      {".a.pdfx7Kq2Z0", false},  {".a.pdf", false},
+      {".a.pdf.x7Kq2Z", true},  {".a.pdf.x7Kq2", false}, {".a.pdf.x7Kq2Zz", false},
+      {".a.pdf.x7-q2Z", false}, {"a.pdf.x7Kq2Z", false}, {".b.pdf.x7Kq2Z", false},
+      {".a.pdfx7Kq2Z0", false}, {".a.pdf", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(redact::platform::is_temporary_name_of(c.name, "a.pdf"), c.ours) << c.name;

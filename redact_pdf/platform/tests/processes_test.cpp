@@ -59,6 +59,7 @@ std::size_t lines_in(const std::string& output) {
 }
 
 struct EndCase {
+  const char* name;
   const char* mode;
   std::string input;
   ChildEnd::How how;
@@ -66,7 +67,7 @@ struct EndCase {
   std::string output;  // for an exit
 };
 
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.mode; }
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class ChildEnds : public testing::TestWithParam<EndCase> {};
 
@@ -83,11 +84,12 @@ TEST_P(ChildEnds, AsTheChildEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunChild, ChildEnds,
-    testing::Values(EndCase{"echo", "hello child", ChildEnd::How::Exited, 0, "hello child"},
-                    EndCase{"echo", "", ChildEnd::How::Exited, 0, ""},
-                    EndCase{"exit7", "some input", ChildEnd::How::Exited, 7, ""},
-                    EndCase{"ignore-input", "unread", ChildEnd::How::Exited, 0, ""},
-                    EndCase{"crash", "some input", ChildEnd::How::Signalled, 0, {}}));
+    testing::Values(EndCase{"echo", "echo", "hello child", ChildEnd::How::Exited, 0, "hello child"},
+                    EndCase{"echo_of_nothing", "echo", "", ChildEnd::How::Exited, 0, ""},
+                    EndCase{"exit7", "exit7", "some input", ChildEnd::How::Exited, 7, ""},
+                    EndCase{"ignore_input", "ignore-input", "unread", ChildEnd::How::Exited, 0, ""},
+                    EndCase{"crash", "crash", "some input", ChildEnd::How::Signalled, 0, {}}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST(RunChild, CrashIsNamedAsTheSystemNamesIt) {
   const ChildEnd end = run_test_child("crash", "", 20s);
@@ -130,9 +132,10 @@ TEST(RunChild, SilentChildIsEndedAfterTheLimit) {
   EXPECT_EQ(end.how, ChildEnd::How::TimedOut);
 }
 
-// Three seconds of output in all, never a pause near the limit: the limit runs from the last word.
+// Twelve seconds of output in all, never a pause near the limit: the limit runs from the last
+// word. The limit leaves a slow start (wine on a busy machine) room to spare.
 TEST(RunChild, ChildThatKeepsTalkingOutlastsTheLimit) {
-  const ChildEnd end = run_test_child("chatty", "", 1500ms);
+  const ChildEnd end = run_test_child("chatty", "12", 5s);
   EXPECT_EQ(end.how, ChildEnd::How::Exited);
   EXPECT_EQ(end.code, 0);
   EXPECT_GT(lines_in(end.output), 1u);
@@ -259,7 +262,5 @@ TEST_F(FileChecks, ProgramInAFolderWithSpacesAndAccentsRuns) {
   EXPECT_EQ(end.how, ChildEnd::How::Exited);
   EXPECT_EQ(end.output, "hello");
 }
-
-TEST(OwnProcessId, IsAnId) { EXPECT_GT(redact::platform::own_process_id(), 0); }
 
 }  // namespace

@@ -71,7 +71,8 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
     const float along = ch.origin.x * dx + ch.origin.y * dy;
     const float across = ch.origin.y * dx - ch.origin.x * dy;
     const float advance = std::hypot(ch.quad.ur.x - ch.quad.ul.x, ch.quad.ur.y - ch.quad.ul.y);
-    const int direction = static_cast<int>(std::lround(std::atan2(dy, dx) * 180 / std::numbers::pi)) % 360;
+    const int direction =
+        static_cast<int>(std::lround(std::atan2(dy, dx) * 180 / std::numbers::pi)) % 360;
     placed.push_back({static_cast<int>(glyphs_.size()), stext_line, direction, along, across,
                       advance, std::max(ch.size, 1.0f)});
     glyphs_.push_back({ch.c, ch.quad, -1});

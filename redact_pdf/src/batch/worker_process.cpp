@@ -56,7 +56,8 @@ void remove_what_the_worker_left(const std::string& src, const std::string& dst,
                                  const OutputBefore& before) {
   std::error_code ignored;
   for (const std::string& name : temporaries_of(dst))
-    if (!before.temporaries.contains(name)) std::filesystem::remove(platform::native_path(name), ignored);
+    if (!before.temporaries.contains(name))
+      std::filesystem::remove(platform::native_path(name), ignored);
   if (copy_replaced(dst, before) && !same_file(src, dst))
     std::filesystem::remove(platform::native_path(dst), ignored);
 }
@@ -112,9 +113,10 @@ WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerP
 WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit) {
   WorkerProgram worker;
   const std::string named = platform::environment_variable(WORKER_PROGRAM_VARIABLE).value_or("");
-  worker.path = !named.empty() ? named
-                               : platform::join_path(platform::running_program_folder(),
-                                                     platform::program_file_name(WORKER_PROGRAM_NAME));
+  worker.path = !named.empty()
+                    ? named
+                    : platform::join_path(platform::running_program_folder(),
+                                          platform::program_file_name(WORKER_PROGRAM_NAME));
   if (!platform::is_runnable_file(worker.path))
     throw Error("the worker program " + worker.path +
                 " is missing; it belongs beside the program that runs the batch");

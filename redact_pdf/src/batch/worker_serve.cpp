@@ -1,12 +1,12 @@
 #include <iostream>
 #include <iterator>
 
+#include "platform/processes.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/plan.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
-#include "platform/processes.h"
 #include "worker_protocol.h"
 
 namespace redact {

@@ -69,8 +69,8 @@ void require_language_data(const std::vector<OcrLanguage>& languages, const std:
     const auto data = platform::native_path(folder) / (language.code + ".traineddata");
     if (std::filesystem::is_regular_file(data, ec)) continue;
     throw OcrError("reading drawn text needs the " + language.name + " language data (" +
-                   platform::utf8_path(data) + " is missing): install the package " + language.package +
-                   ", or turn OCR off");
+                   platform::utf8_path(data) + " is missing): install the package " +
+                   language.package + ", or turn OCR off");
   }
 }
 

@@ -33,7 +33,8 @@ void remove_stale_temporaries(const std::string& dst) {
   for (const std::string& name : temporaries_of(dst)) {
     std::error_code probe;
     const auto written = std::filesystem::last_write_time(platform::native_path(name), probe);
-    if (!probe && written < stale_before) std::filesystem::remove(platform::native_path(name), probe);
+    if (!probe && written < stale_before)
+      std::filesystem::remove(platform::native_path(name), probe);
   }
 }
 

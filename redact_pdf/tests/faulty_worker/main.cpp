@@ -16,9 +16,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/processes.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
-#include "platform/processes.h"
 #include "worker_protocol.h"
 
 namespace {

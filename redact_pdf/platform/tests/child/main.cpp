@@ -4,7 +4,8 @@
 //   exit7         reads its input, then ends with exit status 7
 //   crash         reads its input, then writes through a null pointer
 //   silent        reads its input, then sleeps for a minute without a word
-//   chatty        reads its input, then writes a line every 50 ms for three seconds
+//   chatty        reads its input, then writes a line every 50 ms for as many seconds as the
+//                 input says (three when it says none)
 //   endless       writes a line every 50 ms until it is killed
 //   ignore-input  ends at once, leaving its input unread
 #include <chrono>
@@ -14,10 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/processes.h"
+
 namespace {
 
-// Standard input and output stay in the C runtime's default mode: the tests send no line ends,
-// which Windows' text mode would change.
 std::string read_all_input() {
   std::string text;
   char buffer[65536];
@@ -47,6 +48,8 @@ void write_lines_for(std::chrono::milliseconds how_long) {
 }  // namespace
 
 int main() {
+  // As the worker does: bytes as they are, and a crash without a dialog.
+  redact::platform::prepare_child_process();
   const char* chosen = std::getenv("PLATFORM_TEST_CHILD_MODE");
   const std::string mode = chosen ? chosen : "";
   if (mode == "ignore-input") return 0;
@@ -59,6 +62,6 @@ int main() {
   if (mode == "exit7") return 7;
   if (mode == "crash") crash();
   if (mode == "silent") std::this_thread::sleep_for(std::chrono::minutes(1));
-  if (mode == "chatty") write_lines_for(std::chrono::seconds(3));
+  if (mode == "chatty") write_lines_for(std::chrono::seconds(input.empty() ? 3 : std::stoi(input)));
   return mode == "silent" || mode == "chatty" ? 0 : 2;
 }
