@@ -96,7 +96,9 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     throw PlanError("the plan has " + std::to_string(plan.pages.size()) + " pages, but " +
                     plan.src + " has " + std::to_string(source.pages));
   pdf_document* doc = source.doc.get();
-  copy.result.carrier_texts_removed = plan.carrier_texts_with_terms;
+  // Counted here, on the source as it is, before the pages change it: a plan's own count is for
+  // the reviewer to read and may have been edited with the rest of the plan.
+  copy.result.carrier_texts_removed = count_carrier_texts_holding_terms(ctx, doc, terms);
   PageRedaction redaction(ctx, plan.options, terms, threads);
   for (int i = 0; i < source.pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));
@@ -134,7 +136,6 @@ FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::s
   plan.options = options;
   plan.terms = plain_terms;
   plan.pages = plan_pages(ctx, source.doc.get(), src, options, terms, ocr, steps);
-  plan.carrier_texts_with_terms = count_carrier_texts_holding_terms(ctx, source.doc.get(), terms);
   return plan;
 }
 
@@ -163,6 +164,7 @@ FilePlan plan_file(const std::string& src, const JobOptions& options,
   StepCounter steps(progress, source.pages);
   FilePlan plan =
       plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
+  plan.carrier_texts_with_terms = count_carrier_texts_holding_terms(ctx, source.doc.get(), start.terms);
   plan.digest = file_digest(src);
   return plan;
 }

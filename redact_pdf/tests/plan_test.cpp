@@ -127,6 +127,22 @@ TEST_F(Plans, TheCopyFollowsTheEditedPlan) {
             std::vector<std::string>{"page 1: the review left a hit of \"ACME\" uncovered"});
 }
 
+// What went from outside the pages is what the copy lost, whatever the plan's own count says.
+TEST_F(Plans, TheTextsRemovedOutsideThePagesAreCountedOnTheSource) {
+  fixture::PdfBuilder b;
+  b.add_page(612, 792).content = text(72, 700, 12, "ACME site plan");
+  b.info = "/Author (ACME Corp) /Subject (ACME tower)";
+  b.save(dir.file("info.pdf"));
+  redact::FilePlan plan = redact::plan_file(dir.file("info.pdf"), options("none"), terms, context);
+  EXPECT_EQ(plan.carrier_texts_with_terms, 2);
+  plan.carrier_texts_with_terms = 7;
+  const redact::Result applied = redact::apply_plan(plan, context);
+  EXPECT_EQ(applied.carrier_texts_removed, 2);
+  EXPECT_TRUE(applied.ok);
+  EXPECT_EQ(fixture::run_command("pdfinfo " + fixture::shell_quote(applied.dst)).find("ACME"),
+            std::string::npos);
+}
+
 TEST_F(Plans, APlanThatDoesNotFitItsSourceIsRefusedAndWritesNothing) {
   const std::string src = source();
   const redact::FilePlan plan = redact::plan_file(src, options("auto"), terms, context);
