@@ -38,8 +38,14 @@ void MainWindow::on_run() {
     dialogs::info(this, QString::fromStdString(t("no_files")));
     return;
   }
+  // A review plans or writes a copy that the batch would write too.
+  if (review_at_work()) {
+    dialogs::info(this, QString::fromStdString(t("review_busy")));
+    return;
+  }
   busy_ = true;
   w_.run->setEnabled(false);
+  w_.review->setEnabled(false);
   w_.stop->setEnabled(true);
 
   settings_["strip"] = strip_radio_;
@@ -54,9 +60,7 @@ void MainWindow::on_run() {
                        stop_.get_token());
   } catch (const std::exception& e) {
     // Without a worker no message would ever end the batch.
-    busy_ = false;
-    w_.run->setEnabled(true);
-    w_.stop->setEnabled(false);
+    end_batch();
     dialogs::error(this, QString::fromStdString(diagnostic(e)));
     return;
   }
@@ -126,6 +130,7 @@ void MainWindow::apply(Message m) {
 void MainWindow::end_batch() {
   busy_ = false;
   w_.run->setEnabled(true);
+  w_.review->setEnabled(!planning_);
   w_.stop->setEnabled(false);
 }
 

@@ -29,6 +29,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "result_lookup.h"
+#include "review_window.h"
 #include "stored_strip.h"
 #include "strip_value.h"
 #include "update_notice.h"
@@ -305,10 +306,13 @@ void MainWindow::on_clear() {
 }
 
 bool MainWindow::on_close() {
-  if (!busy_ && !review_at_work()) return true;
-  if (!dialogs::ask_yes_no(this, text_of("confirm_quit"))) return false;
+  const bool at_work = busy_ || review_at_work();
+  if (at_work && !dialogs::ask_yes_no(this, text_of("confirm_quit"))) return false;
+  // A review's edits not yet applied would go with the window: each review asks for its own.
+  for (ReviewWindow* review : findChildren<ReviewWindow*>(QString(), Qt::FindDirectChildrenOnly))
+    if (review->isVisible() && !review->close()) return false;
   // The file under way is abandoned as a stop would leave it, before the program ends.
-  stop_.request_stop();
+  if (at_work) stop_.request_stop();
   return true;
 }
 

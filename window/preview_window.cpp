@@ -125,7 +125,8 @@ class PreviewPages : public QObject {
 
   int page() const { return page_; }
 
-  // Shows page `index` of both; a page that cannot be rendered leaves its pane as it was.
+  // Shows page `index` of both; a page that cannot be rendered is said so in its pane, never
+  // left showing the page before it under the new number.
   void show(int index) {
     if (index < 0 || index >= pages_) return;
     page_ = index;
@@ -134,7 +135,11 @@ class PreviewPages : public QObject {
       try {
         pictures_[side]->setPixmap(
             QPixmap::fromImage(render_fitted_page(*context_, paths_[side], index, box_)));
+      } catch (const std::exception& e) {
+        pictures_[side]->setPixmap(QPixmap());
+        pictures_[side]->setText(QString::fromStdString(e.what()));
       } catch (...) {
+        pictures_[side]->setPixmap(QPixmap());
       }
     }
     if (number_)

@@ -9,6 +9,8 @@
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "main_window.h"
+#include "redact_pdf/redact.h"
+#include "result_lookup.h"
 #include "review_task.h"
 #include "review_window.h"
 #include "text_fill.h"
@@ -17,7 +19,8 @@
 namespace inkveil {
 
 void MainWindow::on_review() {
-  if (planning_) return;
+  // A batch writes the same copies: the review waits for it (the button is off meanwhile).
+  if (planning_ || busy_) return;
   const auto row = selected_row();
   if (!row || *row < 0 || static_cast<std::size_t>(*row) >= files_.size()) {
     dialogs::info(this, QString::fromStdString(t("pick_file")));
@@ -45,7 +48,7 @@ void MainWindow::on_review() {
       return;
     }
     planning_ = false;
-    w_.review->setEnabled(true);
+    w_.review->setEnabled(!busy_);
     reset_status();
     if (m.tag == "plan" && m.plan) {
       open_review(this, std::move(*m.plan),
@@ -71,8 +74,12 @@ void MainWindow::take_review_result(const redact::Result& record) {
     found = true;
   }
   if (!found) results_.push_back(record);
-  w_.status->setText(QString::fromStdString(fill_text(t("review_done"), file_name_of(record.src)) +
-                                            "   " + t("reminder")));
+  // A refused copy says why, as the row of a file not processed does.
+  const std::string said =
+      redact::is_error_record(record)
+          ? not_processed_text(record)
+          : fill_text(t("review_done"), file_name_of(record.src)) + "   " + t("reminder");
+  w_.status->setText(QString::fromStdString(said));
   refresh_tree();
 }
 

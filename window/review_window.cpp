@@ -301,7 +301,9 @@ void ReviewWindow::applied_record(const redact::Result& record) {
 void ReviewWindow::closeEvent(QCloseEvent* event) {
   bool close = true;
   guard([&] {
-    close = !edited() || applying_ || dialogs::ask_yes_no(this, text_of("review_discard"));
+    // While a copy is written, what it holds is what was applied; later edits would be lost.
+    const int kept = applying_ ? applying_edits_ : applied_edits_;
+    close = edits_ == kept || dialogs::ask_yes_no(this, text_of("review_discard"));
   });
   if (close) {
     event->accept();

@@ -115,6 +115,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_discard", "Close the review without applying your changes?"},
       {"review_applying", "Writing the copy... page step %d/%d"},
       {"review_done", "%s: the copy was written from the review."},
+      {"review_busy", "A review is still at work on a file. Wait for it to finish."},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -215,6 +216,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_discard", "Закрыть проверку, не применив изменения?"},
       {"review_applying", "Запись копии... шаг по страницам %d/%d"},
       {"review_done", "%s: копия записана по итогам проверки."},
+      {"review_busy", "Проверка файла ещё не закончена. Дождитесь её завершения."},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -313,6 +315,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_discard", "לסגור את הסקירה בלי להחיל את השינויים?"},
       {"review_applying", "כותב את העותק... שלב עמודים %d/%d"},
       {"review_done", "%s: העותק נכתב לפי הסקירה."},
+      {"review_busy", "סקירה של קובץ עדיין פועלת. המתינו לסיומה."},
   };
   return texts;
 }

@@ -129,6 +129,8 @@ class BatchRunTest : public QObject {
     w->on_run();
     QVERIFY(w->busy());
     QVERIFY(!w->widgets().run->isEnabled());
+    // A review would write the copies the batch writes.
+    QVERIFY(!w->widgets().review->isEnabled());
     // Everything else stays usable during the batch.
     const auto& c = w->widgets();
     const QList<QWidget*> others = {c.add,      c.add_folder,   c.clear,

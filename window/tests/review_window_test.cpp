@@ -441,6 +441,13 @@ class ReviewWindowTest : public QObject {
     review->add_box({100, 100, 200, 150});
     QVERIFY(review->edited());
     boxes.answer = false;
+    // Closing the main window would take the review with it: the review asks first.
+    QVERIFY(!w->close());
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text,
+             QStringLiteral("Close the review without applying your changes?"));
+    QVERIFY(find_review(w));
+    boxes.shown.clear();
     QTest::keyClick(review->widgets().view, Qt::Key_Escape);
     QCOMPARE(boxes.shown.size(), std::size_t{1});
     QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::question);
@@ -489,14 +496,23 @@ class ReviewWindowTest : public QObject {
     QCOMPARE(boxes.shown.size(), std::size_t{1});
     QCOMPARE(boxes.shown[0].text, QStringLiteral("Processing is running. Quit anyway?"));
     boxes.shown.clear();
+    // Nor does a batch start: it would write the copy the review is writing.
+    w->on_run();
+    QVERIFY(!w->busy());
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text,
+             QStringLiteral("A review is still at work on a file. Wait for it to finish."));
+    boxes.shown.clear();
     QVERIFY(wait_applied(review));
     QVERIFY(review->applied().front().dst.empty());
     QVERIFY(!std::filesystem::exists(dir.file("changing_CONFIDENTIAL.pdf")));
     QCOMPARE(boxes.shown.size(), std::size_t{1});
     QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
     QVERIFY(boxes.shown[0].text.contains("plan it again"));
-    // A refused plan makes no copy: an error row, not a leak.
+    // A refused plan makes no copy: an error row, not a leak, and the status line says why.
     QCOMPARE(cell(w, 0, 3), QStringLiteral("ERROR"));
+    QVERIFY(w->widgets().status->text().contains("plan it again"));
+    QVERIFY(!w->widgets().status->text().contains("written from the review"));
     QVERIFY(review->widgets().apply->isEnabled());
     delete w;
   }
