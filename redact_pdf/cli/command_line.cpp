@@ -134,8 +134,9 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
        {strip_option, label_option, suffix_option, images_option, ocr_option}) {
     option->capture_default_str();
   }
-  app.add_flag("-r,--recursive", command.recursive,
-               "a folder named gives every PDF below it, not only those directly in it");
+  CLI::Option* recursive_option =
+      app.add_flag("-r,--recursive", command.recursive,
+                   "a folder named gives every PDF below it, not only those directly in it");
   CLI::Option* files_option =
       app.add_option("files", command.files, "source PDF files, or folders of them")
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -147,7 +148,7 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
   // silently ignored.
   for (CLI::Option* option :
        {files_option, strip_option, label_option, terms_option, terms_file_option, suffix_option,
-        images_option, ocr_option, patterns_file_option, pattern_option})
+        images_option, ocr_option, patterns_file_option, pattern_option, recursive_option})
     plan_option->excludes(option);
   app.set_version_flag("--version", redact::ENGINE_VERSION);
   refuse_option_names_as_values(app, value_options);

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "plan_run.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
@@ -36,6 +37,12 @@ int run(const CommandLine& command) {
 
   const auto terms = redact::load_terms(command.options);
   redact::JobOptions options = command.options;
+  // A list named on the command line that is not there is a mistyped name, not an empty list:
+  // what it holds would be neither masked nor checked.
+  if (command.patterns_file && !command.patterns_file->empty() &&
+      !redact::platform::entry_exists(*command.patterns_file))
+    throw redact::TermsFileError("cannot read pattern list " + *command.patterns_file +
+                                 ": no such file");
   options.patterns = redact::load_patterns(command.patterns_file, command.patterns);
   // Patterns alone are a stoplist too: more than the strips is masked.
   if (terms.empty() && options.patterns.empty())

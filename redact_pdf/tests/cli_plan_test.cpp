@@ -110,7 +110,7 @@ TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
   EXPECT_FALSE(copy_exists("c_CONFIDENTIAL.pdf"));
 
   for (const std::vector<std::string>& beside :
-       {std::vector<std::string>{"a.pdf"}, {"--terms", "Other"}, {"--strip", "none"}}) {
+       {std::vector<std::string>{"a.pdf"}, {"--terms", "Other"}, {"--strip", "none"}, {"-r"}}) {
     std::vector<std::string> args{"--plan", "plan.json"};
     args.insert(args.end(), beside.begin(), beside.end());
     out = run(args, &status);

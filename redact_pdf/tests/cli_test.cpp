@@ -283,6 +283,11 @@ TEST_F(CliTest, PatternTermsReportUnderThemselves) {
        "",
        1,
        "PatternError: pattern list bad.txt, line 2: the pattern 'a*' matches the empty text"},
+      {"a pattern list named that is not there",
+       {"--terms-file", "", "--terms", "site", "--patterns-file", "patterns.txl", "plan.pdf"},
+       "",
+       1,
+       "TermsFileError: cannot read pattern list patterns.txl: no such file"},
   };
   for (const auto& c : cases) {
     CliRun cli;

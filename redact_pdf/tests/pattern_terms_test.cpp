@@ -144,6 +144,12 @@ TEST(PatternMatch, ARunawayPatternIsRefusedInsteadOfHanging) {
   for (int i = 0; i < 20000; ++i) page += "mail" + std::to_string(i) + "@acme.com, ";
   EXPECT_EQ(redact::TermPattern(redact::EMAIL_PATTERN).find_all(redact::fold_text(page)).size(),
             20000u);
+  // The ready address pattern on a long run of letters without an address (a hex blob in a
+  // stream): no address, and no refusal of the file.
+  const std::u32string blob = redact::fold_text(std::string(60000, 'a') + " x@y" +
+                                                std::string(60000, 'b') + "@" +
+                                                std::string(60000, 'c'));
+  EXPECT_TRUE(redact::TermPattern(redact::EMAIL_PATTERN).find_all(blob).empty());
 }
 
 class PatternRedaction : public ::testing::Test {
@@ -242,6 +248,19 @@ TEST_F(PatternRedaction, CarriersAndStrayBytesAreSearchedAndScrubbedToo) {
   EXPECT_TRUE(holds(objects, "Harmless title")) << objects;
   EXPECT_TRUE(holds(fixture::pdftotext(r.dst), "Ground floor"));
   EXPECT_TRUE(fixture::qpdf_check(r.dst));
+
+  // A line of a text of many lines is a text of its own to an anchored pattern, as a line of
+  // the page is.
+  const std::string anchored = "^[a-z.]+@kestrel\\.example$";
+  const auto lines = carriers("Drawn by\\nk.moss@kestrel.example", "Call\\na.berg@kestrel.example",
+                              none, none);
+  lines.save(dir.file("src.pdf"));
+  EXPECT_EQ(
+      redact::leak_check(context.get(), dir.file("src.pdf"), redact::TermSet({}, {anchored})),
+      std::vector<std::string>{anchored});
+  const auto anchored_copy = redact(lines, {anchored});
+  EXPECT_TRUE(anchored_copy.ok) << testing::PrintToString(anchored_copy.leaked);
+  EXPECT_FALSE(holds(fixture::pikepdf_texts(anchored_copy.dst), "kestrel"));
 }
 
 // As a term that is a word of the label: masked where the drawing has it, never a leak through

@@ -226,6 +226,8 @@ TEST(PlanDocument, RefusesWhatCannotBeCarriedOutSayingWhere) {
       {document("[1,2,3,4]", "ACME", "eye", "\"ACME\"", digest), "found_by"},
       {document("[1,2,3,4]", " ", "text", "\" \"", digest), "a term is empty"},
       {document("[1,2,3,4]", "ACME", "text", "\"ACME\"", "abc"), "sha256"},
+      {document("[1,2,3,4]", "ACME", "text", R"("ACME"],"patterns":["(")", digest),
+       "the pattern '(' does not compile"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

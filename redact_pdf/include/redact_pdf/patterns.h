@@ -12,9 +12,11 @@
 
 namespace redact {
 
-// Ready patterns offered to the user.
+// Ready patterns offered to the user. An address starts where a run of its letters starts and
+// its parts never give back what they took: tried at every letter of a long run (a hex blob in
+// a stream), a plain repeat would scan to the run's end each time and pass the matching limit.
 inline constexpr const char* EMAIL_PATTERN =
-    R"([\p{L}\p{M}\p{N}._%+-]+@[\p{L}\p{M}\p{N}-]+(?:\.[\p{L}\p{M}\p{N}-]+)+)";
+    R"((?<![\p{L}\p{M}\p{N}._%+-])[\p{L}\p{M}\p{N}._%+-]++@[\p{L}\p{M}\p{N}-]++(?:\.[\p{L}\p{M}\p{N}-]++)+)";
 // International numbers with at least seven digits after the +, numbers with an area code in
 // brackets, and 555-123-4567; a dimension such as +0.05 or 1200 2400 is no phone number.
 inline constexpr const char* PHONE_PATTERN =

@@ -18,10 +18,19 @@ namespace redact {
 namespace {
 
 // The text folded as it stands, then again with a hyphen at a line end joining the two lines,
-// as a dehyphenating reader sees it.
+// as a dehyphenating reader sees it, and then line by line, each a text of its own to a
+// pattern's ^ and $ (as the lines of a page are).
 std::u32string fold_both_ways(const std::string& text) {
   FoldedText folded;
   folded.append_utf8(text);
+  if (text.find('\n') != std::string::npos) {
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      folded.append_break();
+      folded.append_utf8(std::string_view(text).substr(start, end - start));
+      start = end + 1;
+    }
+  }
   if (text.find("-\n") != std::string::npos) {
     folded.append_break();
     std::string joined;

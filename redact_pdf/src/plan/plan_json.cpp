@@ -10,6 +10,7 @@
 #include "plan_json_parts.h"
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
+#include "redact_pdf/patterns.h"
 #include "save_copy.h"
 
 namespace redact {
@@ -165,6 +166,10 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   plan.options.patterns = unwire_list(json.value("patterns", Json::array()));
   for (const std::string& term : plan.terms)
     if (term.find_first_not_of(" \t\r\n") == std::string::npos) place.refuse("a term is empty");
+  // Refused here, saying where, rather than in the worker that would carry the plan out.
+  for (const std::string& pattern : plan.options.patterns)
+    if (const auto fault = pattern_fault(pattern))
+      place.refuse("the pattern '" + pattern + "' " + fault_text(*fault));
   plan.carrier_texts_with_terms = json.value("carrier_texts_with_terms", -1);
   std::vector<std::string> names = plan.terms;
   names.insert(names.end(), plan.options.patterns.begin(), plan.options.patterns.end());
