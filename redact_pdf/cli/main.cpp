@@ -56,28 +56,36 @@ int run(const CommandLine& command) {
   for (const auto& source : sources) {
     if (source.kind == redact::SourceKind::file) files.push_back(source.path);
   }
+  std::vector<redact::Result> results;
   std::size_t next = 0;  // the first entry of sources not yet reported
   const auto report_skips = [&] {
     for (; next < sources.size() && sources[next].kind != redact::SourceKind::file; ++next) {
-      std::cout << redact::report::source_line(sources[next], command.options.suffix) << '\n';
-      if (redact::spoils_verdict(sources[next].kind)) good = false;
+      const redact::Source& source = sources[next];
+      std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
+      if (!redact::spoils_verdict(source.kind)) continue;
+      good = false;
+      // The audit report names it too: a run that missed a file named is no clean run.
+      results.push_back(redact::error_record(
+          source.path, redact::report::source_note(source, command.options.suffix)));
     }
   };
   if (command.plan_out) {
-    for (const auto& source : sources) {
-      if (source.kind == redact::SourceKind::file) continue;
-      std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
-      if (redact::spoils_verdict(source.kind)) good = false;
+    // Every path that gave no file is said before the files are planned.
+    while (next < sources.size()) {
+      report_skips();
+      if (next < sources.size()) ++next;  // a file
     }
     return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
   }
-  std::vector<redact::Result> results;
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     report_skips();
     ++next;
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
+      // Gone since it was named.
+      const redact::Source gone{src, redact::SourceKind::missing, {}};
+      results.push_back(redact::error_record(src, redact::report::source_note(gone, {})));
       return;
     }
     if (!report_result(*result)) good = false;

@@ -89,6 +89,23 @@ TEST_F(CliPlan, APlanWrittenEditedAndCarriedOutGivesTheEditedCopy) {
   EXPECT_EQ(report["files"][1]["verdict"], "clean");
 }
 
+// A path named that gave no file is in the report too: the run was not clean.
+TEST_F(CliPlan, TheReportNamesPathsThatGaveNoFile) {
+  fixture::write_file(dir.file("notes.txt"), "not a drawing");
+  int status = -1;
+  const std::string out = run({"--terms-file", "", "--terms", "ACME", "--ocr", "off", "--report",
+                               "report.json", "a.pdf", "gone.pdf", "notes.txt"},
+                              &status);
+  EXPECT_EQ(status, 2) << out;
+  const Json files = Json::parse(fixture::read_file(dir.file("report.json")))["files"];
+  ASSERT_EQ(files.size(), 3u) << files.dump();
+  EXPECT_EQ(files[0]["verdict"], "clean");
+  EXPECT_EQ(files[1]["verdict"], "error");
+  EXPECT_EQ(files[1]["reasons"], Json::parse(R"(["not found"])"));
+  EXPECT_EQ(files[2]["verdict"], "error");
+  EXPECT_EQ(files[2]["reasons"], Json::parse(R"(["not a PDF"])"));
+}
+
 TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
   int status = -1;
   run({"--terms-file", "", "--terms", "ACME", "--ocr", "off", "--plan-out", "plan.json", "a.pdf"},
