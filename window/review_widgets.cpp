@@ -16,7 +16,6 @@ namespace inkveil {
 
 namespace {
 
-constexpr int kThumbnailWidth = 110;
 
 template <typename W>
 W* named(W* widget, const char* name) {

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace inkveil {
 
+// The thumbnails' size, which their list is laid out for and their renderer draws.
+inline constexpr int kThumbnailWidth = 110;
+
 class PageView;
 
 struct ReviewWidgets {

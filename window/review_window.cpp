@@ -19,6 +19,7 @@
 #include "inkveil/texts.h"
 #include "page_render.h"
 #include "page_view.h"
+#include "redact_pdf/result.h"
 #include "review_hit_list.h"
 #include "review_task.h"
 #include "review_thumbnails.h"
@@ -33,7 +34,6 @@ namespace {
 // hundred megapixels.
 constexpr float kPageDpi = 150.0f;
 constexpr float kLongestSide = 4000.0f;
-constexpr int kThumbnailWidth = 110;
 
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 
@@ -286,8 +286,8 @@ void ReviewWindow::applied_record(const redact::Result& record) {
   applied_.push_back(record);
   update_buttons();
   w_.progress->setValue(w_.progress->maximum());
-  if (record.dst.empty()) {
-    const std::string why = record.leaked.empty() ? std::string() : record.leaked.front();
+  if (redact::is_error_record(record)) {
+    const std::string why = redact::error_reason(record);
     w_.status->setText(QString::fromStdString(why));
     dialogs::error(this, QString::fromStdString(why));
     return;
