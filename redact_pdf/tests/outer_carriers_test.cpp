@@ -113,6 +113,15 @@ std::string appearance(const std::string& resources, const std::string& content)
       content);
 }
 
+// A header drawn by a form whose piece info keeps its settings in the second extra object.
+std::string header_form() {
+  return fixture::stream(
+      "/Type /XObject /Subtype /Form /BBox [0 0 600 600] /Resources << /Font << /F1 {font} >> "
+      ">> /PieceInfo << /ADBE_CompoundType << /DocSettings {obj:2} /LastModified (D:20240101) "
+      "/Private /Header >> >>",
+      fixture::text(50, 560, 10, "Sheet"));
+}
+
 TEST_F(OuterCarriers, MarkedContentPropertiesGoAndTheMarkedContentStays) {
   check_cases({
       {"inline /ActualText in the page",
@@ -237,6 +246,21 @@ TEST_F(OuterCarriers, DocumentEntriesWithATermGoAndTheTreesStayValid) {
       {"catalog /PieceInfo, a private stream",
        catalog("/PieceInfo << /Drafter << /LastModified (D:20240101) /Private {obj:1} >> >>",
                {fixture::stream("", "<data>WORD</data>")})},
+      {"a form's /PieceInfo, as a header and footer keep their settings",
+       [](auto& b, auto& page, const std::string& w) {
+         b.objects = {header_form(), "<< /Header << /Text " + str(w) + " >> >>"};
+         page.xobject_entries = "/HF1 {obj:1}";
+         page.content = plan() + "/HF1 Do\n";
+       },
+       "/HF1"},
+      {"a form's /PieceInfo, its settings in a stream",
+       [](auto& b, auto& page, const std::string& w) {
+         b.objects = {header_form(),
+                      fixture::stream("", "<< /Header << /Text " + str(w) + " >> >>")};
+         page.xobject_entries = "/HF1 {obj:1}";
+         page.content = plan() + "/HF1 Do\n";
+       },
+       "/HF1"},
       {"a document script",
        catalog("/Names << /JavaScript << /Names [(init) {obj:1} (other) {obj:2}] >> >>",
                {"<< /S /JavaScript /JS (var a = 'WORD';) >>", "<< /S /JavaScript /JS (1) >>"}),

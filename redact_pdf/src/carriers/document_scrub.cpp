@@ -13,6 +13,7 @@
 #include "pdf_objects.h"
 #include "pdf_tree.h"
 #include "redact_pdf/mupdf/guard.h"
+#include "redact_pdf/mupdf/owned.h"
 
 namespace redact {
 
@@ -39,6 +40,7 @@ class DocumentScrub {
     layer_names();
     page_entries();
     piece_info(root_);
+    every_piece_info();
     scripts();
     destinations();
     threads();
@@ -111,6 +113,20 @@ class DocumentScrub {
     remove_entries_holding(pieces, [&](pdf_obj* data) { return holds_stored(data); });
     if (is_dict(ctx_, pieces) && dict_length(ctx_, pieces) == 0)
       remove_key(ctx_, owner, "PieceInfo");
+  }
+
+  // Forms keep piece info too (a header or footer's settings, with its text).
+  void every_piece_info() {
+    const int count = guarded(ctx_, [&] { return pdf_xref_len(ctx_, doc_); });
+    for (int num = 1; num < count; ++num) {
+      const bool present = guarded(ctx_, [&] {
+        pdf_xref_entry* entry = pdf_get_xref_entry(ctx_, doc_, num);
+        return entry && (entry->type == 'n' || entry->type == 'o');
+      });
+      if (!present) continue;
+      mupdf::Obj obj(ctx_, guarded(ctx_, [&] { return pdf_load_object(ctx_, doc_, num); }));
+      if (is_dict(ctx_, obj.get()) && get(ctx_, obj.get(), "PieceInfo")) piece_info(obj.get());
+    }
   }
 
   void scripts() {

@@ -203,6 +203,7 @@ bool looks_like_markup(std::string_view data) {
   while (i < data.size() && is_pdf_space(data[i])) ++i;
   if (i + 1 >= data.size() || data[i] != '<') return false;
   if (data[i + 1] == '?' || data[i + 1] == '!') return true;
+  if (data[i + 1] == '<') return false;  // a dictionary written out, as private data often is
   for (size_t j = i + 1; j < data.size() && j < i + 64; ++j) {
     const unsigned char c = data[j];
     if (c == '>' || is_pdf_space(c)) return false;
