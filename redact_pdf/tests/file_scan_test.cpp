@@ -5,6 +5,7 @@
 
 #include "leak_check.h"
 #include "pdf_builder.h"
+#include "second_reader.h"
 #include "redact_pdf/redact.h"
 #include "test_dir.h"
 
@@ -29,6 +30,10 @@ TEST(FileScan, ContentStreamStringsAndComments) {
       {"(\\226uvre) Tj", "\xc5\x92uvre\n"},  // PDFDocEncoding, not Latin-1
       {"(\xef\xbb\xbfQX7) Tj", "QX7\n"},
       {"1 0 0 1 12 40 cm 0.5 w", ""},
+      // A show's pieces are one run, as readers show them; a wide shift is a blank.
+      {"[(not).2(e).2(d )] TJ [(Acme) -250 (Widgets)]TJ", "noted \nAcme Widgets\n"},
+      {"[<4142> 12 (C)] TJ", "ABC\n"},
+      {"[3 2] 0 d [(a) (b)] /P BDC", "a\nb\n"},
   };
   for (const Row& r : rows)
     EXPECT_EQ(redact::content_stream_strings(r.content), r.expected) << r.content;
@@ -76,6 +81,22 @@ TEST_F(LeakCheckScan, OperatorsNumbersAndStandardNamesNeverLeak) {
   EXPECT_EQ(leaked(b, {"BT", "Tj", "1234", "re", "Type", "WinAnsiEncoding", "Page", "F1", "12",
                        "Single", "Thumbs", "Duplex", "LongEdge", "Weight", "Family", "at", "one"}),
             std::vector<std::string>{});
+}
+
+// Word processors and CAD exporters draw words in kerned pieces: the short words inside them
+// are no words to a reader.
+TEST_F(LeakCheckScan, PiecesOfAShowAreReadAsOneRun) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content =
+      "BT /F1 12 Tf 50 500 Td [(not).2(e).2(d )] TJ ET BT /F1 12 Tf 50 450 Td "
+      "[(ORG)-.3(A)9(NIZATI)(ON)] TJ ET\n";
+  b.save(dir.file("p.pdf"));
+  const std::string shown = fixture::pdftotext(dir.file("p.pdf"));
+  EXPECT_NE(shown.find("noted"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ORGANIZATION"), std::string::npos) << shown;
+  EXPECT_EQ(leaked(b, {"not", "on", "a", "e"}), std::vector<std::string>{});
+  EXPECT_EQ(leaked(b, {"noted", "ORGANIZATION"}),
+            (std::vector<std::string>{"ORGANIZATION", "noted"}));
 }
 
 TEST_F(LeakCheckScan, NamesInContentStreamsAreReadAsNamesAre) {

@@ -1,6 +1,9 @@
 #include "file_scan.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 #include <set>
 
 #include "binary_text.h"
@@ -229,11 +232,60 @@ std::set<int> drawn_streams(fz_context* ctx, pdf_document* doc) {
   return numbers;
 }
 
+size_t skip_space(std::string_view d, size_t i) {
+  while (i < d.size() && is_pdf_space(d[i])) ++i;
+  return i;
+}
+
+// A shift right of a fifth of an em or more between two pieces reads as a blank, as readers
+// part words; smaller ones are kerning inside a word.
+constexpr double kWordGap = -200;
+
+// The pieces of a "[...] TJ" array read as one run, as readers show them; nullopt where the
+// array at i is no text show (a dash array, a property's list), whose strings are read one by
+// one.
+std::optional<std::pair<std::string, size_t>> read_show_array(std::string_view d, size_t i) {
+  std::string run;
+  for (size_t j = i + 1;;) {
+    j = skip_space(d, j);
+    if (j >= d.size()) return std::nullopt;
+    const unsigned char c = d[j];
+    std::string bytes;
+    if (c == ']') {
+      const size_t op = skip_space(d, j + 1);
+      if (d.substr(op, 2) != "TJ" ||
+          (op + 2 < d.size() && !is_pdf_space(d[op + 2]) && !is_delimiter(d[op + 2])))
+        return std::nullopt;
+      return std::make_pair(std::move(run), j + 1);
+    }
+    if (c == '(') {
+      j = read_literal(d, j, bytes);
+    } else if (c == '<' && (j + 1 >= d.size() || d[j + 1] != '<')) {
+      j = read_hex(d, j, bytes);
+    } else if (c == '-' || c == '+' || c == '.' || std::isdigit(c)) {
+      size_t end = j + 1;
+      while (end < d.size() && (std::isdigit(uint8_t(d[end])) || d[end] == '.')) ++end;
+      const double shift = std::strtod(std::string(d.substr(j, end - j)).c_str(), nullptr);
+      if (shift <= kWordGap && !run.empty() && run.back() != ' ') run += ' ';
+      j = end;
+      continue;
+    } else {
+      return std::nullopt;
+    }
+    // A piece with a byte-order mark is a text of its own.
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+        bytes.starts_with("\xEF\xBB\xBF"))
+      return std::nullopt;
+    run += bytes;
+  }
+}
+
 }  // namespace
 
 std::string content_stream_strings(std::string_view d) {
   std::string out;
   size_t i = 0;
+  std::optional<std::pair<std::string, size_t>> show;
   while (i < d.size()) {
     const unsigned char c = d[i];
     if (c == '%') {
@@ -244,6 +296,9 @@ std::string content_stream_strings(std::string_view d) {
       std::string bytes;
       i = read_literal(d, i, bytes);
       append_content_string(out, bytes);
+    } else if (c == '[' && (show = read_show_array(d, i))) {
+      append_content_string(out, show->first);
+      i = show->second;
     } else if (c == '<' && i + 1 < d.size() && d[i + 1] == '<') {
       i += 2;
     } else if (c == '<') {
