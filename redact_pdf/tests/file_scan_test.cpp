@@ -99,6 +99,34 @@ TEST_F(LeakCheckScan, PiecesOfAShowAreReadAsOneRun) {
             (std::vector<std::string>{"ORGANIZATION", "noted"}));
 }
 
+// Fonts list glyph names, which name shapes: no reader shows "quotesingle" as text.
+TEST_F(LeakCheckScan, GlyphNamesAreNoWords) {
+  fixture::PdfBuilder b;
+  auto& p = b.add_page(600, 600);
+  p.content = "BT /F3 12 Tf 50 400 Td (\\047\\247) Tj ET\n" + fixture::text(50, 300, 12, "Plan");
+  p.font_entries = "/F3 {obj:1}";
+  b.objects = {
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [39 "
+      "/quotesingle 96 /grave 134 /dagger 163 /sterling 167 /section 176 /degree 222 /Thorn] >> "
+      ">>",
+      "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 0 1000 1000] "
+      "/ItalicAngle 0 /Ascent 700 /Descent -200 /CapHeight 700 /StemV 80 "
+      "/CharSet (/quotesingle/section/degree/dagger/grave/sterling/Thorn) >>",
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+      "/CharProcs << /Sterling {obj:4} >> /Encoding << /Differences [65 /Sterling] >> "
+      "/FirstChar 65 /LastChar 65 /Widths [10] >>",
+      fixture::stream("", "10 0 d0 0 0 10 10 re f")};
+  const std::vector<std::string> terms = {"Single", "Section", "Degree", "Dagger",
+                                          "Grave",  "Sterling", "Thorn"};
+  EXPECT_EQ(leaked(b, terms), std::vector<std::string>{});
+  const std::string dump = fixture::pikepdf_texts(dir.file("s.pdf"));
+  EXPECT_NE(dump.find("quotesingle"), std::string::npos);  // there, as a glyph's name
+  EXPECT_EQ(fixture::pdftotext(dir.file("s.pdf")).find("Sterling"), std::string::npos);
+  // A name that is no glyph's is still read.
+  b.objects[0] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Thorns true >>";
+  EXPECT_EQ(leaked(b, {"Thorn"}), std::vector<std::string>{"Thorn"});
+}
+
 TEST_F(LeakCheckScan, NamesInContentStreamsAreReadAsNamesAre) {
   fixture::PdfBuilder b;
   b.add_page(600, 600).content = "/Bramble#63orp BMC EMC /RelativeColorimetric ri " +

@@ -147,20 +147,24 @@ void append_name(fz_context* ctx, pdf_obj* obj, std::string& out) {
   out += '\n';
 }
 
-// A font's /CharSet lists its glyph names ("/A/B/at/comma"): names, read as names are.
-void append_glyph_names(const std::string& charset, std::string& out) {
-  size_t start = 0;
-  while (start < charset.size()) {
-    size_t end = charset.find('/', start + 1);
-    if (end == std::string::npos) end = charset.size();
-    const std::string name = charset.substr(charset[start] == '/' ? start + 1 : start,
-                                            end - start - (charset[start] == '/' ? 1 : 0));
-    if (!name.empty()) {
-      append_utf8(out, kNameMark);
-      out += pdf_string_text(name);
-      out += '\n';
-    }
-    start = end;
+void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth);
+
+// A font's glyph names (its /CharSet, the names of its /Differences, a Type 3 font's
+// /CharProcs keys) name shapes, not text that any reader shows: "quotesingle" holds no word.
+bool names_glyphs(fz_context* ctx, pdf_obj* key) {
+  const std::string_view name = pdf_to_name(ctx, key);
+  return name == "CharSet" || name == "Differences" || name == "CharProcs";
+}
+
+void collect_past_glyph_names(fz_context* ctx, pdf_obj* obj, std::string& out, int depth) {
+  if (depth > 64 || pdf_is_indirect(ctx, obj) || pdf_is_name(ctx, obj)) return;
+  if (pdf_is_string(ctx, obj)) return;  // a /CharSet
+  if (pdf_is_array(ctx, obj)) {
+    for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)
+      collect_past_glyph_names(ctx, pdf_array_get(ctx, obj, i), out, depth + 1);
+  } else if (pdf_is_dict(ctx, obj)) {
+    for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i)
+      collect_strings(ctx, pdf_dict_get_val(ctx, obj, i), out, depth + 1);
   }
 }
 
@@ -177,8 +181,8 @@ void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth)
       pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
       pdf_obj* value = pdf_dict_get_val(ctx, obj, i);
       append_name(ctx, key, out);
-      if (pdf_is_string(ctx, value) && std::string_view(pdf_to_name(ctx, key)) == "CharSet")
-        append_glyph_names(std::string(pdf_to_str_buf(ctx, value), pdf_to_str_len(ctx, value)), out);
+      if (names_glyphs(ctx, key))
+        collect_past_glyph_names(ctx, value, out, depth + 1);
       else
         collect_strings(ctx, value, out, depth + 1);
     }
