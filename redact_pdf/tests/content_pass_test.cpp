@@ -673,3 +673,28 @@ TEST_F(ContentPrepass, TidyingLeavesOneCopyOfEachForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tools that audit redactions look for filled rectangles: each box is its own "re f", the cell
+// of a glyph sticking out of a mark as well.
+TEST_F(ContentPrepass, EachBoxIsAFilledRectangle) {
+  fixture::PdfBuilder b;
+  b.add_page().content = fixture::text(150, 150, 60, "W") + fixture::text(50, 700, 12, "Keep");
+  const std::string src = dir_.file("boxes.pdf"), dst = dir_.file("boxes-out.pdf");
+  b.save(src);
+  redact_file(ctx_, src, dst, {{0, {kMark, {300, 300, 350, 320}}}});
+  // pikepdf's reading of the page's operators, one a line.
+  const std::string ops = fixture::run_command(
+      "/usr/bin/python3 -c 'import pikepdf, sys\n"
+      "pdf = pikepdf.open(sys.argv[1])\n"
+      "for operands, op in pikepdf.parse_content_stream(pdf.pages[0]): print(op)' " +
+      fixture::shell_quote(dst));
+  const size_t boxes = ops.rfind("\ng\n");
+  ASSERT_NE(boxes, std::string::npos) << ops;
+  const std::string tail = ops.substr(boxes + 3);
+  EXPECT_EQ(tail, "re\nf\nre\nf\nre\nf\n") << tail;
+  EXPECT_NE(pdftotext(dst, 0).find("Keep"), std::string::npos);
+}
+
+}  // namespace

@@ -34,16 +34,28 @@ class Session {
 };
 
 // The marks, and the parts of removed glyphs sticking out of them, filled black, as the
-// page's last drawing.
+// page's last drawing. Each is a path of its own and, where it is upright, a rectangle
+// ("re f"), which tools that audit redactions look for; a turned cell is a closed path.
 void paint(fz_context* ctx, fz_buffer* buffer, const std::vector<fz_rect>& marks,
            const fz_quad* extra, int extra_count) {
-  auto shape = [&](fz_point a, fz_point b, fz_point c, fz_point d) {
-    fz_append_printf(ctx, buffer, "%g %g m\n%g %g l\n%g %g l\n%g %g l\nf\n", a.x, a.y, b.x, b.y,
-                     c.x, c.y, d.x, d.y);
+  auto rectangle = [&](const fz_rect& r) {
+    fz_append_printf(ctx, buffer, "%g %g %g %g re\nf\n", r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   };
   fz_append_string(ctx, buffer, "0 g\n");
-  for (const fz_rect& r : marks) shape({r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1});
-  for (int i = 0; i < extra_count; ++i) shape(extra[i].ll, extra[i].lr, extra[i].ur, extra[i].ul);
+  for (const fz_rect& r : marks) rectangle(r);
+  for (int i = 0; i < extra_count; ++i) {
+    const fz_quad& q = extra[i];
+    const bool upright = (q.ll.y == q.lr.y && q.ul.y == q.ur.y && q.ll.x == q.ul.x &&
+                          q.lr.x == q.ur.x) ||
+                         (q.ll.x == q.lr.x && q.ul.x == q.ur.x && q.ll.y == q.ul.y &&
+                          q.lr.y == q.ur.y);
+    if (upright) {
+      rectangle(fz_rect_from_quad(q));
+      continue;
+    }
+    fz_append_printf(ctx, buffer, "%g %g m\n%g %g l\n%g %g l\n%g %g l\nh\nf\n", q.ll.x, q.ll.y,
+                     q.lr.x, q.lr.y, q.ur.x, q.ur.y, q.ul.x, q.ul.y);
+  }
 }
 
 void store_deflated(fz_context* ctx, pdf_document* doc, pdf_obj* ref,
