@@ -137,6 +137,33 @@ TEST(ShortTermBoundaries, PunctuationOfAnyKindBoundsAWordAndLettersDoNot) {
   for (const char* w : {"Co"}) EXPECT_NE(copy.find(w), std::string::npos) << w;
 }
 
+// WinAnsi's code 0xAD draws a hyphen; readers decoding by code page read a soft hyphen there,
+// which folding drops: "Zor-bax" is the term to them, and a pattern's match runs through it.
+TEST(SoftHyphen, TheCodeThatDrawsAHyphenIsReadAsTheCheckReadsIt) {
+  fixture::TempDir dir;
+  fixture::PdfBuilder b;
+  b.add_page(600, 400).content = "BT /F1 12 Tf 50 300 Td (Zor\xAD"
+                                 "bax) Tj ET BT /F1 12 Tf 50 250 Td (No. AB-12\xAD"
+                                 "34) Tj ET\n" + text(50, 60, 12, "Keep");
+  b.save(dir.file("a.pdf"));
+  ASSERT_TRUE(holds(fixture::pikepdf_texts(dir.file("a.pdf")), "Zorbax"));
+  redact::Library library;
+  redact::Context context(library);
+  redact::JobOptions o;
+  o.ocr = false;
+  o.strip = "none";
+  o.patterns = {"ab-\\d{4}"};
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"Zorbax"}, context);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Zorbax", 1}, {"ab-\\d{4}", 1}}));
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  const std::string copy = fixture::pdftotext(r.dst);
+  for (const char* gone : {"Zor", "bax", "AB-12"})
+    EXPECT_EQ(copy.find(gone), std::string::npos) << gone << " in " << copy;
+  EXPECT_NE(copy.find("Keep"), std::string::npos) << copy;
+  EXPECT_FALSE(holds(fixture::pikepdf_texts(r.dst), "Zorbax"));
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+}
+
 // The check reads by the same rules: a term left in a copy in any of these forms is a leak.
 TEST(CheckReading, EveryTrickOfTheSearchIsALeakWhenLeftInACopy) {
   for (const Case& c : kCases) {

@@ -29,6 +29,43 @@ struct Placed {
 
 bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
 
+// A hyphen between letters or digits may stand for a soft hyphen: WinAnsi's code 0xAD draws a
+// hyphen, MuPDF reads it as one, and readers that decode by code page read U+00AD, which folding
+// drops. The lines holding one are read again without them all, and without each on its own
+// (the others real, as in a drawing number), so that what any of those readers finds the
+// search finds.
+constexpr size_t kSingleDropsPerLine = 8;
+
+void read_without_inner_hyphens(const std::vector<Placed>& placed,
+                                const std::vector<Glyph>& glyphs, FoldedText& folded) {
+  auto inner_hyphen = [&](size_t i) {
+    if (!is_hyphen(glyphs[placed[i].glyph].c) || i == 0 || i + 1 == placed.size()) return false;
+    if (placed[i - 1].stext_line != placed[i].stext_line ||
+        placed[i + 1].stext_line != placed[i].stext_line)
+      return false;
+    return is_word_char(glyphs[placed[i - 1].glyph].c) &&
+           is_word_char(glyphs[placed[i + 1].glyph].c);
+  };
+  std::vector<size_t> hyphens;
+  for (size_t start = 0; start < placed.size();) {
+    size_t end = start;
+    hyphens.clear();
+    for (; end < placed.size() && placed[end].stext_line == placed[start].stext_line; ++end)
+      if (inner_hyphen(end)) hyphens.push_back(end);
+    auto read_line = [&](auto&& dropped) {
+      for (size_t i = start; i < end; ++i)
+        if (!dropped(i)) folded.append(glyphs[placed[i].glyph].c, placed[i].glyph);
+      folded.append_break();
+    };
+    if (!hyphens.empty())
+      read_line([&](size_t i) { return std::binary_search(hyphens.begin(), hyphens.end(), i); });
+    if (hyphens.size() > 1)
+      for (size_t k = 0; k < std::min(hyphens.size(), kSingleDropsPerLine); ++k)
+        read_line([&](size_t i) { return i == hyphens[k]; });
+    start = end;
+  }
+}
+
 }  // namespace
 
 PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
@@ -100,6 +137,7 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
     return false;
   }();
   if (any_hyphen_at_end) read_drawing_order(true);
+  read_without_inner_hyphens(placed, glyphs_, folded_);
 
   // Position order. A run is a stretch of one of MuPDF's lines that moves forward; runs of one
   // direction whose baselines lie together make a line, read along its direction. Whole runs
