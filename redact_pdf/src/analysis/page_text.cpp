@@ -19,7 +19,14 @@ std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeomet
   const auto& text = reading.folded().text();
   const auto& sources = reading.folded().sources();
   const auto& glyphs = reading.glyphs();
-  std::set<std::vector<int>> seen;
+  // The readings overlap: an occurrence whose glyphs another one already holds (the same word
+  // read again without a hyphen, say) is that one.
+  std::vector<std::vector<int>> seen;
+  auto seen_already = [&](const std::vector<int>& hit) {
+    for (const std::vector<int>& other : seen)
+      if (std::includes(other.begin(), other.end(), hit.begin(), hit.end())) return true;
+    return false;
+  };
   std::vector<fz_rect> rects;
   for (const auto& [begin, end] : find_occurrences(text, term)) {
     std::vector<int> hit;
@@ -28,7 +35,8 @@ std::vector<fz_rect> search_reading(const PageReading& reading, const PageGeomet
       if (sources[i] >= 0 && !text::is_whitespace(glyphs[sources[i]].c)) hit.push_back(sources[i]);
     std::sort(hit.begin(), hit.end());
     hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
-    if (hit.empty() || !seen.insert(hit).second) continue;
+    if (hit.empty() || seen_already(hit)) continue;
+    seen.push_back(hit);
     std::map<int, fz_rect> by_line;  // one rectangle per line the occurrence stands on
     for (int g : hit) {
       auto [it, fresh] = by_line.try_emplace(glyphs[g].visual_line, fz_empty_rect);
