@@ -234,7 +234,7 @@ TEST_F(PatternRedaction, CarriersAndStrayBytesAreSearchedAndScrubbedToo) {
     c.pdf.save(dir.file("src.pdf"));
     // Left in a file, it is a leak of the pattern, wherever it stands.
     EXPECT_EQ(
-        redact::leak_check(context.get(), dir.file("src.pdf"), redact::TermSet({}, {pattern})),
+        redact::leak_check(context.get(), dir.file("src.pdf"), redact::TermSet(std::vector<std::string>{}, {pattern})),
         std::vector<std::string>{pattern})
         << c.where;
   }
@@ -300,6 +300,28 @@ TEST_F(PatternRedaction, AWordTheStripCutsIsSearchedAgain) {
 }
 
 // One compiled pattern serves the file's threads, each page with a matcher of its own.
+// A drawing number broken at one of its own hyphens over two lines is read whole, hyphen kept;
+// the check reads it so too, on the page and in a text beside it.
+TEST_F(PatternRedaction, ACodeBrokenAtItsHyphenIsReadWhole) {
+  const std::string pattern = "kx-\\d{4}-\\d{2}";
+  fixture::PdfBuilder b;
+  auto& page = b.add_page(800, 600);
+  page.content = text(50, 500, 11, "Drawing KX-4711-") + text(50, 486, 11, "08 issued") +
+                 text(50, 300, 11, "Keep");
+  b.info = "/Subject (see KX-4711-\\n09)";
+  b.save(dir.file("a.pdf"));
+  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"), redact::TermSet(std::vector<std::string>{}, {pattern})),
+            std::vector<std::string>{pattern});
+  const auto r = redact(b, {pattern});
+  EXPECT_EQ(r.hits, (Hits{{pattern, 2}}));  // a box on each line
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  const std::string copy = fixture::pdftotext(r.dst);
+  for (const char* gone : {"4711", "08"}) EXPECT_FALSE(holds(copy, gone)) << gone << " in " << copy;
+  for (const char* kept : {"Drawing", "issued", "Keep"}) EXPECT_TRUE(holds(copy, kept)) << copy;
+  EXPECT_FALSE(holds(fixture::pikepdf_texts(r.dst), "4711"));
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+}
+
 TEST_F(PatternRedaction, PagesReadOnSeveralThreadsShareThePatterns) {
   fixture::PdfBuilder b;
   for (int i = 0; i < 8; ++i)

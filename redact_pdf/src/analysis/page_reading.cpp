@@ -116,19 +116,21 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
   });
 
   // Drawing order: MuPDF's lines one after the other; a hyphenating reader joins a line that
-  // ends in a hyphen to the next.
-  auto read_drawing_order = [&](bool join_hyphens) {
+  // ends in a hyphen to the next, and a person reading a code broken at one of its own hyphens
+  // (a drawing number over two lines) joins it keeping the hyphen.
+  enum class LineEndHyphen { parts, dropped, kept };
+  auto read_drawing_order = [&](LineEndHyphen hyphen) {
     for (size_t i = 0; i < placed.size(); ++i) {
       const Placed& p = placed[i];
       const bool line_ends = i + 1 == placed.size() || placed[i + 1].stext_line != p.stext_line;
       const Glyph& g = glyphs_[p.glyph];
-      if (line_ends && join_hyphens && is_hyphen(g.c)) continue;
-      folded_.append(g.c, p.glyph);
-      if (line_ends) folded_.append_blank();
+      const bool joins = line_ends && hyphen != LineEndHyphen::parts && is_hyphen(g.c);
+      if (!joins || hyphen == LineEndHyphen::kept) folded_.append(g.c, p.glyph);
+      if (line_ends && !joins) folded_.append_blank();
     }
     folded_.append_break();
   };
-  read_drawing_order(false);
+  read_drawing_order(LineEndHyphen::parts);
   const bool any_hyphen_at_end = [&] {
     for (size_t i = 0; i < placed.size(); ++i)
       if ((i + 1 == placed.size() || placed[i + 1].stext_line != placed[i].stext_line) &&
@@ -136,7 +138,10 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
         return true;
     return false;
   }();
-  if (any_hyphen_at_end) read_drawing_order(true);
+  if (any_hyphen_at_end) {
+    read_drawing_order(LineEndHyphen::dropped);
+    read_drawing_order(LineEndHyphen::kept);
+  }
   read_without_inner_hyphens(placed, glyphs_, folded_);
 
   // Position order. A run is a stretch of one of MuPDF's lines that moves forward; runs of one

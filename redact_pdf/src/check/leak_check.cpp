@@ -17,9 +17,10 @@ namespace redact {
 
 namespace {
 
-// The text folded as it stands, then again with a hyphen at a line end joining the two lines,
-// as a dehyphenating reader sees it, and then line by line, each a text of its own to a
-// pattern's ^ and $ (as the lines of a page are).
+// The text folded as it stands, then line by line, each a text of its own to a pattern's ^ and
+// $ (as the lines of a page are), and then with a hyphen at a line end joining the two lines:
+// dropped, as a dehyphenating reader sees it, and kept, as a code broken at its own hyphen is
+// read.
 std::u32string fold_both_ways(const std::string& text) {
   FoldedText folded;
   folded.append_utf8(text);
@@ -32,17 +33,20 @@ std::u32string fold_both_ways(const std::string& text) {
     }
   }
   if (text.find("-\n") != std::string::npos) {
-    folded.append_break();
-    std::string joined;
-    joined.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-        continue;
+    for (const bool keep_hyphen : {false, true}) {
+      folded.append_break();
+      std::string joined;
+      joined.reserve(text.size());
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '\n') {
+          if (keep_hyphen) joined += '-';
+          ++i;
+          continue;
+        }
+        joined += text[i];
       }
-      joined += text[i];
+      folded.append_utf8(joined);
     }
-    folded.append_utf8(joined);
   }
   return folded.text();
 }
