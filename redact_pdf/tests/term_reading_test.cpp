@@ -164,6 +164,38 @@ TEST(SoftHyphen, TheCodeThatDrawsAHyphenIsReadAsTheCheckReadsIt) {
   EXPECT_TRUE(fixture::qpdf_check(r.dst));
 }
 
+// A name lettered as a column, one letter a line at one pitch, reads as a word to a person,
+// downwards or upwards; letters at another pitch or size are no part of it.
+TEST(Columns, LettersStackedAtOnePitchReadAsAWordEitherWay) {
+  fixture::TempDir dir;
+  fixture::PdfBuilder b;
+  std::string content = text(50, 60, 12, "Keep");
+  const std::string down = "ZORBAX", up = "QUILL";
+  for (size_t i = 0; i < down.size(); ++i)
+    content += text(300, 500 - 14.0 * double(i), 12, down.substr(i, 1));
+  for (size_t i = 0; i < up.size(); ++i)
+    content += text(400, 300 + 14.0 * double(i), 12, up.substr(i, 1));
+  content += text(300, 200, 12, "M") + text(300, 150, 12, "N");  // another pitch
+  b.add_page(600, 600).content = content;
+  b.save(dir.file("a.pdf"));
+  redact::Library library;
+  redact::Context context(library);
+  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"), {"Zorbax", "Quill", "xm"}),
+            (std::vector<std::string>{"Quill", "Zorbax"}));
+  redact::JobOptions o;
+  o.ocr = false;
+  o.strip = "none";
+  const auto r = redact::redact_file(dir.file("a.pdf"), o, {"Zorbax", "Quill"}, context);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Zorbax", 6}, {"Quill", 5}}));
+  EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+  const std::string copy = fixture::pdftotext(r.dst);
+  for (const char* gone : {"Z", "O", "R", "B", "A", "X", "Q", "U", "I", "L"})
+    EXPECT_EQ(copy.find(gone), std::string::npos) << gone << " in " << copy;
+  for (const char* kept : {"Keep", "M", "N"})
+    EXPECT_NE(copy.find(kept), std::string::npos) << kept << " not in " << copy;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst));
+}
+
 // The check reads by the same rules: a term left in a copy in any of these forms is a leak.
 TEST(CheckReading, EveryTrickOfTheSearchIsALeakWhenLeftInACopy) {
   for (const Case& c : kCases) {

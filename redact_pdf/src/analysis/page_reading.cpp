@@ -66,6 +66,63 @@ void read_without_inner_hyphens(const std::vector<Placed>& placed,
   }
 }
 
+// A name lettered as a column, one glyph a line at one pitch, is read as a word, downwards and
+// upwards: a reader joins the letters. Glyphs of a column stand on one axis (their middles) and
+// are of one size.
+constexpr float kColumnAxis = 0.3f;       // of the size, between two glyphs' middles
+constexpr float kColumnPitchMin = 0.6f;   // of the size, from one glyph to the next
+constexpr float kColumnPitchMax = 2.5f;
+constexpr float kColumnPitchSpread = 0.15f;  // of the pitch, between the steps of one column
+
+void read_columns(const std::vector<Placed>& placed, std::vector<size_t> lone,
+                  const std::vector<Glyph>& glyphs, FoldedText& folded) {
+  if (lone.size() < 2) return;
+  auto middle = [&](size_t i) { return placed[i].along + placed[i].advance / 2; };
+  std::sort(lone.begin(), lone.end(), [&](size_t a, size_t b) {
+    if (placed[a].direction != placed[b].direction)
+      return placed[a].direction < placed[b].direction;
+    return middle(a) < middle(b);
+  });
+  auto read_column = [&](const std::vector<size_t>& column) {
+    if (column.size() < 2) return;
+    for (size_t i : column) folded.append(glyphs[placed[i].glyph].c, placed[i].glyph);
+    folded.append_break();
+    for (auto it = column.rbegin(); it != column.rend(); ++it)
+      folded.append(glyphs[placed[*it].glyph].c, placed[*it].glyph);
+    folded.append_break();
+  };
+  for (size_t start = 0; start < lone.size();) {
+    size_t end = start + 1;
+    while (end < lone.size() && placed[lone[end]].direction == placed[lone[start]].direction &&
+           middle(lone[end]) - middle(lone[end - 1]) <= kColumnAxis * placed[lone[end]].size)
+      ++end;
+    std::vector<size_t> axis(lone.begin() + start, lone.begin() + end);
+    std::sort(axis.begin(), axis.end(),
+              [&](size_t a, size_t b) { return placed[a].across < placed[b].across; });
+    std::vector<size_t> column;
+    float pitch = 0;
+    for (size_t i : axis) {
+      if (!column.empty()) {
+        const Placed &last = placed[column.back()], &p = placed[i];
+        const float step = p.across - last.across;
+        const bool same_size = std::fabs(p.size - last.size) <= 0.1f * last.size;
+        const bool in_pitch = step >= kColumnPitchMin * last.size &&
+                              step <= kColumnPitchMax * last.size &&
+                              (column.size() == 1 || std::fabs(step - pitch) <= kColumnPitchSpread * pitch);
+        if (!same_size || !in_pitch) {
+          read_column(column);
+          column.clear();
+        } else if (column.size() == 1) {
+          pitch = step;
+        }
+      }
+      column.push_back(i);
+    }
+    read_column(column);
+    start = end;
+  }
+}
+
 }  // namespace
 
 PageReading::PageReading(fz_stext_page* page, const std::set<int>& skip) {
@@ -165,6 +222,7 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
     return pa.across < pb.across;
   });
   int line_number = 0;
+  std::vector<size_t> lone;  // into placed: the glyph of each line that reads one glyph alone
   for (size_t start = 0; start < runs.size();) {
     const Placed& head = placed[runs[start].first];
     const float tolerance = kBaselineTolerance * head.size;
@@ -176,6 +234,7 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
       return placed[a.first].along < placed[b.first].along;
     });
     const Placed* previous = nullptr;
+    int read_in_line = 0;
     for (size_t r = start; r < end; ++r) {
       for (size_t i = runs[r].first; i <= runs[r].last; ++i) {
         const Placed& p = placed[i];
@@ -198,12 +257,16 @@ void PageReading::read(Visit&& visit, const std::set<int>& skip) {
         }
         folded_.append(g.c, p.glyph);
         previous = &p;
+        ++read_in_line;
       }
     }
     folded_.append_break();
+    if (read_in_line == 1 && is_word_char(glyphs_[previous->glyph].c))
+      lone.push_back(static_cast<size_t>(previous - placed.data()));
     ++line_number;
     start = end;
   }
+  read_columns(placed, lone, glyphs_, folded_);
 }
 
 }  // namespace redact
