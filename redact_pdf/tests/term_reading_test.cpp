@@ -321,4 +321,46 @@ TEST(GlyphNames, ALigatureNamedByItsLettersIsFoundMaskedAndGone) {
   }
 }
 
+// A Type 3 font naming its glyphs by digits: other readers read the digits, so the search and
+// the check must, at the codes of digits and at any others.
+TEST(GlyphNames, GlyphsNamedByDigitsAreReadAsTheDigits) {
+  const struct {
+    int first;
+    std::string drawn;
+  } cases[] = {{48, "(0110)"}, {1, "<01020201>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    fixture::TempDir dir;
+    const std::string content =
+        "BT /F3 20 Tf 50 300 Td " + c.drawn + " Tj ET " + text(72, 100, 12, "Keep");
+    fixture::write_file(
+        dir.file("a.pdf"),
+        fixture::objects_file({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
+            "/Resources << /Font << /F3 5 0 R /F1 6 0 R >> >> >>",
+            fixture::stream("", content),
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+            "/CharProcs << /0 7 0 R /1 7 0 R >> /Encoding << /Type /Encoding /Differences [" +
+                std::to_string(c.first) + " /0 /1] >> /FirstChar " + std::to_string(c.first) +
+                " /LastChar " + std::to_string(c.first + 1) + " /Widths [10 10] /Resources << >> >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+            fixture::stream("", "10 0 d0 1 1 8 8 re f"),
+        }));
+    ASSERT_NE(fixture::pdftotext(dir.file("a.pdf")).find("0110"), std::string::npos);
+    redact::Library library;
+    redact::Context context(library);
+    redact::JobOptions o;
+    o.ocr = false;
+    o.strip = "none";
+    const auto r = redact::redact_file(dir.file("a.pdf"), o, {"0110"}, context);
+    EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"0110", 1}}));
+    EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
+    EXPECT_EQ(fixture::pdftotext(r.dst).find("0110"), std::string::npos);
+    EXPECT_NE(fixture::pdftotext(r.dst).find("Keep"), std::string::npos);
+    EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  }
+}
+
 }  // namespace

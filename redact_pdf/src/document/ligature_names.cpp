@@ -102,7 +102,12 @@ std::vector<std::pair<int, std::u32string>> spelled_codes(fz_context* ctx, pdf_o
       if (code >= 0 && code < 256) {
         const std::string name = mupdf::guarded(ctx, [&] { return pdf_to_name(ctx, item); });
         std::u32string text = glyph_name_text(name);
-        if (text.size() > 1) codes.emplace_back(code, std::move(text));
+        // A name of one digit ("/0", as Type 3 fonts name their glyphs) is that digit to other
+        // readers; MuPDF reads it as a control code, or the code itself.
+        if (text.empty() && name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+          codes.emplace_back(code, std::u32string(1, char32_t(name[0])));
+        else if (text.size() > 1)
+          codes.emplace_back(code, std::move(text));
       }
       ++code;
     }
