@@ -34,6 +34,10 @@ TEST(FileScan, ContentStreamStringsAndComments) {
       {"[(not).2(e).2(d )] TJ [(Acme) -250 (Widgets)]TJ", "noted \nAcme Widgets\n"},
       {"[<4142> 12 (C)] TJ", "ABC\n"},
       {"[3 2] 0 d [(a) (b)] /P BDC", "a\nb\n"},
+      // A tab among a shown string's codes draws nothing; in a property it is a blank.
+      {"(Acme\\tWidgets) Tj [(Acme\t) (Widgets)] TJ <41090A42>'",
+       "Acme\xEF\xBF\xBDWidgets\nAcme\xEF\xBF\xBDWidgets\nA\xEF\xBF\xBD\xEF\xBF\xBD" "B\n"},
+      {"/Span << /ActualText (Acme\\tWidgets) >> BDC", "Acme\tWidgets\n"},
   };
   for (const Row& r : rows)
     EXPECT_EQ(redact::content_stream_strings(r.content), r.expected) << r.content;
@@ -97,6 +101,18 @@ TEST_F(LeakCheckScan, PiecesOfAShowAreReadAsOneRun) {
   EXPECT_EQ(leaked(b, {"not", "on", "a", "e"}), std::vector<std::string>{});
   EXPECT_EQ(leaked(b, {"noted", "ORGANIZATION"}),
             (std::vector<std::string>{"ORGANIZATION", "noted"}));
+}
+
+// A tab among the codes a string shows draws nothing: readers show "AcmeWidgets", and the
+// phrase "Acme Widgets" is not there.
+TEST_F(LeakCheckScan, ATabAmongShownCodesIsNoBlank) {
+  fixture::PdfBuilder b;
+  b.add_page(600, 600).content = "BT /F1 12 Tf 50 500 Td (Acme\\tWidgets) Tj ET\n";
+  b.save(dir.file("t.pdf"));
+  const std::string shown = fixture::pdftotext(dir.file("t.pdf"));
+  EXPECT_NE(shown.find("AcmeWidgets"), std::string::npos) << shown;
+  EXPECT_EQ(leaked(b, {"Acme Widgets"}), std::vector<std::string>{});
+  EXPECT_EQ(leaked(b, {"Widgets"}), std::vector<std::string>{"Widgets"});
 }
 
 // Fonts list glyph names, which name shapes: no reader shows "quotesingle" as text.

@@ -48,6 +48,28 @@ void append_content_string(std::string& out, const std::string& bytes) {
   out += '\n';
 }
 
+// A shown string's bytes are glyph codes: a tab or line feed among them is a glyph that draws
+// nothing, which readers read as no character, not as a blank ("Acme\tWidgets" shows
+// "AcmeWidgets"). Read as MuPDF reads such a code.
+void append_shown_string(std::string& out, const std::string& bytes) {
+  std::string text = content_string_text(bytes);
+  const bool coded = !(bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") ||
+                       bytes.starts_with("\xEF\xBB\xBF"));
+  if (coded) {
+    std::string read;
+    read.reserve(text.size());
+    for (const char c : text) {
+      if (c == '\t' || c == '\n' || c == '\r' || c == '\f')
+        read += "\xEF\xBF\xBD";
+      else
+        read += c;
+    }
+    text = std::move(read);
+  }
+  out += text;
+  out += '\n';
+}
+
 void append_object_string(std::string& out, const std::string& bytes) {
   append_string_bytes(out, bytes);
   if (is_binary(bytes)) out += binary_text_lines(bytes);
@@ -241,6 +263,18 @@ size_t skip_space(std::string_view d, size_t i) {
   return i;
 }
 
+bool is_operator(std::string_view d, size_t i, std::string_view op) {
+  return d.substr(i, op.size()) == op &&
+         (i + op.size() == d.size() || is_pdf_space(d[i + op.size()]) ||
+          is_delimiter(d[i + op.size()]));
+}
+
+// Whether the string that ends before i is shown (Tj, ', ").
+bool shown_by_next(std::string_view d, size_t i) {
+  const size_t op = skip_space(d, i);
+  return is_operator(d, op, "Tj") || is_operator(d, op, "'") || is_operator(d, op, "\"");
+}
+
 // A shift right of a fifth of an em or more between two pieces reads as a blank, as readers
 // part words; smaller ones are kerning inside a word.
 constexpr double kWordGap = -200;
@@ -257,9 +291,7 @@ std::optional<std::pair<std::string, size_t>> read_show_array(std::string_view d
     std::string bytes;
     if (c == ']') {
       const size_t op = skip_space(d, j + 1);
-      if (d.substr(op, 2) != "TJ" ||
-          (op + 2 < d.size() && !is_pdf_space(d[op + 2]) && !is_delimiter(d[op + 2])))
-        return std::nullopt;
+      if (!is_operator(d, op, "TJ")) return std::nullopt;
       return std::make_pair(std::move(run), j + 1);
     }
     if (c == '(') {
@@ -299,16 +331,22 @@ std::string content_stream_strings(std::string_view d) {
     } else if (c == '(') {
       std::string bytes;
       i = read_literal(d, i, bytes);
-      append_content_string(out, bytes);
+      if (shown_by_next(d, i))
+        append_shown_string(out, bytes);
+      else
+        append_content_string(out, bytes);
     } else if (c == '[' && (show = read_show_array(d, i))) {
-      append_content_string(out, show->first);
+      append_shown_string(out, show->first);
       i = show->second;
     } else if (c == '<' && i + 1 < d.size() && d[i + 1] == '<') {
       i += 2;
     } else if (c == '<') {
       std::string bytes;
       i = read_hex(d, i, bytes);
-      append_content_string(out, bytes);
+      if (shown_by_next(d, i))
+        append_shown_string(out, bytes);
+      else
+        append_content_string(out, bytes);
     } else if (c == 'I' && i + 1 < d.size() && d[i + 1] == 'D' &&
                (i == 0 || is_pdf_space(d[i - 1])) &&
                (i + 2 == d.size() || is_pdf_space(d[i + 2]))) {
