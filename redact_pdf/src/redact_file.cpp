@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document_scrub.h"
+#include "font_names.h"
 #include "leak_check.h"
 #include "ocr_setup.h"
 #include "page_plan.h"
@@ -105,6 +106,8 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     redaction.redact_page(doc, page.get(), i, plan.pages[static_cast<size_t>(i)], copy.result);
   }
   scrub_document_carriers(ctx, doc, terms);
+  for (std::string& notice : standard_font_notices(ctx, doc, terms))
+    copy.result.notices.push_back(std::move(notice));
   save_copy(ctx, doc, copy.result.dst);
   copy.result.strip = strip_summary(plan);
   copy.result.hits = covered_hits(plan);

@@ -8,6 +8,7 @@
 #include "catalog_walks.h"
 #include "content_carriers.h"
 #include "document_carriers.h"
+#include "font_names.h"
 #include "form_fields.h"
 #include "outline_tree.h"
 #include "pdf_objects.h"
@@ -50,6 +51,7 @@ class DocumentScrub {
     layer_configurations();
     scrub_content_carriers(ctx_, doc_, terms_, gone_);
     discard_objects(ctx_, doc_, gone_);
+    rename_fonts_holding_terms(ctx_, doc_, terms_);
     scrub_binary_streams(ctx_, doc_, terms_);
   }
 

@@ -12,6 +12,7 @@
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "pdf_vocabulary.h"
+#include "standard_fonts.h"
 #include "stream_kind.h"
 #include "text_folding.h"
 
@@ -178,6 +179,13 @@ bool names_glyphs(fz_context* ctx, pdf_obj* key) {
   return name == "CharSet" || name == "Differences" || name == "CharProcs";
 }
 
+// A standard font's name (Times-Roman) names a typeface, which viewers need to find it.
+bool names_standard_font(fz_context* ctx, pdf_obj* key, pdf_obj* value) {
+  const std::string_view name = pdf_to_name(ctx, key);
+  return (name == "BaseFont" || name == "FontName") && pdf_is_name(ctx, value) &&
+         is_standard_font_name(pdf_to_name(ctx, value));
+}
+
 void collect_past_glyph_names(fz_context* ctx, pdf_obj* obj, std::string& out, int depth) {
   if (depth > 64 || pdf_is_indirect(ctx, obj) || pdf_is_name(ctx, obj)) return;
   if (pdf_is_string(ctx, obj)) return;  // a /CharSet
@@ -203,6 +211,7 @@ void collect_strings(fz_context* ctx, pdf_obj* obj, std::string& out, int depth)
       pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
       pdf_obj* value = pdf_dict_get_val(ctx, obj, i);
       append_name(ctx, key, out);
+      if (names_standard_font(ctx, key, value)) continue;  // a notice says so instead
       if (names_glyphs(ctx, key))
         collect_past_glyph_names(ctx, value, out, depth + 1);
       else

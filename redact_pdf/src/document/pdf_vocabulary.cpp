@@ -10,7 +10,7 @@ namespace {
 // Keys and values the format and common producers define (content operators' operands such
 // as rendering intents and blend modes among them), of 5 characters and more (a short term
 // never matches a name anyway). Sorted by byte, for the binary search.
-constexpr std::array<std::string_view, 131> kNames = {
+constexpr std::array<std::string_view, 138> kNames = {
     "AAPL:Keywords",
     "AbsoluteColorimetric",
     "Annotation",
@@ -55,6 +55,8 @@ constexpr std::array<std::string_view, 131> kNames = {
     "FontWeight",
     "Footer",
     "Formula",
+    "FreeTextCallout",
+    "FreeTextTypewriter",
     "FullScreen",
     "GTS_PDFA1",
     "GTS_PDFXVersion",
@@ -71,6 +73,8 @@ constexpr std::array<std::string_view, 131> kNames = {
     "Layout",
     "Leading",
     "Lighten",
+    "LineArrow",
+    "LineDimension",
     "ListMode",
     "MacExpertEncoding",
     "MacRomanEncoding",
@@ -98,6 +102,9 @@ constexpr std::array<std::string_view, 131> kNames = {
     "Perceptual",
     "PickTrayByPDFSize",
     "PieceInfo",
+    "PolyLineDimension",
+    "PolygonCloud",
+    "PolygonDimension",
     "PrintArea",
     "PrintClip",
     "PrintPageRange",
