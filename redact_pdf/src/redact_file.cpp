@@ -105,6 +105,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));
     redaction.redact_page(doc, page.get(), i, plan.pages[static_cast<size_t>(i)], copy.result);
   }
+  redaction.finish(doc);
   scrub_document_carriers(ctx, doc, terms);
   for (std::string& notice : standard_font_notices(ctx, doc, terms))
     copy.result.notices.push_back(std::move(notice));

@@ -262,8 +262,25 @@ TEST_F(ImagePixels, EachDrawingOfAnImageIsJudgedWhereItIsDrawn) {
   const auto source_image = fixture::pdfimages_extract(source())[0];
   const auto after = fixture::pdfimages_extract(r.dst);
   expect_blanked(source_image, after[0], kUpright, 0, 0);
-  EXPECT_EQ(after[1].samples, source_image.samples);
-  EXPECT_EQ(after[2].samples, source_image.samples);
+  // They keep it without what the strip covers at the first: the image object itself lost it.
+  expect_blanked(source_image, after[1], kUpright, 0, 0);
+  expect_blanked(source_image, after[2], kUpright, 0, 0);
+}
+
+// One image drawn under the strip and again where a clip hides the part the strip covers: no
+// image the copy holds keeps that part, whether the touched drawing went whole or lost pixels.
+TEST_F(ImagePixels, AnImageDrawnAgainKeepsNothingAMarkCoveredAtAnotherDrawing) {
+  for (const auto images : {redact::ImageHandling::Remove, redact::ImageHandling::Pixels}) {
+    SCOPED_TRACE(images == redact::ImageHandling::Remove ? "remove" : "pixels");
+    const fixture::PdfBuilder b = page_with(
+        grey_flate(), draw(kUpright.cm) + "q 10 10 30 100 re W n " + draw("100 0 0 100 10 10") + "Q\n");
+    const auto r = run(b, images);
+    const auto source_image = fixture::pdfimages_extract(source())[0];
+    const auto after = fixture::pdfimages_extract(r.dst);
+    ASSERT_EQ(after.size(), images == redact::ImageHandling::Remove ? 1u : 2u);
+    for (const auto& image : after) expect_blanked(source_image, image, kUpright, 0, 0);
+    EXPECT_TRUE(fixture::qpdf_check(r.dst));
+  }
 }
 
 TEST_F(ImagePixels, ImagesInFormsAreJudgedWhereTheFormPutsThem) {

@@ -10,6 +10,7 @@
 #include "mark_index.h"
 #include "processor_forwarding.h"
 #include "recorded_path.h"
+#include "shared_images.h"
 
 // Everything here runs inside MuPDF's interpreter, which longjmps through these frames on
 // errors: no object with a destructor lives in them, and nothing throws a C++ exception. All
@@ -419,7 +420,10 @@ void op_Do_form(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj*
 void op_Do_image(fz_context* ctx, pdf_processor* proc, const char* name, fz_image* image) {
   Culler* p = as_culler(proc);
   note_name(ctx, p, &p->drawn, name);
+  pdf_obj* ref = p->xobjects ? pdf_dict_gets(ctx, p->xobjects, name) : nullptr;
+  p->session->drawn_image = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : 0;
   emit<&pdf_processor::op_Do_image>(ctx, p, name, image);
+  p->session->drawn_image = 0;
 }
 
 // ---- lifetime -------------------------------------------------------------------------------
@@ -552,6 +556,11 @@ fz_image* unchanged(fz_context* ctx, const char* name, fz_image* image) {
 
 // An image that a mark touches goes whole, or, with a blanker, loses the pixels under the
 // marks; an image wholly inside a mark goes whole either way.
+// The image object's other drawings must lose what this one's marks touch.
+void note_touched(CullSession* s, fz_matrix ctm) {
+  if (s->touched && s->drawn_image > 0) s->touched->note(s->drawn_image, ctm, s->marks->marks());
+}
+
 fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const char* name,
                             fz_image* image) {
   CullSession* s = static_cast<CullSession*>(opaque);
@@ -559,6 +568,7 @@ fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const 
     return unchanged(ctx, name, image);
   if (s->blanker) {
     const BlankOutcome outcome = s->blanker->blank(ctx, ctm, image);
+    if (outcome.kind != BlankOutcome::Untouched) note_touched(s, ctm);
     switch (outcome.kind) {
       case BlankOutcome::Untouched:
         return unchanged(ctx, name, image);
@@ -571,6 +581,8 @@ fz_image* image_under_marks(fz_context* ctx, void* opaque, fz_matrix ctm, const 
       case BlankOutcome::Unblankable:
         break;
     }
+  } else {
+    note_touched(s, ctm);
   }
   s->removed_image_area += ImagePlacement(ctm).area_within(s->page_box);
   ++s->removed_images;

@@ -13,6 +13,7 @@ namespace redact {
 struct LineState;
 class MarkIndex;
 class ImageBlanker;
+class TouchedImages;
 
 // A stream the pass wrote, still plain; the caller deflates it. Both are kept references.
 struct WrittenStream {
@@ -42,6 +43,10 @@ struct CullSession {
   double removed_image_area = 0;
   int removed_images = 0;  // drawings of images removed whole, for whatever reason
   int blanked_images = 0;  // drawings whose pixels under the marks were blanked
+  // Where the images the marks touch are noted, by object, and the object of the image being
+  // drawn (0 for an inline one).
+  TouchedImages* touched = nullptr;
+  int drawn_image = 0;
 };
 
 // Reads contents (a stream or an array of them) with their resources and returns a new stream

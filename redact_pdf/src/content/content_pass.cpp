@@ -21,6 +21,7 @@ class Session {
                                        0,   0,      nullptr,        0, 0} {
     if (options.images == ImageHandling::Pixels) s_.blanker = &blanker_;
     s_.page_box = options.page_box;
+    s_.touched = options.touched;
   }
   ~Session() { release_session(ctx_, &s_); }
   Session(const Session&) = delete;

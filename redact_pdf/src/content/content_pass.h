@@ -13,6 +13,8 @@
 
 namespace redact {
 
+class TouchedImages;
+
 struct ContentPassOptions {
   // false: only the covered line art goes and nothing is painted (the culling on its own).
   bool remove_under_marks = true;
@@ -20,6 +22,8 @@ struct ContentPassOptions {
   // Pixels: an image a mark touches keeps what the marks do not cover.
   ImageHandling images = ImageHandling::Remove;
   fz_rect page_box = fz_empty_rect;  // the page's visible area in PDF user space
+  // Where the image objects the marks touch are noted, for their other drawings; nullptr: not.
+  TouchedImages* touched = nullptr;
 };
 
 struct ContentPassReport {

@@ -18,13 +18,15 @@ bool overlap(fz_rect a, fz_rect b) {
   return std::min(a.x1, b.x1) > std::max(a.x0, b.x0) && std::min(a.y1, b.y1) > std::max(a.y0, b.y0);
 }
 
-// The pixels of a w x h grid, placed by placement, that the marks touch.
-std::vector<PixelSpan> covered_pixels(const ImagePlacement& placement,
-                                      const std::vector<fz_rect>& near, int w, int h) {
+// The pixels of a w x h grid that the marks touch where each drawing places it.
+std::vector<PixelSpan> covered_pixels(const std::vector<ImageDrawing>& drawings, int w, int h) {
   std::vector<PixelSpan> all;
-  for (const fz_rect& mark : near) {
-    const auto spans = placement.pixels_under(mark, w, h);
-    all.insert(all.end(), spans.begin(), spans.end());
+  for (const ImageDrawing& drawing : drawings) {
+    const ImagePlacement placement(drawing.ctm);
+    for (const fz_rect& mark : drawing.marks) {
+      const auto spans = placement.pixels_under(mark, w, h);
+      all.insert(all.end(), spans.begin(), spans.end());
+    }
   }
   return all;
 }
@@ -40,26 +42,27 @@ SampleGrid blanked_samples(fz_context* ctx, fz_image* image, const std::vector<P
 // The image's mask with the covered pixels blanked (a new reference), or the mask itself when
 // the marks miss its pixels; nothing when the mask cannot be blanked.
 std::optional<mupdf::Image> blanked_mask(fz_context* ctx, fz_image* mask,
-                                         const ImagePlacement& placement,
-                                         const std::vector<fz_rect>& near) {
+                                         const std::vector<ImageDrawing>& drawings) {
   const auto value = blank_samples(ctx, mask, ImageRole::Mask);
   if (!value) return std::nullopt;
-  const auto spans = covered_pixels(placement, near, mask->w, mask->h);
+  const auto spans = covered_pixels(drawings, mask->w, mask->h);
   if (spans.empty()) return mupdf::Image(ctx, fz_keep_image(ctx, mask));
   const SampleGrid grid = blanked_samples(ctx, mask, spans, *value);
   return mupdf::Image(ctx, image_from_samples(ctx, mask, grid, nullptr));
 }
 
-BlankOutcome blank_touched(fz_context* ctx, const ImagePlacement& placement,
-                           const std::vector<fz_rect>& near, fz_image* image) {
-  const auto spans = covered_pixels(placement, near, image->w, image->h);
+}  // namespace
+
+BlankOutcome blank_under_drawings(fz_context* ctx, const std::vector<ImageDrawing>& drawings,
+                                  fz_image* image) {
+  const auto spans = covered_pixels(drawings, image->w, image->h);
   if (spans.empty()) return {BlankOutcome::Untouched, nullptr};
   const auto value =
       blank_samples(ctx, image, image->imagemask ? ImageRole::Stencil : ImageRole::Picture);
   if (!value) return {BlankOutcome::Unblankable, nullptr};
   std::optional<mupdf::Image> mask;
   if (image->mask) {
-    mask = blanked_mask(ctx, image->mask, placement, near);
+    mask = blanked_mask(ctx, image->mask, drawings);
     if (!mask) return {BlankOutcome::Unblankable, nullptr};
   }
   const SampleGrid grid = blanked_samples(ctx, image, spans, *value);
@@ -67,17 +70,19 @@ BlankOutcome blank_touched(fz_context* ctx, const ImagePlacement& placement,
   return {BlankOutcome::Blanked, blanked};
 }
 
-}  // namespace
+std::vector<fz_rect> ImageBlanker::marks_near(fz_rect bounds) const {
+  std::vector<fz_rect> near;
+  for (const fz_rect& mark : marks_.marks())
+    if (overlap(mark, bounds)) near.push_back(mark);
+  return near;
+}
 
 BlankOutcome ImageBlanker::blank(fz_context* ctx, fz_matrix ctm, fz_image* image) const noexcept {
   const ImagePlacement placement(ctm);
   const fz_rect bounds = placement.bounds();
   if (marks_.one_contains(bounds)) return {BlankOutcome::Covered, nullptr};
   try {
-    std::vector<fz_rect> near;
-    for (const fz_rect& mark : marks_.marks())
-      if (overlap(mark, bounds)) near.push_back(mark);
-    return blank_touched(ctx, placement, near, image);
+    return blank_under_drawings(ctx, {ImageDrawing{ctm, marks_near(bounds)}}, image);
   } catch (...) {
     // Whatever failed, the image must not stay with what lies under the marks.
     return {BlankOutcome::Unblankable, nullptr};

@@ -57,8 +57,9 @@ std::vector<fz_rect> PageMarks::visible_rects() const {
 }
 
 AppliedMarks PageMarks::apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads,
-                              ImageHandling images) const {
+                              ImageHandling images, TouchedImages* touched) const {
   ContentPassOptions options;
+  options.touched = touched;
   options.threads = threads;
   options.images = images;
   options.page_box = normalised(fz_transform_rect(fz_make_rect(0, 0, geometry_.W, geometry_.H),

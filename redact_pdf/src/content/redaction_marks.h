@@ -11,6 +11,8 @@
 namespace redact {
 
 // What applying a page's marks did that the user must hear of.
+class TouchedImages;
+
 struct AppliedMarks {
   // Images covering at least half of the page's visible area were removed whole.
   bool lost_most_of_page = false;
@@ -35,8 +37,10 @@ class PageMarks {
   // Rewrites the page's content once: text under the marks, images touching them (or, with
   // ImageHandling::Pixels, their pixels under the marks) and line art they cover entirely go,
   // and the marks are painted black.
+  // The image objects the marks touch are noted in `touched`, when given.
   AppliedMarks apply(fz_context* ctx, pdf_document* doc, pdf_page* page, int threads = 1,
-                     ImageHandling images = ImageHandling::Remove) const;
+                     ImageHandling images = ImageHandling::Remove,
+                     TouchedImages* touched = nullptr) const;
 
  private:
   PageGeometry geometry_;

@@ -56,6 +56,8 @@ PageRedaction::PageRedaction(fz_context* ctx, const JobOptions& options, const T
       threads_(threads),
       images_(options.images) {}
 
+void PageRedaction::finish(pdf_document* doc) const { touched_.blank_in_place(ctx_, doc); }
+
 void PageRedaction::redact_page(pdf_document* doc, pdf_page* page, int index,
                                 const PlannedPage& planned, Result& result) {
   const PageGeometry g = page_geometry(ctx_, page);
@@ -75,7 +77,7 @@ void PageRedaction::redact_page(pdf_document* doc, pdf_page* page, int index,
     mark(hit.box);
   }
   for (const PlanBox& box : planned.added) mark(box);
-  const AppliedMarks applied = marks.apply(ctx_, doc, page, threads_, images_);
+  const AppliedMarks applied = marks.apply(ctx_, doc, page, threads_, images_, &touched_);
   if (applied.lost_most_of_page) result.notices.push_back(lost_image_notice(index, images_));
   result.pages.push_back(outcome(planned, applied));
   scrub_page_annotations(ctx_, doc, page, marks.pdf_rects(), terms_);

@@ -9,6 +9,7 @@
 #include "redact_pdf/job_options.h"
 #include "redact_pdf/plan.h"
 #include "redact_pdf/result.h"
+#include "shared_images.h"
 #include "strip_label.h"
 #include "term_set.h"
 
@@ -24,6 +25,10 @@ class PageRedaction {
   void redact_page(pdf_document* doc, pdf_page* page, int index, const PlannedPage& planned,
                    Result& result);
 
+  // Once every page is done: the image objects a mark touched lose those pixels wherever else
+  // they are drawn. Throws PdfError.
+  void finish(pdf_document* doc) const;
+
   // What the labels wrote, for the check of the copy.
   const std::vector<WrittenLabel>& labels() const { return labels_; }
 
@@ -37,6 +42,7 @@ class PageRedaction {
   int threads_;  // for deflating what a page's pass wrote
   ImageHandling images_;
   std::vector<WrittenLabel> labels_;
+  TouchedImages touched_;
 };
 
 }  // namespace redact
