@@ -7,6 +7,7 @@
 
 #include "drawn_text_sheets.h"
 #include "glyph_outlines.h"
+#include "grey_raster.h"
 #include "leak_check.h"
 #include "ocr_service.h"
 #include "ocr_setup.h"
@@ -171,6 +172,42 @@ TEST(DrawnNameLeftInACopy, IsALeakOnlyWhenTheCheckReadsWhatIsDrawn) {
   ASSERT_TRUE(ocr);
   EXPECT_EQ(redact::leak_check(ctx, copy, terms, {}, 1, {}, ocr.get()), terms);
   EXPECT_EQ(redact::leak_check(ctx, copy, terms), std::vector<std::string>{"Plan"});
+}
+
+// A name painted into an image and hidden by a clip: no page shows it, but a reader that pulls
+// the image out of the file sees it whole, and so does the check.
+TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+  fz_context* ctx = context.get();
+  const fixture::UserBox area{100, 280, 400, 330};
+  const fixture::GreyPixels pixels =
+      fixture::render_grey(ctx, fixture::text(110, 298, 16, "Hargreaves") +
+                                    fixture::text(260, 298, 16, "Elevation"),
+                           area, 200);
+  auto page_showing = [&](const std::string& clip, const std::string& name) {
+    fixture::PdfBuilder b;
+    auto& page = b.add_page(842, 595);
+    b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
+    page.xobject_entries = "/Label {obj:1}";
+    page.content = "q " + clip + fixture::draw_image("Label", area) + "Q\n" +
+                   fixture::text(100, 200, 12, "Plan");
+    b.save(dir.file(name));
+    return dir.file(name);
+  };
+  // The clip shows the neighbour only.
+  const std::string copy = page_showing("250 270 160 70 re W n ", "clipped.pdf");
+  const std::string whole = page_showing("", "whole.pdf");
+  ASSERT_FALSE(fixture::tesseract_reads(copy, 1, "Hargreaves"));
+  ASSERT_TRUE(fixture::tesseract_reads(whole, 1, "Hargreaves"));  // the image as pulled out
+  redact::JobOptions o;
+  const std::vector<std::string> terms = {"Hargreaves", "Plan"};
+  const std::unique_ptr<redact::OcrService> ocr = redact::start_ocr(o, terms);
+  ASSERT_TRUE(ocr);
+  EXPECT_EQ(redact::leak_check(ctx, copy, terms, {}, 1, {}, ocr.get()), terms);
+  // Shown whole, it is read on the page as before.
+  EXPECT_EQ(redact::leak_check(ctx, whole, terms, {}, 1, {}, ocr.get()), terms);
 }
 
 }  // namespace

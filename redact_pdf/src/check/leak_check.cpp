@@ -5,6 +5,7 @@
 #include "document_carriers.h"
 #include "drawn_text.h"
 #include "file_scan.h"
+#include "hidden_image_text.h"
 #include "label_readback.h"
 #include "page_geometry.h"
 #include "page_reading.h"
@@ -92,7 +93,10 @@ std::vector<char> terms_on_page(fz_context* ctx, pdf_document* doc, int index,
   std::vector<char> found(match.size(), 0);
   for (size_t t = 0; t < match.size(); ++t)
     found[t] = found_in(reading.folded().text(), prefilter, match[t]);
-  if (ocr) add_drawn_terms(ctx, page.get(), geometry, match, labels, index, *ocr, found);
+  if (ocr) {
+    add_drawn_terms(ctx, page.get(), geometry, match, labels, index, *ocr, found);
+    find_terms_in_hidden_image_parts(ctx, &page.get()->super, match, *ocr, found);
+  }
   return found;
 }
 
