@@ -321,6 +321,23 @@ TEST_F(OuterCarriers, DocumentEntriesWithATermGoAndTheTreesStayValid) {
   });
 }
 
+// Names a producer made up: a private key goes, a value of its own is named anew; the object
+// holding them stays.
+TEST_F(OuterCarriers, MadeUpNamesThatHoldATermGo) {
+  check_cases({
+      {"a private key of the page",
+       [](auto&, auto& page, const std::string& w) { page.extra = "/" + w + "Data (private)"; },
+       "/MediaBox"},
+      {"a value of the producer's own",
+       [](auto& b, auto& page, const std::string& w) {
+         b.objects = {"<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note) "
+                      "/StateModel /Review /State /" + w + "Approved >>"};
+         page.extra = "/Annots [{obj:1}]";
+       },
+       "(note)"},
+  });
+}
+
 TEST_F(OuterCarriers, ResourcesNothingDrawsGoWhenTheyHoldATerm) {
   check_cases({
       {"a form the page lists but does not draw",

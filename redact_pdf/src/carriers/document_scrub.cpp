@@ -15,6 +15,7 @@
 #include "pdf_tree.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
+#include "stray_names.h"
 
 namespace redact {
 
@@ -52,6 +53,7 @@ class DocumentScrub {
     scrub_content_carriers(ctx_, doc_, terms_, gone_);
     discard_objects(ctx_, doc_, gone_);
     rename_fonts_holding_terms(ctx_, doc_, terms_);
+    scrub_stray_names(ctx_, doc_, terms_);
     scrub_binary_streams(ctx_, doc_, terms_);
   }
 
