@@ -42,6 +42,7 @@ class CliRun {
     commented.save(dir_.file("commented.pdf"));
     fixture::write_file(dir_.file("notpdf.pdf"), "this is not a PDF\n");
     fixture::write_file(dir_.file("latin1.txt"), "ACME\nCaf\xE9\n");
+    fixture::write_file(dir_.file("comments.txt"), "# no terms yet\n");
     std::filesystem::create_directories(dir_.path() / "appdata");
   }
 
@@ -135,7 +136,7 @@ TEST_F(CliTest, ReportLinesAndExitStatus) {
        0,
        ""},
       {"the warning also for a named stoplist without terms",
-       {"--terms-file", "missing.txt", "--strip", "none", "plan.pdf"},
+       {"--terms-file", "comments.txt", "--strip", "none", "plan.pdf"},
        std::string(kWarning) + "plan_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY PASS\n",
        0,
        ""},
@@ -367,6 +368,12 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
         "",
         1,
         "TermsFileError: cannot read stoplist latin1.txt: not valid UTF-8"},
+       {"plan_CONFIDENTIAL.pdf"}},
+      {{"a stoplist named that is not there, even beside inline terms",
+        {"--terms-file", "missing.txt", "--terms", "ACME", "plan.pdf"},
+        "",
+        1,
+        "TermsFileError: cannot read stoplist missing.txt: no such file"},
        {"plan_CONFIDENTIAL.pdf"}},
       {{"a stoplist that is a folder",
         {"--terms-file", "appdata", "plan.pdf"},
