@@ -42,6 +42,7 @@ class StepCounter {
 };
 
 std::string checked_output_path(const std::string& src, const std::string& suffix) {
+  if (const auto refusal = suffix_refusal(suffix)) throw OutputError(*refusal);
   const std::string dst = output_path(src, suffix);
   if (same_file(src, dst) || src == dst)
     throw OutputError("output path is the source file itself: " + dst);

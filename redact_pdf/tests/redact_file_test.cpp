@@ -171,8 +171,11 @@ TEST_F(RedactFile, SourceIsNeverWrittenAndAnExistingCopyIsReplaced) {
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context);
   EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
   EXPECT_TRUE(fixture::qpdf_check(r.dst));
-  o.suffix = "";
-  EXPECT_THROW(redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context), redact::OutputError);
+  for (const char* suffix : {"", "/../a", "_..", "\\x"}) {
+    o.suffix = suffix;
+    EXPECT_THROW(redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context), redact::OutputError)
+        << suffix;
+  }
   EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
   // No temporary file is left beside the copy.
   int files = 0;

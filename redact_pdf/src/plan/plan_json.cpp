@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/patterns.h"
+#include "redact_pdf/redact.h"
 #include "save_copy.h"
 
 namespace redact {
@@ -162,6 +163,7 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   plan.options.images = unwire_images(o.at("images"));
   if (plan.options.suffix.empty())
     place.refuse("the suffix is empty: the copy would be the source");
+  if (const auto refusal = suffix_refusal(plan.options.suffix)) place.refuse(*refusal);
   plan.terms = unwire_list(json.at("terms"));
   plan.options.patterns = unwire_list(json.value("patterns", Json::array()));
   for (const std::string& term : plan.terms)
