@@ -422,6 +422,42 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
   }
 }
 
+// The report and the plan document never land on a file the run reads or writes, nor on an
+// entry that is not a regular file: refused before any file is touched, the drawings as they were.
+TEST_F(CliTest, SideOutputsThatWouldDestroyAFileAreRefused) {
+  const std::vector<std::string> run_args{"--terms-file", "", "--terms", "ACME", "--strip",
+                                          "none", "plan.pdf", "second.pdf"};
+  const struct {
+    std::vector<std::string> output;
+    std::string err;
+  } cases[] = {
+      {{"--report", "plan.pdf"}, "--report plan.pdf is a file this run reads: name a new file"},
+      {{"--plan-out", "./second.pdf"}, "--plan-out ./second.pdf is a file this run reads"},
+      {{"--report", "second_CONFIDENTIAL.pdf"},
+       "--report second_CONFIDENTIAL.pdf is a copy this run writes"},
+      {{"--report", "comments.txt", "--patterns-file", "comments.txt"},
+       "--report comments.txt is a file this run reads"},
+      {{"--report", "appdata"}, "--report appdata is not a regular file: name a new file"},
+      {{"--report", "fifo"}, "--report fifo is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    int made = -1;
+    fixture::run_command("mkfifo " + fixture::shell_quote(cli.dir().file("fifo")), &made);
+    const std::string source = fixture::read_file(cli.dir().file("plan.pdf"));
+    std::vector<std::string> args = run_args;
+    args.insert(args.begin(), c.output.begin(), c.output.end());
+    expect_run(cli, {c.err.c_str(), args, "", 1, "OutputError: " + c.err});
+    EXPECT_EQ(fixture::read_file(cli.dir().file("plan.pdf")), source) << c.err;
+    EXPECT_EQ(fixture::read_file(cli.dir().file("comments.txt")), "# no terms yet\n") << c.err;
+    EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.err;
+    EXPECT_FALSE(cli.exists("second_CONFIDENTIAL.pdf")) << c.err;
+    if (made == 0) {
+      EXPECT_TRUE(std::filesystem::is_fifo(cli.dir().path() / "fifo")) << c.err;
+    }
+  }
+}
+
 // A page that lost its scan is told of on the error stream, right after its file's lines; the
 // copy still passes its check, and the status stays 0.
 TEST_F(CliTest, NoticesFollowTheirFileOnTheErrorStream) {
