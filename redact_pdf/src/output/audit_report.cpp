@@ -90,7 +90,15 @@ std::string utc_now() {
   return text;
 }
 
-std::string csv_cell(const std::string& text) {
+// A spreadsheet runs a cell that begins with one of these as a formula; a quote in front keeps
+// it text. The lone "-" of a file without hits is no formula and stays as readers know it.
+bool reads_as_formula(const std::string& text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+         text != "-";
+}
+
+std::string csv_cell(const std::string& raw) {
+  const std::string text = reads_as_formula(raw) ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
