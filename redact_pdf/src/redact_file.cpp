@@ -1,4 +1,4 @@
-#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -8,7 +8,7 @@
 #include "page_plan.h"
 #include "page_redaction.h"
 #include "page_threads.h"
-#include "platform/paths.h"
+#include "pdf_file.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -85,6 +85,7 @@ std::vector<PlannedPage> plan_pages(fz_context* ctx, pdf_document* doc, const st
 struct WrittenCopy {
   Result result;
   std::vector<WrittenLabel> labels;
+  std::unique_ptr<platform::TemporaryFile> file;  // not yet under result.dst
 };
 
 // Writes the copy page after page; the source document is closed when it is saved.
@@ -106,25 +107,22 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
     redaction.redact_page(doc, page.get(), i, plan.pages[static_cast<size_t>(i)], copy.result);
   }
   scrub_document_carriers(ctx, doc, terms);
-  save_copy(ctx, doc, copy.result.dst);
+  copy.file = save_copy(ctx, doc, copy.result.dst);
   copy.result.strip = strip_summary(plan);
   copy.result.hits = covered_hits(plan);
   copy.labels = redaction.labels();
   return copy;
 }
 
+// The copy is checked before it takes its name: a run ended during the check, or a check that
+// fails, leaves nothing under the output name to be sent out. A leaking copy is named all the
+// same, and reported so.
 Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int threads,
                   OcrService* ocr, StepCounter& steps) {
   Result& result = copy.result;
-  try {
-    result.leaked = leak_check(
-        ctx, result.dst, terms, copy.labels, threads, [&] { steps.step(); }, ocr);
-  } catch (...) {
-    // A copy that could not be checked must not wait under the output name to be sent out.
-    std::error_code ignored;
-    std::filesystem::remove(platform::native_path(result.dst), ignored);
-    throw;
-  }
+  result.leaked = leak_check(
+      ctx, PdfFile(*copy.file), terms, copy.labels, threads, [&] { steps.step(); }, ocr);
+  name_copy(*copy.file);
   result.ok = result.leaked.empty();
   return std::move(result);
 }
