@@ -4,6 +4,7 @@
 
 #include "document_scrub.h"
 #include "leak_check.h"
+#include "ocr_service.h"
 #include "ocr_setup.h"
 #include "page_plan.h"
 #include "page_redaction.h"
@@ -148,6 +149,11 @@ struct FileStart {
     checked_output_path(src, options.suffix);
     ocr = start_ocr(options, terms);
   }
+  // The result with what the text reader's libraries said while it read the file.
+  Result finish(Result result) const {
+    if (ocr) result.diagnostics = ocr->diagnostics();
+    return result;
+  }
   TermSet terms;
   std::unique_ptr<OcrService> ocr;
 };
@@ -177,7 +183,7 @@ Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& 
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, source.pages);
   WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads);
-  return check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps);
+  return start.finish(check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -191,7 +197,8 @@ Result redact_file(const std::string& src, const JobOptions& options,
   const FilePlan plan =
       plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
   WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, options.threads);
-  return check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps);
+  return start.finish(
+      check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps));
 }
 
 }  // namespace redact

@@ -65,15 +65,18 @@ Json file_json(const Result& r) {
   }
   Json copy = nullptr;
   if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
-  return {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
-          {"copy", copy},
-          {"verdict", verdict(r)},
-          {"reasons", wire(reasons(r))},
-          {"strip", wire(r.strip)},
-          {"hits", hits_json(r.hits)},
-          {"pages", pages},
-          {"carrier_texts_removed",
-           r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+  Json file = {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
+               {"copy", copy},
+               {"verdict", verdict(r)},
+               {"reasons", wire(reasons(r))},
+               {"strip", wire(r.strip)},
+               {"hits", hits_json(r.hits)},
+               {"pages", pages},
+               {"carrier_texts_removed",
+                r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+  // Only where there are any: the libraries' own words, not the verdict's.
+  if (!r.diagnostics.empty()) file["diagnostics"] = wire(r.diagnostics);
+  return file;
 }
 
 // The calendar in the standard library: gmtime_r is POSIX's, gmtime_s Windows'.
