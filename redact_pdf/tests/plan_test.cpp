@@ -222,6 +222,7 @@ TEST(PlanDocument, RefusesWhatCannotBeCarriedOutSayingWhere) {
       {R"({"inkveil_plan":2,"files":[]})", "form 2"},
       {document("[1,2,3]", "ACME", "text", "\"ACME\"", digest), "page 1: a box is not four"},
       {document("[1,2,3,\"x\"]", "ACME", "text", "\"ACME\"", digest), "not a finite number"},
+      {document("[1,2,3,1e39]", "ACME", "text", "\"ACME\"", digest), "not a finite number"},
       {document("[1,2,3,4]", "Other", "text", "\"ACME\"", digest), "not one of the plan's terms"},
       {document("[1,2,3,4]", "ACME", "eye", "\"ACME\"", digest), "found_by"},
       {document("[1,2,3,4]", " ", "text", "\" \"", digest), "a term is empty"},
