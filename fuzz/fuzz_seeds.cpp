@@ -100,11 +100,9 @@ void write_binary(const fs::path& dir) {
 // pattern (one rejected), boxes added by hand, the file's own redactions and images; and one of
 // the smallest a reviewer could leave.
 void write_plans(const fs::path& dir) {
-  const std::string digest(64, 'a');
-  write_file(
-      (dir / "reviewed.json").string(),
+  std::string reviewed =
       R"({"inkveil_plan": 1, "files": [)"
-      R"({"source": "plans/A-101.pdf", "sha256": ")" + digest + R"(",)"
+      R"({"source": "plans/A-101.pdf", "sha256": "DIGEST",)"
       R"( "options": {"strip": "block", "suffix": "_CONFIDENTIAL", "label": "CONFIDENTIAL",)"
       R"( "ocr": true, "images": "pixels"},)"
       R"( "terms": ["ACME", "Проект"], "patterns": ["\\d{3}-\\d{4}"],)"
@@ -114,12 +112,16 @@ void write_plans(const fs::path& dir) {
       R"( "hits": [{"term": "ACME", "box": [100, 700, 150, 712], "found_by": "text",)"
       R"( "rejected": false}, {"term": "\\d{3}-\\d{4}", "box": [90.5, 20.25, 140, 31],)"
       R"( "found_by": "ocr", "rejected": true}],)"
-      R"( "added": [[10, 10, 40, 20]], "redactions": [[0, 0, 5, 5]], "images": [[600, 100, 680, 180]]},)"
+      R"( "added": [[10, 10, 40, 20]], "redactions": [[0, 0, 5, 5]],)"
+      R"( "images": [[600, 100, 680, 180]]},)"
       R"({"page": 2, "size": [612, 792], "strip": {"how": "fixed 0.90", "boxes": []},)"
       R"( "hits": [{"term": "Проект", "box": [1, 2, 3, 4], "found_by": "text"}]}]},)"
-      R"({"source": "b.pdf", "sha256": ")" + digest + R"(",)"
+      R"({"source": "b.pdf", "sha256": "DIGEST",)"
       R"( "options": {"strip": null, "suffix": "_C", "label": null, "ocr": false,)"
-      R"( "images": "remove"}, "terms": [], "pages": []}]})");
+      R"( "images": "remove"}, "terms": [], "pages": []}]})";
+  for (std::size_t at; (at = reviewed.find("DIGEST")) != std::string::npos;)
+    reviewed.replace(at, 6, std::string(64, 'a'));
+  write_file((dir / "reviewed.json").string(), reviewed);
   write_file((dir / "smallest.json").string(), R"({"inkveil_plan": 1, "files": []})");
 }
 

@@ -189,13 +189,15 @@ TEST_F(UpdateCheckTest, SilentServerEndsTheCheck) {
 // A server that keeps sending a byte now and then, each well within the idle wait, is given up
 // at the fetch's deadline.
 TEST_F(UpdateCheckTest, ATricklingServerIsGivenUpAtTheDeadline) {
-  fixture::HttpReply trickle{{"HTTP/1.1 200 OK\r\nContent-Length: " +
-                              std::to_string(NEWER.size()) + "\r\nConnection: close\r\n\r\n"},
+  fixture::HttpReply trickle{{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(NEWER.size()) +
+                              "\r\nConnection: close\r\n\r\n"},
                              1000};
   for (const char c : NEWER) trickle.chunks.push_back(std::string(1, c));
   fixture::HttpTestServer server;
   server.add("/trickle", trickle);
-  EXPECT_EQ(http_get(server.url("/trickle"), [](QEventLoop*) { return true; }, 3s), std::nullopt);
+  EXPECT_EQ(http_get(
+                server.url("/trickle"), [](QEventLoop*) { return true; }, 3s),
+            std::nullopt);
 }
 
 int free_port() {

@@ -183,7 +183,8 @@ Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& 
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, source.pages);
   WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads);
-  return start.finish(check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
+  return start.finish(
+      check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,

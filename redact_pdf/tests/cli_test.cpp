@@ -425,8 +425,8 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
 // The report and the plan document never land on a file the run reads or writes, nor on an
 // entry that is not a regular file: refused before any file is touched, the drawings as they were.
 TEST_F(CliTest, SideOutputsThatWouldDestroyAFileAreRefused) {
-  const std::vector<std::string> run_args{"--terms-file", "", "--terms", "ACME", "--strip",
-                                          "none", "plan.pdf", "second.pdf"};
+  const std::vector<std::string> run_args{"--terms-file", "",     "--terms",  "ACME",
+                                          "--strip",      "none", "plan.pdf", "second.pdf"};
   const struct {
     std::vector<std::string> output;
     std::string err;

@@ -10,7 +10,10 @@
 
 namespace {
 
-void clip_nothing() { boxDestroy(nullptr); boxClipToRectangle(nullptr, 10, 10); }
+void clip_nothing() {
+  boxDestroy(nullptr);
+  boxClipToRectangle(nullptr, 10, 10);
+}
 
 TEST(LibraryMessages, LeptonicasMessagesGoToTheirThreadsCollectorNeverToTheErrorStream) {
   redact::LibraryMessages messages, other;

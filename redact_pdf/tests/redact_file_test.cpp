@@ -205,14 +205,16 @@ TEST_F(RedactFile, TheCopyTakesItsNameOnlyAfterItsCheck) {
       if (++steps <= pages) return;  // planning
       named_during_check += std::filesystem::exists(dir.file("a_CONFIDENTIAL.pdf"));
       for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        temporaries_during_check += e.path().filename().string().starts_with(".a_CONFIDENTIAL.pdf.");
+        temporaries_during_check +=
+            e.path().filename().string().starts_with(".a_CONFIDENTIAL.pdf.");
     });
     EXPECT_EQ(r.ok, b == &clean);
     EXPECT_EQ(named_during_check, 0);
     EXPECT_EQ(temporaries_during_check, 1);
     EXPECT_TRUE(fixture::qpdf_check(dir.file("a_CONFIDENTIAL.pdf")));
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files += e.is_regular_file();
     EXPECT_EQ(files, 2);  // the source and its copy, no temporary
   }
 }

@@ -60,7 +60,8 @@ TEST(ReportLines, ControlCharactersInNamesAndDescriptionsAreWrittenOut) {
   Result r;
   r.dst = "plans/a\n   VERIFY PASS\r\tb\x1b[2K\xc2\x85_C.pdf";
   r.strip = "block\nx";
-  EXPECT_EQ(strip_line(r), "a\\n   VERIFY PASS\\r\\tb\\x1b[2K\\u0085_C.pdf  strip[block\\nx]  hits: -");
+  EXPECT_EQ(strip_line(r),
+            "a\\n   VERIFY PASS\\r\\tb\\x1b[2K\\u0085_C.pdf  strip[block\\nx]  hits: -");
   EXPECT_EQ(redact::report::skip_line("gone\n.pdf"), "SKIP (not found): gone\\n.pdf");
   r.src = "a\nb.pdf";
   r.notices = {"page 1: x"};

@@ -211,7 +211,8 @@ TEST(LoadTermsFailure, ANamedStoplistThatIsNotThereFails) {
   redact::JobOptions options;
   options.terms_file = dir.file("missing.txt");
   options.terms = "Inline";
-  EXPECT_EQ(terms_failure(options), "cannot read stoplist " + dir.file("missing.txt") + ": no such file");
+  EXPECT_EQ(terms_failure(options),
+            "cannot read stoplist " + dir.file("missing.txt") + ": no such file");
 }
 
 TEST(LoadTermsFailure, AFolderFailsWithItsPathAndReason) {

@@ -45,7 +45,9 @@ void TemporaryFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail("cannot write file", target_, written < 0 ? last_error() : std::make_error_code(std::errc::io_error));
+    if (written <= 0)
+      fail("cannot write file", target_,
+           written < 0 ? last_error() : std::make_error_code(std::errc::io_error));
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
@@ -63,13 +65,15 @@ std::uint64_t TemporaryFile::position() const {
 
 std::uint64_t TemporaryFile::size() const {
   struct stat facts {};
-  if (::fstat(static_cast<int>(handle_), &facts) != 0) fail("cannot read file", target_, last_error());
+  if (::fstat(static_cast<int>(handle_), &facts) != 0)
+    fail("cannot read file", target_, last_error());
   return static_cast<std::uint64_t>(facts.st_size);
 }
 
 std::size_t TemporaryFile::read_at(std::uint64_t offset, char* bytes, std::size_t count) const {
   for (;;) {
-    const ssize_t got = ::pread(static_cast<int>(handle_), bytes, count, static_cast<off_t>(offset));
+    const ssize_t got =
+        ::pread(static_cast<int>(handle_), bytes, count, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) fail("cannot read file", target_, last_error());
   }
@@ -86,7 +90,8 @@ void TemporaryFile::move_into_place() {
   placed_ = true;
   // A rename goes by name: should someone have put another file under the temporary name, the
   // target is not this file, and that is said rather than taken for a success.
-  struct stat ours {}, named {};
+  struct stat ours = {};
+  struct stat named = {};
   if (::fstat(static_cast<int>(handle_), &ours) != 0 || ::stat(target_.c_str(), &named) != 0 ||
       ours.st_dev != named.st_dev || ours.st_ino != named.st_ino)
     fail("cannot replace file: another file took the temporary's place", target_,

@@ -108,8 +108,7 @@ class Helpers {
 }  // namespace
 
 void run_page_tasks(fz_context* ctx, pdf_document* doc, const PdfFile& file, int threads,
-                    const PageTask& task, const DocumentSetup& setup,
-                    const CallerWork& meanwhile) {
+                    const PageTask& task, const DocumentSetup& setup, const CallerWork& meanwhile) {
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc); });
   // Threads beyond the machine's only hold more copies of the document in memory.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());

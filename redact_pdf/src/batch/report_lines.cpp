@@ -33,7 +33,8 @@ std::string console_text(std::string_view text) {
       out += "\\t";
     } else if (c < 0x20 || c == 0x7F) {
       out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+    } else if (c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       // The C1 controls, NEL among them, that some terminals also take as a line end.
       const auto code = static_cast<unsigned char>(text[++i]);
@@ -97,7 +98,8 @@ std::string verify_line(const Result& result) {
 std::vector<std::string> notice_lines(const Result& result) {
   const std::string base = platform::utf8_path(platform::native_path(result.src).filename());
   std::vector<std::string> lines;
-  for (const std::string& notice : result.notices) lines.push_back(console_text(base + ": " + notice));
+  for (const std::string& notice : result.notices)
+    lines.push_back(console_text(base + ": " + notice));
   return lines;
 }
 

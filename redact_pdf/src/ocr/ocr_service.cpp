@@ -85,7 +85,8 @@ std::vector<std::string> OcrService::diagnostics() {
   std::vector<std::string> all;
   for (const auto& reader : readers_)
     for (std::string& message : reader->messages())
-      if (std::find(all.begin(), all.end(), message) == all.end()) all.push_back(std::move(message));
+      if (std::find(all.begin(), all.end(), message) == all.end())
+        all.push_back(std::move(message));
   return all;
 }
 

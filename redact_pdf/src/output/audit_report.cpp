@@ -96,8 +96,8 @@ std::string utc_now() {
 // A spreadsheet runs a cell that begins with one of these as a formula; a quote in front keeps
 // it text. The lone "-" of a file without hits is no formula and stays as readers know it.
 bool reads_as_formula(const std::string& text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
-         text != "-";
+  return !text.empty() &&
+         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos && text != "-";
 }
 
 std::string csv_cell(const std::string& raw) {

@@ -40,9 +40,9 @@ int next_bytes(fz_context* ctx, fz_stream* stm, size_t) {
   Message message;
   if (failed(
           [&] {
-            got = state->file->read_at(static_cast<std::uint64_t>(stm->pos),
-                                       reinterpret_cast<char*>(state->buffer),
-                                       sizeof state->buffer);
+            got =
+                state->file->read_at(static_cast<std::uint64_t>(stm->pos),
+                                     reinterpret_cast<char*>(state->buffer), sizeof state->buffer);
           },
           message))
     fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);

@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "pattern_syntax.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/text.h"
-#include "pattern_syntax.h"
 #include "text_folding.h"
 
 namespace redact {
