@@ -26,7 +26,7 @@ namespace {
 
 int fail(const std::string& kind, const char* message) {
   std::cout.flush();
-  std::cerr << kind << ": " << message << '\n';
+  std::cerr << kind << ": " << redact::report::console_text(message) << '\n';
   return 1;
 }
 
