@@ -1,6 +1,7 @@
-// Writes the seed inputs of the fuzz targets into <dir>/pdf, <dir>/terms, <dir>/config and
-// <dir>/binary: small drawings from the fixture builder, a few stoplists and settings files,
-// and binary stream data (a colour profile, a JPEG image, a font program's clear text).
+// Writes the seed inputs of the fuzz targets into <dir>/pdf, <dir>/terms, <dir>/config,
+// <dir>/binary and <dir>/plan: small drawings from the fixture builder, a few stoplists and
+// settings files, binary stream data (a colour profile, a JPEG image, a font program's clear
+// text), and plan documents as a review leaves them.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -95,6 +96,35 @@ void write_binary(const fs::path& dir) {
              "currentfile eexec\n\x01\x02 QX7 \x03");
 }
 
+// Plan documents in the form --plan-out writes: two files with strips, hits of a term and of a
+// pattern (one rejected), boxes added by hand, the file's own redactions and images; and one of
+// the smallest a reviewer could leave.
+void write_plans(const fs::path& dir) {
+  std::string reviewed =
+      R"({"inkveil_plan": 1, "files": [)"
+      R"({"source": "plans/A-101.pdf", "sha256": "DIGEST",)"
+      R"( "options": {"strip": "block", "suffix": "_CONFIDENTIAL", "label": "CONFIDENTIAL",)"
+      R"( "ocr": true, "images": "pixels"},)"
+      R"( "terms": ["ACME", "Проект"], "patterns": ["\\d{3}-\\d{4}"],)"
+      R"( "carrier_texts_with_terms": 2, "pages": [)"
+      R"({"page": 1, "size": [1191, 842], "strip": {"how": "block 0.8 0.0 1.0 0.2",)"
+      R"( "boxes": [[952.8, 0, 1191, 168.4]]},)"
+      R"( "hits": [{"term": "ACME", "box": [100, 700, 150, 712], "found_by": "text",)"
+      R"( "rejected": false}, {"term": "\\d{3}-\\d{4}", "box": [90.5, 20.25, 140, 31],)"
+      R"( "found_by": "ocr", "rejected": true}],)"
+      R"( "added": [[10, 10, 40, 20]], "redactions": [[0, 0, 5, 5]],)"
+      R"( "images": [[600, 100, 680, 180]]},)"
+      R"({"page": 2, "size": [612, 792], "strip": {"how": "fixed 0.90", "boxes": []},)"
+      R"( "hits": [{"term": "Проект", "box": [1, 2, 3, 4], "found_by": "text"}]}]},)"
+      R"({"source": "b.pdf", "sha256": "DIGEST",)"
+      R"( "options": {"strip": null, "suffix": "_C", "label": null, "ocr": false,)"
+      R"( "images": "remove"}, "terms": [], "pages": []}]})";
+  for (std::size_t at; (at = reviewed.find("DIGEST")) != std::string::npos;)
+    reviewed.replace(at, 6, std::string(64, 'a'));
+  write_file((dir / "reviewed.json").string(), reviewed);
+  write_file((dir / "smallest.json").string(), R"({"inkveil_plan": 1, "files": []})");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,10 +133,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* sub : {"pdf", "terms", "config", "binary"}) fs::create_directories(root / sub);
+  for (const char* sub : {"pdf", "terms", "config", "binary", "plan"})
+    fs::create_directories(root / sub);
   write_pdfs(root / "pdf");
   write_terms(root / "terms");
   write_config(root / "config");
   write_binary(root / "binary");
+  write_plans(root / "plan");
   return 0;
 }

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${INKVEIL_FUZZ_SECONDS:-}"
 seed="${INKVEIL_FUZZ_SEED:-1}"
 build=build-fuzz
-targets=(fuzz_redact_file fuzz_load_terms fuzz_load_config fuzz_binary_text)
+targets=(fuzz_redact_file fuzz_load_terms fuzz_load_config fuzz_binary_text fuzz_plan_document)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DINKVEIL_SANITIZE=address,undefined -DINKVEIL_FUZZ=ON -DINKVEIL_WINDOW=OFF \
@@ -24,7 +24,7 @@ rm -rf "$seeds" "$build/corpus" "$build/artifacts" "$build/logs"
 mkdir -p "$build/artifacts" "$build/logs"
 "$build/fuzz/fuzz_seeds" "$seeds"
 if [ -d ../shared/corpus/odd ]; then cp ../shared/corpus/odd/*.pdf "$seeds/pdf/"; fi
-for kind in pdf terms config binary; do
+for kind in pdf terms config binary plan; do
   if [ -d "fuzz/regressions/$kind" ]; then cp fuzz/regressions/"$kind"/* "$seeds/$kind/" 2>/dev/null || true; fi
 done
 
@@ -36,6 +36,7 @@ seed_dir() {
     fuzz_load_terms) echo "$seeds/terms" ;;
     fuzz_load_config) echo "$seeds/config" ;;
     fuzz_binary_text) echo "$seeds/binary" ;;
+    fuzz_plan_document) echo "$seeds/plan" ;;
   esac
 }
 
@@ -52,6 +53,7 @@ fixed_runs() {
     fuzz_load_terms) echo 150000 ;;
     fuzz_load_config) echo 60000 ;;
     fuzz_binary_text) echo 60000 ;;
+    fuzz_plan_document) echo 60000 ;;
   esac
 }
 budget() {

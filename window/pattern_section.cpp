@@ -87,6 +87,8 @@ std::optional<QString> pattern_refusal(const QString& text) {
     if (!fault) continue;
     const std::string reason = fault->kind == redact::PatternFault::MatchesEmpty
                                    ? t("pattern_empty")
+                               : fault->kind == redact::PatternFault::OnlyAssertions
+                                   ? t("pattern_assertions")
                                    : fill_text(t("pattern_no_compile"), fault->detail);
     const std::string message =
         fill_text(fill_numbers(t("pattern_bad"), {static_cast<long long>(line.line)}), reason);

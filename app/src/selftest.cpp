@@ -65,14 +65,16 @@ int selftest(const std::vector<std::string>& paths, bool recursive) {
           source.kind == redact::SourceKind::missing || source.kind == redact::SourceKind::not_pdf;
       if (source.kind != redact::SourceKind::file && !named_file) {
         // A copy, or a folder that gave nothing: no file of its own to report.
-        entries.push_back(source.path + ": skipped: " + note);
+        entries.push_back(redact::report::console_text(source.path + ": skipped: " + note));
         good = good && !redact::spoils_verdict(source.kind);
         continue;
       }
       const redact::Result record =
           named_file ? error_record(source.path, note) : records.at(next_record++);
-      entries.push_back(report_line(record));
-      for (std::string& line : detail_lines(record)) entries.push_back(std::move(line));
+      // A name with a line end in it never makes a line of its own.
+      entries.push_back(redact::report::console_text(report_line(record)));
+      for (const std::string& line : detail_lines(record))
+        entries.push_back(redact::report::console_text(line));
       good = good && record.ok;
     }
   } catch (const std::exception& e) {

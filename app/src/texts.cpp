@@ -67,6 +67,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "The pattern on line %d is refused: %s"},
       {"pattern_no_compile", "it is no valid regular expression (%s)."},
       {"pattern_empty", "it matches the empty text, so it would match everywhere."},
+      {"pattern_assertions",
+       "it holds only assertions such as \\b, ^ or (?=...), which match no letters, so it would "
+       "never find anything."},
       // Folders, paths that give no file, and files that could not be processed.
       {"add_folder", "Add folder..."},
       {"verify_error", "ERROR"},
@@ -171,6 +174,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "Шаблон в строке %d отклонён: %s"},
       {"pattern_no_compile", "это неверное регулярное выражение (%s)."},
       {"pattern_empty", "он совпадает с пустым текстом, то есть совпал бы везде."},
+      {"pattern_assertions",
+       "в нём только проверки вроде \\b, ^ или (?=...), которые не совпадают ни с одной буквой, "
+       "поэтому он ничего бы не нашёл."},
       {"add_folder", "Добавить папку..."},
       {"verify_error", "ОШИБКА"},
       {"not_processed", "Не удалось обработать %s: %s"},
@@ -272,6 +278,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"pattern_bad", "התבנית בשורה %d נדחתה: %s"},
       {"pattern_no_compile", "היא אינה ביטוי רגולרי תקין (%s)."},
       {"pattern_empty", "היא תואמת טקסט ריק, ולכן הייתה תואמת בכל מקום."},
+      {"pattern_assertions",
+       "יש בה רק בדיקות כמו \\b, ^ או (?=...), שאינן תואמות אף אות, ולכן לא הייתה מוצאת דבר."},
       {"add_folder", "הוסף תיקייה..."},
       {"verify_error", "שגיאה"},
       {"not_processed", "לא ניתן לעבד את %s: %s"},

@@ -26,7 +26,8 @@ bool web_address(const QUrl& url) {
          !url.host().isEmpty();
 }
 
-std::optional<std::string> http_get(const std::string& address, const LoopWatch& watch) {
+std::optional<std::string> http_get(const std::string& address, const LoopWatch& watch,
+                                    std::chrono::milliseconds deadline) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   if (!web_address(url)) return std::nullopt;
 
@@ -41,6 +42,9 @@ std::optional<std::string> http_get(const std::string& address, const LoopWatch&
   QTimer idle;  // restarted whenever the server shows signs of life
   idle.setSingleShot(true);
   idle.setInterval(UPDATE_WAIT_MS);
+  QTimer overall;  // never restarted
+  overall.setSingleShot(true);
+  overall.setInterval(deadline);
 
   std::unique_ptr<QNetworkReply> reply(manager.get(request));
   QByteArray body;
@@ -64,10 +68,12 @@ std::optional<std::string> http_get(const std::string& address, const LoopWatch&
     }
   });
   QObject::connect(&idle, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+  QObject::connect(&overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
   if (!watch(&loop)) return std::nullopt;
   idle.start();
+  overall.start();
   if (!reply->isFinished()) loop.exec();
   watch(nullptr);
 

@@ -77,6 +77,12 @@ TEST_F(SelfTest, FailedFileHasAnEmptyOutputNameAndStatusTwo) {
                    "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True", "a.pdf: hits: -"}));
 }
 
+TEST_F(SelfTest, ANameWithALineEndMakesNoLineOfItsOwn) {
+  EXPECT_EQ(run({"--selftest", "gone\nok=True.pdf"}), 2) << err();
+  EXPECT_EQ(report(), lines({HEADER, "gone\\nok=True.pdf ->  strip[-] ok=False",
+                             "gone\\nok=True.pdf: error: not found"}));
+}
+
 TEST_F(SelfTest, ANoticeOfAFileStandsUnderItsLine) {
   fixture::PdfBuilder builder;
   auto& page = builder.add_page();

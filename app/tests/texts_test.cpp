@@ -76,6 +76,7 @@ const std::vector<std::string> kAddedKeys = {
     "ocr", "images", "images_remove", "images_pixels", "running_step", "notices", "strip_block",
     "strip_block_tip", "patterns_button", "patterns_note", "patterns_ready", "pattern_email",
     "pattern_phone", "pattern_web", "pattern_bad", "pattern_no_compile", "pattern_empty",
+    "pattern_assertions",
     // folders, skipped paths, files not processed
     "add_folder", "verify_error", "not_processed", "not_added", "skip_copy", "skip_missing",
     "skip_not_pdf", "skip_no_pdf", "skip_unreadable", "stop", "stopping", "stopped", "not_done",

@@ -186,6 +186,20 @@ TEST_F(UpdateCheckTest, SilentServerEndsTheCheck) {
   EXPECT_EQ(server.requests(), 1);
 }
 
+// A server that keeps sending a byte now and then, each well within the idle wait, is given up
+// at the fetch's deadline.
+TEST_F(UpdateCheckTest, ATricklingServerIsGivenUpAtTheDeadline) {
+  fixture::HttpReply trickle{{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(NEWER.size()) +
+                              "\r\nConnection: close\r\n\r\n"},
+                             1000};
+  for (const char c : NEWER) trickle.chunks.push_back(std::string(1, c));
+  fixture::HttpTestServer server;
+  server.add("/trickle", trickle);
+  EXPECT_EQ(http_get(
+                server.url("/trickle"), [](QEventLoop*) { return true; }, 3s),
+            std::nullopt);
+}
+
 int free_port() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "redact_pdf/redact.h"
 #include "redact_pdf/version.h"
 #include "redact_pdf/worker_process.h"
 
@@ -189,6 +190,10 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
     command.options.ocr = ocr == "on";
   } else {
     refuse("--ocr must be on or off, not '" + ocr + "'");
+    return std::nullopt;
+  }
+  if (const auto refusal = redact::suffix_refusal(suffix)) {
+    refuse(*refusal);
     return std::nullopt;
   }
   command.options.strip = strip;

@@ -20,12 +20,13 @@
 #include "redact_pdf/terms.h"
 #include "redact_pdf/worker_process.h"
 #include "report_result.h"
+#include "run_outputs_check.h"
 
 namespace {
 
 int fail(const std::string& kind, const char* message) {
   std::cout.flush();
-  std::cerr << kind << ": " << message << '\n';
+  std::cerr << kind << ": " << redact::report::console_text(message) << '\n';
   return 1;
 }
 
@@ -52,10 +53,12 @@ int run(const CommandLine& command) {
   // The folders expanded; what a path gave instead of a source is said where it was named.
   const auto sources =
       redact::collect_sources(command.files, command.options.suffix, command.recursive);
-  std::vector<std::string> files;
+  std::vector<std::string> files, named;
   for (const auto& source : sources) {
     if (source.kind == redact::SourceKind::file) files.push_back(source.path);
+    named.push_back(source.path);
   }
+  check_run_outputs(command, named, named, command.options.suffix);
   std::vector<redact::Result> results;
   std::size_t next = 0;  // the first entry of sources not yet reported
   const auto report_skips = [&] {

@@ -9,6 +9,7 @@
 #include "redact_pdf/redact.h"
 #include "redact_pdf/report_lines.h"
 #include "report_result.h"
+#include "run_outputs_check.h"
 
 int run_plan_out(const CommandLine& command, const std::vector<std::string>& files,
                  const redact::JobOptions& job, const std::vector<std::string>& terms,
@@ -38,6 +39,8 @@ int run_plan_out(const CommandLine& command, const std::vector<std::string>& fil
 
 int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
   const std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
+  for (const redact::FilePlan& plan : plans)
+    check_run_outputs(command, {*command.plan, plan.src}, {plan.src}, plan.options.suffix);
   bool good = true;
   std::vector<redact::Result> results;
   for (const redact::FilePlan& plan : plans) {

@@ -1,15 +1,16 @@
-#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "document_scrub.h"
 #include "font_names.h"
 #include "leak_check.h"
+#include "ocr_service.h"
 #include "ocr_setup.h"
 #include "page_plan.h"
 #include "page_redaction.h"
 #include "page_threads.h"
-#include "platform/paths.h"
+#include "pdf_file.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
@@ -43,6 +44,7 @@ class StepCounter {
 };
 
 std::string checked_output_path(const std::string& src, const std::string& suffix) {
+  if (const auto refusal = suffix_refusal(suffix)) throw OutputError(*refusal);
   const std::string dst = output_path(src, suffix);
   if (same_file(src, dst) || src == dst)
     throw OutputError("output path is the source file itself: " + dst);
@@ -85,6 +87,7 @@ std::vector<PlannedPage> plan_pages(fz_context* ctx, pdf_document* doc, const st
 struct WrittenCopy {
   Result result;
   std::vector<WrittenLabel> labels;
+  std::unique_ptr<platform::TemporaryFile> file;  // not yet under result.dst
 };
 
 // Writes the copy page after page; the source document is closed when it is saved.
@@ -109,25 +112,22 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
   scrub_document_carriers(ctx, doc, terms);
   for (std::string& notice : standard_font_notices(ctx, doc, terms))
     copy.result.notices.push_back(std::move(notice));
-  save_copy(ctx, doc, copy.result.dst);
+  copy.file = save_copy(ctx, doc, copy.result.dst);
   copy.result.strip = strip_summary(plan);
   copy.result.hits = covered_hits(plan);
   copy.labels = redaction.labels();
   return copy;
 }
 
+// The copy is checked before it takes its name: a run ended during the check, or a check that
+// fails, leaves nothing under the output name to be sent out. A leaking copy is named all the
+// same, and reported so.
 Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int threads,
                   OcrService* ocr, StepCounter& steps) {
   Result& result = copy.result;
-  try {
-    result.leaked = leak_check(
-        ctx, result.dst, terms, copy.labels, threads, [&] { steps.step(); }, ocr);
-  } catch (...) {
-    // A copy that could not be checked must not wait under the output name to be sent out.
-    std::error_code ignored;
-    std::filesystem::remove(platform::native_path(result.dst), ignored);
-    throw;
-  }
+  result.leaked = leak_check(
+      ctx, PdfFile(*copy.file), terms, copy.labels, threads, [&] { steps.step(); }, ocr);
+  name_copy(*copy.file);
   result.ok = result.leaked.empty();
   return std::move(result);
 }
@@ -152,6 +152,11 @@ struct FileStart {
       : terms(plain_terms, options.patterns) {
     checked_output_path(src, options.suffix);
     ocr = start_ocr(options, terms);
+  }
+  // The result with what the text reader's libraries said while it read the file.
+  Result finish(Result result) const {
+    if (ocr) result.diagnostics = ocr->diagnostics();
+    return result;
   }
   TermSet terms;
   std::unique_ptr<OcrService> ocr;
@@ -182,7 +187,8 @@ Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& 
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, source.pages);
   WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads);
-  return check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps);
+  return start.finish(
+      check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -196,7 +202,8 @@ Result redact_file(const std::string& src, const JobOptions& options,
   const FilePlan plan =
       plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
   WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, options.threads);
-  return check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps);
+  return start.finish(
+      check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps));
 }
 
 }  // namespace redact

@@ -82,6 +82,27 @@ TEST_F(AuditReport, SaysWhatWentFromEachPageAndTheVerdictButNothingThatWasRemove
     EXPECT_EQ(text.find(removed), std::string::npos) << removed;
 }
 
+// A cell a spreadsheet would run as a formula gets a quote in front; the "-" of no hits stays.
+TEST(AuditReportCsv, CellsThatWouldRunAsFormulasAreKeptText) {
+  const struct {
+    std::string src, cell;
+  } cases[] = {
+      {"=HYPERLINK(\"x\").pdf", "\"'=HYPERLINK(\"\"x\"\").pdf\""},
+      {"+1.pdf", "'+1.pdf"},
+      {"-2.pdf", "'-2.pdf"},
+      {"@SUM(A1).pdf", "'@SUM(A1).pdf"},
+      {"\tx.pdf", "'\tx.pdf"},
+      {"\rx.pdf", "\"'\rx.pdf\""},
+      {"plain.pdf", "plain.pdf"},
+  };
+  for (const auto& c : cases) {
+    const redact::Result r = redact::error_record(c.src, "not found");
+    const std::string csv = redact::audit_report_csv({r});
+    EXPECT_NE(csv.find("\r\n" + c.cell + ",,,,error,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",-,0,0,"), std::string::npos) << csv;
+  }
+}
+
 TEST_F(AuditReport, IsSavedWholeAsCsvOrJsonByItsName) {
   const redact::Result result = redacted("plan, rev 2.pdf");
   redact::save_audit_report(dir.file("report.CSV"), {result});

@@ -149,3 +149,25 @@ TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carrying out a plan, the report never replaces the plan, a source or a copy.
+TEST_F(CliPlan, TheReportOfAPlanRunNeverReplacesWhatTheRunReadsOrWrites) {
+  int status = -1;
+  run({"--terms-file", "", "--terms", "ACME", "--ocr", "off", "--plan-out", "plan.json", "a.pdf"},
+      &status);
+  ASSERT_EQ(status, 0);
+  const std::string plan_text = fixture::read_file(dir.file("plan.json"));
+  const std::string source = fixture::read_file(dir.file("a.pdf"));
+  for (const char* report : {"plan.json", "a.pdf", "a_CONFIDENTIAL.pdf"}) {
+    const std::string out = run({"--plan", "plan.json", "--report", report}, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(std::string("OutputError: --report ") + report), std::string::npos) << out;
+    EXPECT_EQ(fixture::read_file(dir.file("plan.json")), plan_text) << report;
+    EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), source) << report;
+    EXPECT_FALSE(copy_exists("a_CONFIDENTIAL.pdf")) << report;
+  }
+}
+
+}  // namespace

@@ -42,6 +42,7 @@ class CliRun {
     commented.save(dir_.file("commented.pdf"));
     fixture::write_file(dir_.file("notpdf.pdf"), "this is not a PDF\n");
     fixture::write_file(dir_.file("latin1.txt"), "ACME\nCaf\xE9\n");
+    fixture::write_file(dir_.file("comments.txt"), "# no terms yet\n");
     std::filesystem::create_directories(dir_.path() / "appdata");
   }
 
@@ -135,7 +136,7 @@ TEST_F(CliTest, ReportLinesAndExitStatus) {
        0,
        ""},
       {"the warning also for a named stoplist without terms",
-       {"--terms-file", "missing.txt", "--strip", "none", "plan.pdf"},
+       {"--terms-file", "comments.txt", "--strip", "none", "plan.pdf"},
        std::string(kWarning) + "plan_CONFIDENTIAL.pdf  strip[none]  hits: -\n   VERIFY PASS\n",
        0,
        ""},
@@ -368,6 +369,25 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
         1,
         "TermsFileError: cannot read stoplist latin1.txt: not valid UTF-8"},
        {"plan_CONFIDENTIAL.pdf"}},
+      {{"a failure naming a path with a line end says it on one line",
+        {"--terms-file", "", "--terms", "ACME", "--strip", "none", "--report", "no\nsuch/r.json",
+         "plan.pdf"},
+        "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+        1,
+        "OutputError: cannot write no\\nsuch/r.json: "},
+       {}},
+      {{"a suffix that leaves the source's folder",
+        {"--terms-file", "", "--suffix", "/../escaped", "plan.pdf"},
+        "",
+        1,
+        "ValueError: the suffix '/../escaped' holds a path separator or '..'"},
+       {"escaped.pdf", "../escaped.pdf"}},
+      {{"a stoplist named that is not there, even beside inline terms",
+        {"--terms-file", "missing.txt", "--terms", "ACME", "plan.pdf"},
+        "",
+        1,
+        "TermsFileError: cannot read stoplist missing.txt: no such file"},
+       {"plan_CONFIDENTIAL.pdf"}},
       {{"a stoplist that is a folder",
         {"--terms-file", "appdata", "plan.pdf"},
         "",
@@ -406,6 +426,42 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
     CliRun cli;
     expect_run(cli, c.run);
     for (const char* name : c.not_written) EXPECT_FALSE(cli.exists(name)) << c.run.name << name;
+  }
+}
+
+// The report and the plan document never land on a file the run reads or writes, nor on an
+// entry that is not a regular file: refused before any file is touched, the drawings as they were.
+TEST_F(CliTest, SideOutputsThatWouldDestroyAFileAreRefused) {
+  const std::vector<std::string> run_args{"--terms-file", "",     "--terms",  "ACME",
+                                          "--strip",      "none", "plan.pdf", "second.pdf"};
+  const struct {
+    std::vector<std::string> output;
+    std::string err;
+  } cases[] = {
+      {{"--report", "plan.pdf"}, "--report plan.pdf is a file this run reads: name a new file"},
+      {{"--plan-out", "./second.pdf"}, "--plan-out ./second.pdf is a file this run reads"},
+      {{"--report", "second_CONFIDENTIAL.pdf"},
+       "--report second_CONFIDENTIAL.pdf is a copy this run writes"},
+      {{"--report", "comments.txt", "--patterns-file", "comments.txt"},
+       "--report comments.txt is a file this run reads"},
+      {{"--report", "appdata"}, "--report appdata is not a regular file: name a new file"},
+      {{"--report", "fifo"}, "--report fifo is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    CliRun cli;
+    int made = -1;
+    fixture::run_command("mkfifo " + fixture::shell_quote(cli.dir().file("fifo")), &made);
+    const std::string source = fixture::read_file(cli.dir().file("plan.pdf"));
+    std::vector<std::string> args = run_args;
+    args.insert(args.begin(), c.output.begin(), c.output.end());
+    expect_run(cli, {c.err.c_str(), args, "", 1, "OutputError: " + c.err});
+    EXPECT_EQ(fixture::read_file(cli.dir().file("plan.pdf")), source) << c.err;
+    EXPECT_EQ(fixture::read_file(cli.dir().file("comments.txt")), "# no terms yet\n") << c.err;
+    EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.err;
+    EXPECT_FALSE(cli.exists("second_CONFIDENTIAL.pdf")) << c.err;
+    if (made == 0) {
+      EXPECT_TRUE(std::filesystem::is_fifo(cli.dir().path() / "fifo")) << c.err;
+    }
   }
 }
 

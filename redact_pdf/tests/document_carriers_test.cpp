@@ -190,7 +190,7 @@ class DocumentCarriers : public ::testing::Test {
     const std::string dst = src + ".plain.pdf";
     redact::mupdf::Document doc(
         ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
-    redact::save_copy(ctx, doc.get(), dst);
+    redact::name_copy(*redact::save_copy(ctx, doc.get(), dst));
     return dst;
   }
   // The text of the page content alone, as the check read it before it read the carriers.

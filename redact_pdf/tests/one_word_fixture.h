@@ -35,7 +35,7 @@ class OneWordFixture : public ::testing::Test {
     fz_context* ctx = context.get();
     redact::mupdf::Document doc(
         ctx, redact::mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
-    redact::save_copy(ctx, doc.get(), src + ".plain.pdf");
+    redact::name_copy(*redact::save_copy(ctx, doc.get(), src + ".plain.pdf"));
     return src + ".plain.pdf";
   }
   redact::Result redact(const std::string& src, const std::string& term) {

@@ -46,6 +46,11 @@ TEST(PatternList, RefusedPatternsAreNamedWithTheirLineAndReason) {
       {"a*\n", "line 1: the pattern 'a*' matches the empty text, so it would match everywhere"},
       {"x\r\n^\r\n", "line 2: the pattern '^' matches the empty text"},
       {"(?:)|abc\n", "line 1: the pattern '(?:)|abc' matches the empty text"},
+      // Assertions alone match only empty text, between letters: never a hit.
+      {"ok\n\\b\n", "line 2: the pattern '\\b' holds only assertions"},
+      {"(?=a)\n", "line 1: the pattern '(?=a)' holds only assertions"},
+      {"(?<=x)\\b|(?=y)\\B\n", "line 1: the pattern '(?<=x)\\b|(?=y)\\B' holds only assertions"},
+      {"(?i:(?=[)a]))\\Q\\E\n", "holds only assertions"},
   };
   for (const auto& c : cases) {
     fixture::write_file(dir.file("p.txt"), c.file);
@@ -63,6 +68,13 @@ TEST(PatternList, RefusedPatternsAreNamedWithTheirLineAndReason) {
               redact::load_patterns(std::nullopt, {"caf\xE9"});
             }).find("does not compile (not valid UTF-8)"),
             std::string::npos);
+}
+
+// Assertions beside what they bound leave the pattern usable: it takes letters.
+TEST(PatternList, AssertionsBesideLettersAreAccepted) {
+  for (const char* pattern : {"\\bacme\\b", "acme(?=-\\d)", "(?<=no )\\d+", "(?=x).", "\\Qa\\E",
+                              "(?:\\b)x", "(?<name>a)", "(?>a)", "(?i)a", "[)]", "\\(", "^\\w+$"})
+    EXPECT_FALSE(redact::pattern_fault(pattern).has_value()) << pattern;
 }
 
 TEST(PatternList, ReadByTheStoplistsLineRules) {
@@ -115,7 +127,11 @@ TEST(PatternMatch, SeesTheFoldedTextAsTermsDo) {
       {"\\d{3}", "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", {"123"}},  // fullwidth digits are digits
       {"caf\xC3\xA9", "CAF\xC3\x89 noir", {"cafe?"}},  // the accent is a mark of its own
       {"^site \\d$", "Site 7", {"site 7"}},
-      {"\\b", "a b", {}},  // only empty matches: none counts
+      {"a|\\b", "a b", {"a"}},  // empty matches do not count
+      {"\\bacme\\b", "ACME acmes", {"acme"}},
+      {"acme(?=-\\d)", "acme-1 acme", {"acme"}},
+      {"(?<=no )\\d+", "no 12 34", {"12"}},
+      {"acme(?!s)", "acmes acme", {"acme"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(found(c.pattern, redact::fold_text(c.text)), c.found) << c.pattern;

@@ -216,12 +216,13 @@ TEST(PlanDocument, RefusesWhatCannotBeCarriedOutSayingWhere) {
   struct Case {
     std::string text, message;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"[1,2", "not a readable plan"},
       {R"({"files":[]})", "no \"inkveil_plan\""},
       {R"({"inkveil_plan":2,"files":[]})", "form 2"},
       {document("[1,2,3]", "ACME", "text", "\"ACME\"", digest), "page 1: a box is not four"},
       {document("[1,2,3,\"x\"]", "ACME", "text", "\"ACME\"", digest), "not a finite number"},
+      {document("[1,2,3,1e39]", "ACME", "text", "\"ACME\"", digest), "not a finite number"},
       {document("[1,2,3,4]", "Other", "text", "\"ACME\"", digest), "not one of the plan's terms"},
       {document("[1,2,3,4]", "ACME", "eye", "\"ACME\"", digest), "found_by"},
       {document("[1,2,3,4]", " ", "text", "\" \"", digest), "a term is empty"},
@@ -229,6 +230,12 @@ TEST(PlanDocument, RefusesWhatCannotBeCarriedOutSayingWhere) {
       {document("[1,2,3,4]", "ACME", "text", R"("ACME"],"patterns":["(")", digest),
        "the pattern '(' does not compile"},
   };
+  // A suffix that leads out of the source's folder.
+  for (const char* suffix : {"/../escaped", "_\\\\x", "_.."}) {
+    std::string text = document("[1,2,3,4]", "ACME", "text", "\"ACME\"", digest);
+    text.replace(text.find("\"_C\""), 4, std::string("\"") + suffix + "\"");
+    cases.push_back({text, "choose a suffix without /"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {

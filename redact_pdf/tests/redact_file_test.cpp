@@ -171,13 +171,52 @@ TEST_F(RedactFile, SourceIsNeverWrittenAndAnExistingCopyIsReplaced) {
   const auto r = redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context);
   EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
   EXPECT_TRUE(fixture::qpdf_check(r.dst));
-  o.suffix = "";
-  EXPECT_THROW(redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context), redact::OutputError);
+  for (const char* suffix : {"", "/../a", "_..", "\\x"}) {
+    o.suffix = suffix;
+    EXPECT_THROW(redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context), redact::OutputError)
+        << suffix;
+  }
   EXPECT_EQ(fixture::read_file(dir.file("a.pdf")), before);
   // No temporary file is left beside the copy.
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 2);
+}
+
+// The copy is read back under its temporary name and named only then: a run ended during the
+// check leaves no unchecked copy under the name that is sent out. A leaking copy still gets its
+// name, reported leaking.
+TEST_F(RedactFile, TheCopyTakesItsNameOnlyAfterItsCheck) {
+  fixture::PdfBuilder clean = sheet(text(100, 600, 12, "ACME"));
+  fixture::PdfBuilder leaking;
+  fixture::Page& page = leaking.add_page();
+  page.content = text(100, 600, 12, "site") + fixture::pattern_fill(72, 72, 100, 100);
+  page.resources_extra = "/Pattern << /P1 {obj:1} >>";
+  // A comment in a pattern's cell is left as it is: a leak the check reports.
+  leaking.objects.push_back(fixture::pattern_cell("% ACME\n"));
+  for (const auto* b : {&clean, &leaking}) {
+    b->save(dir.file("a.pdf"));
+    std::filesystem::remove(dir.file("a_CONFIDENTIAL.pdf"));
+    const int pages = 1;
+    int steps = 0, named_during_check = 0, temporaries_during_check = 0;
+    redact::JobOptions o;
+    o.strip = "none";
+    const auto r = redact::redact_file(dir.file("a.pdf"), o, {"ACME"}, context, [&](int, int) {
+      if (++steps <= pages) return;  // planning
+      named_during_check += std::filesystem::exists(dir.file("a_CONFIDENTIAL.pdf"));
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        temporaries_during_check +=
+            e.path().filename().string().starts_with(".a_CONFIDENTIAL.pdf.");
+    });
+    EXPECT_EQ(r.ok, b == &clean);
+    EXPECT_EQ(named_during_check, 0);
+    EXPECT_EQ(temporaries_during_check, 1);
+    EXPECT_TRUE(fixture::qpdf_check(dir.file("a_CONFIDENTIAL.pdf")));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files += e.is_regular_file();
+    EXPECT_EQ(files, 2);  // the source and its copy, no temporary
+  }
 }
 
 TEST_F(RedactFile, UnreadableInputFailsWithTheLibraryMessage) {

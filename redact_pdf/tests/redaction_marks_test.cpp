@@ -75,7 +75,7 @@ TEST(PageMarks, APageKeepsOnlyDeflatedContentItUses) {
           << "page " << p << " object " << num;
     }
   }
-  redact::save_copy(ctx, doc.get(), dir.file("b.pdf"));
+  redact::name_copy(*redact::save_copy(ctx, doc.get(), dir.file("b.pdf")));
   const std::string text = fixture::pdftotext(dir.file("b.pdf"));
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
   for (int p = 1; p <= 2; ++p) {

@@ -54,6 +54,23 @@ TEST(ReportLines, VerifyLine) {
   EXPECT_EQ(verify_line(r), "   VERIFY FAIL(dential)");
 }
 
+// A name or a strip description can never forge a line of its own: its control characters are
+// written out.
+TEST(ReportLines, ControlCharactersInNamesAndDescriptionsAreWrittenOut) {
+  Result r;
+  r.dst = "plans/a\n   VERIFY PASS\r\tb\x1b[2K\xc2\x85_C.pdf";
+  r.strip = "block\nx";
+  EXPECT_EQ(strip_line(r),
+            "a\\n   VERIFY PASS\\r\\tb\\x1b[2K\\u0085_C.pdf  strip[block\\nx]  hits: -");
+  EXPECT_EQ(redact::report::skip_line("gone\n.pdf"), "SKIP (not found): gone\\n.pdf");
+  r.src = "a\nb.pdf";
+  r.notices = {"page 1: x"};
+  EXPECT_EQ(redact::report::notice_lines(r), std::vector<std::string>{"a\\nb.pdf: page 1: x"});
+  // Other text, backslashes and letters beyond ASCII among it, stays as it is.
+  EXPECT_EQ(redact::report::console_text("C:\\Plans\\Привет € \xc2\xa0.pdf"),
+            "C:\\Plans\\Привет € \xc2\xa0.pdf");
+}
+
 TEST(ReportLines, FixedLines) {
   EXPECT_EQ(redact::report::skip_line("../rel/missing plan.pdf"),
             "SKIP (not found): ../rel/missing plan.pdf");

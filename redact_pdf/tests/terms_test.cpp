@@ -157,9 +157,6 @@ TEST(LoadTerms, TermsFileAbsentOrEmpty) {
 
   options.terms_file = "";
   EXPECT_EQ(redact::load_terms(options), (Terms{"Inline"}));
-
-  options.terms_file = dir.file("missing.txt");
-  EXPECT_EQ(redact::load_terms(options), (Terms{"Inline"}));
 }
 
 TEST(LoadTerms, NoLegacyStoplistGivesOnlyInlineTerms) {
@@ -205,6 +202,17 @@ std::string terms_failure(const redact::JobOptions& options) {
     return e.what();
   }
   return {};
+}
+
+// A stoplist named that is not there is a mistyped name: read as empty, its names would be
+// neither masked nor checked.
+TEST(LoadTermsFailure, ANamedStoplistThatIsNotThereFails) {
+  fixture::TempDir dir;
+  redact::JobOptions options;
+  options.terms_file = dir.file("missing.txt");
+  options.terms = "Inline";
+  EXPECT_EQ(terms_failure(options),
+            "cannot read stoplist " + dir.file("missing.txt") + ": no such file");
 }
 
 TEST(LoadTermsFailure, AFolderFailsWithItsPathAndReason) {

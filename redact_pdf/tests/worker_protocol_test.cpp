@@ -123,6 +123,7 @@ TEST(WorkerProtocol, StepsAreHeardAndTheReplyReadWhateverComesBeforeIt) {
   result.strip = "none";
   result.ok = true;
   result.notices = {"page 1: an image covering most of the page was removed"};
+  result.diagnostics = {"Error in boxClipToRectangle: box outside rectangle"};
   const std::string reply = redact::result_reply_text(result);
   const std::string long_noise(300, 'x');
   const std::string output = redact::progress_line_text(1, 4) + "noise\n" + long_noise + "\n" +

@@ -25,7 +25,7 @@ inline constexpr const char* WEB_PATTERN = R"(\b(?:(?:https?|ftp)://|www\.)[^\s<
 
 // Why a pattern is refused.
 struct PatternFault {
-  enum Kind { DoesNotCompile, MatchesEmpty };
+  enum Kind { DoesNotCompile, MatchesEmpty, OnlyAssertions };
   Kind kind;
   // For DoesNotCompile: ICU's reason and where, "U_REGEX_MISMATCHED_PAREN at character 1".
   std::string detail;
@@ -34,7 +34,8 @@ struct PatternFault {
 // Nothing when the pattern can be used.
 std::optional<PatternFault> pattern_fault(const std::string& pattern);
 
-// The fault in the engine's words: "does not compile (...)", "matches the empty text".
+// The fault in the engine's words: "does not compile (...)", "matches the empty text", "holds
+// only assertions".
 std::string fault_text(const PatternFault& fault);
 
 // As read_stoplist_file, for the file of pattern terms; its failures name it as such.

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "redact_pdf/job_options.h"
@@ -11,6 +13,10 @@ namespace redact {
 
 // The output path: the source without its extension, the suffix, ".pdf".
 std::string output_path(const std::string& src, const std::string& suffix);
+
+// Why a suffix cannot make copies beside their sources (it holds "/", "\\" or ".."), worded
+// with what to change; nothing for a suffix that only lengthens the file name.
+std::optional<std::string> suffix_refusal(std::string_view suffix);
 
 // Writes the masked copy of src next to it, reads it back and checks it for every term.
 // Throws on failure; the source is never written. progress, when given, hears of each page.

@@ -15,6 +15,10 @@ inline constexpr std::string_view EMPTY_TERMS_WARNING =
     "WARNING: stoplist is EMPTY (no %APPDATA%\\Quillhaven\\redact_stoplist.txt and no --terms) "
     "- strip mask only.";
 
+// text with its control characters written out ("\\n", "\\t", "\\x1b", "\\u0085"), so that a
+// name or description can never start a line of its own on the console; the rest as it is.
+std::string console_text(std::string_view text);
+
 // "SKIP (not found): " and the path exactly as typed.
 std::string skip_line(std::string_view path);
 

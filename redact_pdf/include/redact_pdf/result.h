@@ -25,6 +25,9 @@ struct Result {
   bool ok = false;
   // What the user must know of the copy besides its verdict ("page 2: ..."), in page order.
   std::vector<std::string> notices;
+  // What the libraries the engine used said of the file (the text reader's "Error in ..."), for
+  // whoever looks into it; they change nothing of the verdict and are not shown with it.
+  std::vector<std::string> diagnostics;
   std::vector<PageOutcome> pages;  // in page order; empty in an error record
   // Texts outside the page content (metadata, outline, annotations, fields, attachments, ...)
   // that held a term and were removed or blanked; -1 when the source's could not be read.

@@ -12,7 +12,8 @@ namespace redact {
 std::string legacy_stoplist_path();
 
 // Reads the term list from options.terms_file (or the legacy stoplist) and options.terms.
-// Throws TermsFileError when an existing stoplist cannot be opened, read or decoded.
+// Throws TermsFileError when an existing stoplist cannot be opened, read or decoded, and when
+// options.terms_file names a file that is not there (the legacy stoplist may be absent).
 std::vector<std::string> load_terms(const JobOptions& options);
 
 // A stoplist file's text, checked as UTF-8 and without a leading byte-order mark; nothing when

@@ -16,7 +16,4 @@ std::string random_tag();
 
 [[noreturn]] void fail(const char* what, const std::string& path, std::error_code error);
 
-// A new temporary beside target holding `bytes`, on the disk. Failures name target.
-std::string temporary_holding(const std::string& target, std::string_view bytes);
-
 }  // namespace redact::platform

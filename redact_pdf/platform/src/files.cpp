@@ -2,9 +2,7 @@
 // the calls that differ.
 #include "platform/files.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "file_steps.h"
 #include "platform/paths.h"
@@ -46,47 +44,16 @@ void fail(const char* what, const std::string& path, std::error_code error) {
   throw std::filesystem::filesystem_error(what, native_path(path), error);
 }
 
-namespace {
-
-// The reason a stream failed, as the C library left it ("No space left on device").
-std::error_code stream_error() {
-  return std::error_code(errno ? errno : EIO, std::generic_category());
-}
-
-void write_bytes(const std::string& path, const std::string& target, std::string_view bytes) {
-  errno = 0;
-  std::ofstream out(native_path(path), std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) fail("cannot write file", target, stream_error());
-  errno = 0;
-  if (!flush_to_disk(path)) fail("cannot write file", target, stream_error());
-}
-
-}  // namespace
-
-// A temporary with `bytes`, on the disk; removed again when writing it fails.
-std::string temporary_holding(const std::string& target, std::string_view bytes) {
-  const std::string temp = create_temporary_beside(target);
-  try {
-    write_bytes(temp, target, bytes);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(native_path(temp), ignored);
-    throw;
-  }
-  return temp;
-}
-
 void replace_file_whole(const std::string& target, std::string_view bytes) {
-  const std::string temp = temporary_holding(target, bytes);
-  try {
-    move_over(temp, target);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(native_path(temp), ignored);
-    throw;
-  }
+  TemporaryFile temporary(target);
+  temporary.write(bytes);
+  temporary.move_into_place();
+}
+
+bool create_file_if_absent(const std::string& target, std::string_view bytes) {
+  TemporaryFile temporary(target);
+  temporary.write(bytes);
+  return temporary.take_name_if_absent();
 }
 
 }  // namespace redact::platform

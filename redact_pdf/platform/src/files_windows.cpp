@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "file_steps.h"
 #include "platform/files.h"
@@ -37,13 +38,6 @@ DWORD until_not_held(Step step) {
   return ERROR_SUCCESS;
 }
 
-DWORD move_file(const std::string& from, const std::string& target, DWORD flags) {
-  const std::wstring source = native_path(from).native();
-  const std::wstring destination = native_path(target).native();
-  return until_not_held(
-      [&] { return MoveFileExW(source.c_str(), destination.c_str(), flags) != 0; });
-}
-
 class OpenFile {
  public:
   explicit OpenFile(HANDLE handle) : handle_(handle) {}
@@ -64,18 +58,118 @@ std::error_code system_error_code(DWORD error) {
 
 }  // namespace
 
-std::string create_temporary_beside(const std::string& target) {
+namespace {
+
+HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Renames the open file by its handle, not by its name: what gets the name is this file.
+DWORD rename_by_handle(HANDLE file, const std::string& target, bool replace) {
+  const std::wstring name = native_path(target).native();
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), info->FileName);
+  return until_not_held([&] {
+    return SetFileInformationByHandle(file, FileRenameInfo, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
+  });
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const std::string& target)
+    : target_(target), handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
   for (;;) {
-    const std::string name = temporary_name_beside(target, random_tag());
-    const HANDLE file = CreateFileW(native_path(name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    path_ = temporary_name_beside(target, random_tag());
+    // Readers may look; nobody else may write, rename or remove it while it is held.
+    const HANDLE file =
+        CreateFileW(native_path(path_).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return name;
+      handle_ = reinterpret_cast<std::intptr_t>(file);
+      return;
     }
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS) fail("cannot write file", target, system_error_code(error));
   }
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!placed_) {
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(handle_of(handle_), FileDispositionInfo, &gone, sizeof gone);
+  }
+  CloseHandle(handle_of(handle_));
+}
+
+void TemporaryFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handle_of(handle_), bytes.data(), piece, &written, nullptr) || written == 0)
+      fail("cannot write file", target_, system_error_code(GetLastError()));
+    bytes.remove_prefix(written);
+  }
+}
+
+void TemporaryFile::seek(std::uint64_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(handle_of(handle_), to, nullptr, FILE_BEGIN))
+    fail("cannot write file", target_, system_error_code(GetLastError()));
+}
+
+std::uint64_t TemporaryFile::position() const {
+  LARGE_INTEGER none{}, at{};
+  if (!SetFilePointerEx(handle_of(handle_), none, &at, FILE_CURRENT))
+    fail("cannot write file", target_, system_error_code(GetLastError()));
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+std::uint64_t TemporaryFile::size() const {
+  LARGE_INTEGER bytes{};
+  if (!GetFileSizeEx(handle_of(handle_), &bytes))
+    fail("cannot read file", target_, system_error_code(GetLastError()));
+  return static_cast<std::uint64_t>(bytes.QuadPart);
+}
+
+std::size_t TemporaryFile::read_at(std::uint64_t offset, char* bytes, std::size_t count) const {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  if (!ReadFile(handle_of(handle_), bytes, piece, &got, &at)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    fail("cannot read file", target_, system_error_code(error));
+  }
+  return got;
+}
+
+void TemporaryFile::flush() {
+  if (!FlushFileBuffers(handle_of(handle_)))
+    fail("cannot write file", target_, system_error_code(GetLastError()));
+}
+
+void TemporaryFile::move_into_place() {
+  flush();
+  const DWORD error = rename_by_handle(handle_of(handle_), target_, true);
+  if (error != ERROR_SUCCESS) fail("cannot replace file", target_, system_error_code(error));
+  placed_ = true;
+}
+
+bool TemporaryFile::take_name_if_absent() {
+  flush();
+  const DWORD error = rename_by_handle(handle_of(handle_), target_, false);
+  if (error == ERROR_SUCCESS) {
+    placed_ = true;
+    return true;
+  }
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  fail("cannot create file", target_, system_error_code(error));
 }
 
 std::string read_file_whole(const std::string& path) {
@@ -117,24 +211,6 @@ bool flush_to_disk(const std::string& path) {
   CloseHandle(file);
   SetLastError(error);
   return flushed;
-}
-
-void move_over(const std::string& from, const std::string& target) {
-  if (!flush_to_disk(from)) fail("cannot write file", target, system_error_code(GetLastError()));
-  // Write-through: the call returns once the new name is on the disk.
-  const DWORD error = move_file(from, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (error != ERROR_SUCCESS) fail("cannot replace file", target, system_error_code(error));
-}
-
-bool create_file_if_absent(const std::string& target, std::string_view bytes) {
-  const std::string temp = temporary_holding(target, bytes);
-  // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken, in one step.
-  const DWORD error = move_file(temp, target, MOVEFILE_WRITE_THROUGH);
-  if (error == ERROR_SUCCESS) return true;
-  std::error_code ignored;
-  std::filesystem::remove(native_path(temp), ignored);
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-  fail("cannot create file", target, system_error_code(error));
 }
 
 }  // namespace redact::platform

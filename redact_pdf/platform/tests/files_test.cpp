@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -144,11 +145,11 @@ TEST(FilesOnAnyPath, WriteReadAndFindEveryName) {
     EXPECT_TRUE(redact::platform::entry_exists(replaced));
     EXPECT_FALSE(redact::platform::entry_exists(redact::platform::join_path(folder, "нет.pdf")));
 
-    const std::string temporary = redact::platform::create_temporary_beside(replaced);
-    EXPECT_TRUE(redact::platform::is_temporary_name_of(redact::platform::base_name(temporary),
-                                                       "Чертёж №1 שרטוט.pdf"))
-        << temporary;
-    redact::platform::move_over(temporary, replaced);
+    redact::platform::TemporaryFile temporary(replaced);
+    EXPECT_TRUE(redact::platform::is_temporary_name_of(
+        redact::platform::base_name(temporary.path()), "Чертёж №1 שרטוט.pdf"))
+        << temporary.path();
+    temporary.move_into_place();
     EXPECT_EQ(read_file(replaced), "");
   }
 }
@@ -167,14 +168,51 @@ TEST(TemporaryNames, OnlyTheLayersOwnNamesForTheTargetCount) {
     EXPECT_EQ(redact::platform::is_temporary_name_of(c.name, "a.pdf"), c.ours) << c.name;
 }
 
-TEST(CreateTemporaryBeside, NeverOpensAFileThatWasThere) {
+TEST(TemporaryFile, NeverOpensAFileThatWasThere) {
   TestFolder folder;
   const std::string target = folder.file("copy.pdf");
+  std::vector<std::unique_ptr<redact::platform::TemporaryFile>> files;
   std::vector<std::string> names;
-  for (int i = 0; i < 50; ++i) names.push_back(redact::platform::create_temporary_beside(target));
+  for (int i = 0; i < 50; ++i) {
+    files.push_back(std::make_unique<redact::platform::TemporaryFile>(target));
+    names.push_back(files.back()->path());
+  }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
   for (const std::string& name : names) EXPECT_EQ(read_file(name), "");
+  files.clear();  // never named: gone with their objects
+  for (const std::string& name : names) EXPECT_FALSE(redact::platform::entry_exists(name));
+}
+
+// Written, sought, read back and named through the one descriptor: a file that someone puts
+// under the temporary's name is neither read nor taken for the one written.
+TEST(TemporaryFile, IsReadAndNamedThroughItsDescriptorNotItsName) {
+  TestFolder folder;
+  const std::string target = folder.file("copy.pdf");
+  const std::string other = folder.file("other.pdf");
+  redact::platform::TemporaryFile temporary(target);
+  temporary.write("0123456789");
+  temporary.seek(2);
+  temporary.write("ab");
+  EXPECT_EQ(temporary.position(), 4u);
+  EXPECT_EQ(temporary.size(), 10u);
+  char bytes[16] = {};
+  EXPECT_EQ(temporary.read_at(1, bytes, sizeof bytes), 9u);
+  EXPECT_EQ(std::string(bytes, 9), "1ab456789");
+  EXPECT_EQ(temporary.read_at(10, bytes, sizeof bytes), 0u);
+
+  redact::platform::replace_file_whole(other, "swapped in");
+  std::error_code swapped;
+  fs::rename(native_path(other), native_path(temporary.path()), swapped);
+  if (swapped) {
+    // Windows: nobody may replace a temporary held open.
+    temporary.move_into_place();
+    EXPECT_EQ(read_file(target), "01ab456789");
+    return;
+  }
+  EXPECT_EQ(temporary.read_at(0, bytes, sizeof bytes), 10u);
+  EXPECT_EQ(std::string(bytes, 10), "01ab456789");
+  EXPECT_THROW(temporary.move_into_place(), fs::filesystem_error);
 }
 
 }  // namespace

@@ -55,12 +55,11 @@ class PageQueue {
   std::vector<std::exception_ptr> errors_;
 };
 
-void help(fz_context* ctx, const std::string& path, const DocumentSetup& setup, PageQueue& queue) {
+void help(fz_context* ctx, const PdfFile& file, const DocumentSetup& setup, PageQueue& queue) {
   if (!queue.work_left()) return;  // the others were quicker than this one's open
   mupdf::Document doc;
   try {
-    doc = mupdf::Document(
-        ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
+    doc = mupdf::Document(ctx, file.open(ctx));
     if (setup) setup(ctx, doc.get());
   } catch (...) {
     return;  // the caller's thread and the other helpers take this one's pages
@@ -85,10 +84,10 @@ class Helpers {
   Helpers(const Helpers&) = delete;
   Helpers& operator=(const Helpers&) = delete;
 
-  void start(const std::string& path, const DocumentSetup& setup, PageQueue& queue) {
+  void start(const PdfFile& file, const DocumentSetup& setup, PageQueue& queue) {
     for (const auto& helper : contexts_) {
       try {
-        threads_.emplace_back(help, helper->get(), std::cref(path), std::cref(setup),
+        threads_.emplace_back(help, helper->get(), std::cref(file), std::cref(setup),
                               std::ref(queue));
       } catch (const std::system_error&) {
         return;  // no more threads to be had: the ones running do the pages
@@ -108,9 +107,8 @@ class Helpers {
 
 }  // namespace
 
-void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path, int threads,
-                    const PageTask& task, const DocumentSetup& setup,
-                    const CallerWork& meanwhile) {
+void run_page_tasks(fz_context* ctx, pdf_document* doc, const PdfFile& file, int threads,
+                    const PageTask& task, const DocumentSetup& setup, const CallerWork& meanwhile) {
   const int pages = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc); });
   // Threads beyond the machine's only hold more copies of the document in memory.
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -130,7 +128,7 @@ void run_page_tasks(fz_context* ctx, pdf_document* doc, const std::string& path,
     run_meanwhile();
   } else {
     Helpers running(ctx, helpers);
-    running.start(path, setup, queue);
+    running.start(file, setup, queue);
     run_meanwhile();
     queue.work(ctx, doc);
     running.join();

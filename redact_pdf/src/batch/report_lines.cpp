@@ -19,6 +19,33 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
 
 }  // namespace
 
+std::string console_text(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    } else if (c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // The C1 controls, NEL among them, that some terminals also take as a line end.
+      const auto code = static_cast<unsigned char>(text[++i]);
+      out += {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 0xF]};
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string source_note(const Source& source, std::string_view suffix) {
   switch (source.kind) {
     case SourceKind::file:
@@ -38,7 +65,7 @@ std::string source_note(const Source& source, std::string_view suffix) {
 }
 
 std::string source_line(const Source& source, std::string_view suffix) {
-  return "SKIP (" + source_note(source, suffix) + "): " + source.path;
+  return console_text("SKIP (" + source_note(source, suffix) + "): " + source.path);
 }
 
 std::string skip_line(std::string_view path) {
@@ -60,18 +87,19 @@ std::string strip_line(const Result& result) {
   // A file that failed has no copy: its line names the source, so the user can tell which.
   const std::string& named = result.dst.empty() ? result.src : result.dst;
   const std::string base = platform::utf8_path(platform::native_path(named).filename());
-  return base + "  strip[" + result.strip + "]  hits: " + hits_text(result.hits);
+  return console_text(base + "  strip[" + result.strip + "]  hits: " + hits_text(result.hits));
 }
 
 std::string verify_line(const Result& result) {
   if (result.ok) return "   VERIFY PASS";
-  return "   VERIFY FAIL(" + joined(result.leaked, ",") + ")";
+  return console_text("   VERIFY FAIL(" + joined(result.leaked, ",") + ")");
 }
 
 std::vector<std::string> notice_lines(const Result& result) {
   const std::string base = platform::utf8_path(platform::native_path(result.src).filename());
   std::vector<std::string> lines;
-  for (const std::string& notice : result.notices) lines.push_back(base + ": " + notice);
+  for (const std::string& notice : result.notices)
+    lines.push_back(console_text(base + ": " + notice));
   return lines;
 }
 

@@ -119,6 +119,7 @@ std::string result_reply_text(const Result& r) {
                        {"leaked", wire(r.leaked)},
                        {"ok", r.ok},
                        {"notices", wire(r.notices)},
+                       {"diagnostics", wire(r.diagnostics)},
                        {"pages", pages},
                        {"carriers", r.carrier_texts_removed}};
   return Json{{"result", result}}.dump();
@@ -154,6 +155,7 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
     result.leaked = unwire_list(r.at("leaked"));
     result.ok = r.at("ok").get<bool>();
     result.notices = unwire_list(r.at("notices"));
+    result.diagnostics = unwire_list(r.value("diagnostics", Json::array()));
     for (const auto& page : r.at("pages"))
       result.pages.push_back({unwire(page.at("strip")), unwire_hits(page.at("hits")),
                               page.at("images_removed").get<int>(),

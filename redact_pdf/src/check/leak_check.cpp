@@ -109,19 +109,18 @@ bool PageTextIndex::contains(const MatchTerm& term) const {
   return found_in(text_, prefilter_, term);
 }
 
-std::vector<std::string> leak_check(fz_context* ctx, const std::string& path, const TermSet& terms,
+std::vector<std::string> leak_check(fz_context* ctx, const PdfFile& copy, const TermSet& terms,
                                     const std::vector<WrittenLabel>& labels, int threads,
                                     const std::function<void()>& page_done, OcrService* ocr) {
   const std::vector<MatchTerm>& match = terms.match();
   std::vector<bool> leaked(terms.size(), false);
 
-  mupdf::Document doc(ctx,
-                      mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, path.c_str()); }));
+  mupdf::Document doc(ctx, copy.open(ctx));
   if (terms.empty()) return {};  // the copy opens; there is nothing to look for
   // The carriers and every object's text are read on this thread while helpers read pages.
   std::string file_text;
   const std::vector<std::vector<char>> pages = map_pages(
-      ctx, doc.get(), path, threads,
+      ctx, doc.get(), copy, threads,
       [&](fz_context* page_ctx, pdf_document* page_doc, int page) {
         std::vector<char> found = terms_on_page(page_ctx, page_doc, page, match, labels, ocr);
         if (page_done) page_done();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf_file.h"
 #include "strip_label.h"
 #include "term_match.h"
 #include "term_prefilter.h"
@@ -32,7 +33,7 @@ class PageTextIndex {
 // `threads` threads; the answer is the same for any number. page_done, when given, is called
 // once for each page read, from the thread that read it, never two at once. With ocr, what each
 // page shows is read too: a term it still reads is a leak.
-std::vector<std::string> leak_check(fz_context* ctx, const std::string& path, const TermSet& terms,
+std::vector<std::string> leak_check(fz_context* ctx, const PdfFile& copy, const TermSet& terms,
                                     const std::vector<WrittenLabel>& labels = {}, int threads = 1,
                                     const std::function<void()>& page_done = {},
                                     OcrService* ocr = nullptr);

@@ -80,6 +80,16 @@ std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyI
   return words;
 }
 
+std::vector<std::string> OcrService::diagnostics() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> all;
+  for (const auto& reader : readers_)
+    for (std::string& message : reader->messages())
+      if (std::find(all.begin(), all.end(), message) == all.end())
+        all.push_back(std::move(message));
+  return all;
+}
+
 void OcrService::work(TesseractReader& reader) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -30,6 +30,9 @@ class OcrService {
 
   int dpi() const { return dpi_; }
 
+  // What the text reader's libraries said while they started and read, each message once.
+  std::vector<std::string> diagnostics();
+
  private:
   struct Job;
   void work(TesseractReader& reader);

@@ -36,14 +36,15 @@ bool block_stands_on_end(tesseract::ResultIterator& it) {
 TesseractReader::TesseractReader(const std::string& data_folder, const std::string& languages)
     : api_(std::make_unique<tesseract::TessBaseAPI>()) {
   const std::lock_guard<std::mutex> lock(engine_lifetime_lock());
+  const LibraryMessages::Scope heard(messages_);
+  // A global parameter: Tesseract's own notes, from its start on, go nowhere rather than to the
+  // standard error; what it reports to the engine comes back through its calls.
+  api_->SetVariable("debug_file", "/dev/null");
   if (api_->Init(data_folder.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
     throw OcrError("the text reader could not start with the language data " + languages + " in " +
                    data_folder);
   // Automatic layout: a drawing's text stands in blocks and lines of its own, some on end.
   api_->SetPageSegMode(tesseract::PSM_AUTO);
-  // A global parameter, set once: the library's notes on a page go nowhere.
-  static bool quiet = false;
-  if (!quiet) quiet = api_->SetVariable("debug_file", "/dev/null");
 }
 
 TesseractReader::~TesseractReader() {
@@ -54,6 +55,7 @@ TesseractReader::~TesseractReader() {
 std::vector<OcrWord> TesseractReader::read(const GreyImage& image, int dpi) {
   std::vector<OcrWord> words;
   if (image.width <= 0 || image.height <= 0) return words;
+  const LibraryMessages::Scope heard(messages_);
   api_->SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
   api_->SetSourceResolution(dpi);
   if (api_->Recognize(nullptr) != 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grey_image.h"
+#include "library_messages.h"
 
 namespace tesseract {
 class TessBaseAPI;
@@ -31,7 +32,11 @@ class TesseractReader {
 
   std::vector<OcrWord> read(const GreyImage& image, int dpi);
 
+  // What the libraries said while this engine started and read.
+  std::vector<std::string> messages() const { return messages_.messages(); }
+
  private:
+  LibraryMessages messages_;
   std::unique_ptr<tesseract::TessBaseAPI> api_;
 };
 

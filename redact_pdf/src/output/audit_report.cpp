@@ -65,15 +65,18 @@ Json file_json(const Result& r) {
   }
   Json copy = nullptr;
   if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
-  return {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
-          {"copy", copy},
-          {"verdict", verdict(r)},
-          {"reasons", wire(reasons(r))},
-          {"strip", wire(r.strip)},
-          {"hits", hits_json(r.hits)},
-          {"pages", pages},
-          {"carrier_texts_removed",
-           r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+  Json file = {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
+               {"copy", copy},
+               {"verdict", verdict(r)},
+               {"reasons", wire(reasons(r))},
+               {"strip", wire(r.strip)},
+               {"hits", hits_json(r.hits)},
+               {"pages", pages},
+               {"carrier_texts_removed",
+                r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+  // Only where there are any: the libraries' own words, not the verdict's.
+  if (!r.diagnostics.empty()) file["diagnostics"] = wire(r.diagnostics);
+  return file;
 }
 
 // The calendar in the standard library: gmtime_r is POSIX's, gmtime_s Windows'.
@@ -90,7 +93,15 @@ std::string utc_now() {
   return text;
 }
 
-std::string csv_cell(const std::string& text) {
+// A spreadsheet runs a cell that begins with one of these as a formula; a quote in front keeps
+// it text. The lone "-" of a file without hits is no formula and stays as readers know it.
+bool reads_as_formula(const std::string& text) {
+  return !text.empty() &&
+         std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos && text != "-";
+}
+
+std::string csv_cell(const std::string& raw) {
+  const std::string text = reads_as_formula(raw) ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -15,4 +15,14 @@ std::string output_path(const std::string& src, const std::string& suffix) {
   return src.substr(0, stem_end) + suffix + ".pdf";
 }
 
+std::optional<std::string> suffix_refusal(std::string_view suffix) {
+  // Joined to the file name, any of these would put the copy in another folder.
+  if (suffix.find_first_of("/\\") == std::string_view::npos &&
+      suffix.find("..") == std::string_view::npos)
+    return std::nullopt;
+  return "the suffix '" + std::string(suffix) +
+         "' holds a path separator or '..': the copy must stay beside its source; choose a "
+         "suffix without /, \\ or ..";
+}
+
 }  // namespace redact

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "pdf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
@@ -18,11 +20,6 @@ namespace {
 // The engine's words for a failure of the file layer: "cannot write COPY: reason".
 [[noreturn]] void cannot_write(const std::string& dst, const std::filesystem::filesystem_error& e) {
   throw OutputError("cannot write " + dst + ": " + e.code().message());
-}
-
-void discard(const std::string& temporary) {
-  std::error_code ignored;
-  std::filesystem::remove(platform::native_path(temporary), ignored);
 }
 
 // A process killed while it saved leaves its temporary file behind, hidden beside the output.
@@ -41,11 +38,11 @@ void remove_stale_temporaries(const std::string& dst) {
 // Damaged sources can make MuPDF write a file it cannot read again (an empty cross-reference
 // table, a dictionary it cannot parse): such a file must not take the output name, nor replace
 // the copy already there.
-void require_readable(fz_context* ctx, const std::string& written, const std::string& dst) {
+void require_readable(fz_context* ctx, const platform::TemporaryFile& written,
+                      const std::string& dst) {
   std::string failure;
   try {
-    mupdf::Document copy(
-        ctx, mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, written.c_str()); }));
+    mupdf::Document copy(ctx, PdfFile(written).open(ctx));
     mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, copy.get()); });
     // Every object must parse: MuPDF can write a dictionary it cannot read again.
     const int objects = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, copy.get()); });
@@ -107,40 +104,46 @@ void save_file_whole(const std::string& dst, const std::string& bytes) {
   }
 }
 
-void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
+std::unique_ptr<platform::TemporaryFile> save_copy(fz_context* ctx, pdf_document* doc,
+                                                   const std::string& dst) {
   remove_stale_temporaries(dst);
-  std::string tmp;
+  std::unique_ptr<platform::TemporaryFile> written;
   try {
-    tmp = platform::create_temporary_beside(dst);
+    written = std::make_unique<platform::TemporaryFile>(dst);
   } catch (const std::filesystem::filesystem_error& e) {
     cannot_write(dst, e);
   }
+  pdf_write_options options = pdf_default_write_options;
+  options.do_garbage = 3;
+  options.do_compress = 1;
+  options.do_compress_images = 1;
+  options.do_compress_fonts = 1;
+  options.do_incremental = 0;
+  // MuPDF 1.21 keeping a source's encryption while it renumbers objects (garbage >= 2)
+  // points /Encrypt at another object once new streams were added: no reader opens the
+  // copy. The copy is therefore written without encryption.
+  options.do_encrypt = PDF_ENCRYPT_NONE;
+  give_fresh_identifier(ctx, doc);
   try {
-    pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 3;
-    options.do_compress = 1;
-    options.do_compress_images = 1;
-    options.do_compress_fonts = 1;
-    options.do_incremental = 0;
-    // MuPDF 1.21 keeping a source's encryption while it renumbers objects (garbage >= 2)
-    // points /Encrypt at another object once new streams were added: no reader opens the
-    // copy. The copy is therefore written without encryption.
-    options.do_encrypt = PDF_ENCRYPT_NONE;
-    give_fresh_identifier(ctx, doc);
-    try {
-      mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
-    } catch (const PdfError& e) {
-      // MuPDF's words ("cannot fwrite: No space left on device") name no file.
-      throw OutputError("cannot write " + dst + ": " + e.what());
-    }
-    require_readable(ctx, tmp, dst);
-    platform::move_over(tmp, dst);
+    const mupdf::Output out(
+        ctx, mupdf::guarded(ctx, [&] { return new_temporary_output(ctx, *written); }));
+    mupdf::guarded(ctx, [&] {
+      pdf_write_document(ctx, doc, out.get(), &options);
+      fz_close_output(ctx, out.get());
+    });
+  } catch (const PdfError& e) {
+    // MuPDF's words ("cannot fwrite: No space left on device") name no file.
+    throw OutputError("cannot write " + dst + ": " + e.what());
+  }
+  require_readable(ctx, *written, dst);
+  return written;
+}
+
+void name_copy(platform::TemporaryFile& written) {
+  try {
+    written.move_into_place();
   } catch (const std::filesystem::filesystem_error& e) {
-    discard(tmp);
-    cannot_write(dst, e);
-  } catch (...) {
-    discard(tmp);
-    throw;
+    cannot_write(written.target(), e);
   }
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace redact {
 
-// Saves doc as a complete new file at dst (garbage collection 3, Deflate). The file is written
-// beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
+// Saves doc as a complete new file beside dst under a temporary name (garbage collection 3,
+// Deflate), read back whole once; name_copy then gives it dst's name, so that dst never holds a
+// partial copy, nor one that was not checked. Until then the file goes with the object.
 // Temporary files of dst that a killed process left over an hour ago are removed first.
-// The copy gets a new identifier (/ID), nothing of the source's.
-void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst);
+// The copy gets a new identifier (/ID), nothing of the source's. Throws OutputError.
+std::unique_ptr<platform::TemporaryFile> save_copy(fz_context* ctx, pdf_document* doc,
+                                                   const std::string& dst);
+
+// Renames the written copy over its output path in one step. Throws OutputError.
+void name_copy(platform::TemporaryFile& written);
 
 // Writes bytes to dst the same way: beside it under a temporary name, then renamed over it.
 // Throws OutputError.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "job_json.h"
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/patterns.h"
+#include "redact_pdf/redact.h"
 #include "save_copy.h"
 
 namespace redact {
@@ -91,7 +93,9 @@ Json file_plan_json(const FilePlan& plan) {
 namespace {
 
 float finite_number(const Json& value, const PlanPlace& place, const char* what) {
-  if (!value.is_number() || !std::isfinite(value.get<double>()))
+  // Beyond a float's range the conversion itself is undefined.
+  if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+      std::abs(value.get<double>()) > std::numeric_limits<float>::max())
     place.refuse(std::string(what) + " is not a finite number");
   return value.get<float>();
 }
@@ -162,6 +166,7 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   plan.options.images = unwire_images(o.at("images"));
   if (plan.options.suffix.empty())
     place.refuse("the suffix is empty: the copy would be the source");
+  if (const auto refusal = suffix_refusal(plan.options.suffix)) place.refuse(*refusal);
   plan.terms = unwire_list(json.at("terms"));
   plan.options.patterns = unwire_list(json.value("patterns", Json::array()));
   for (const std::string& term : plan.terms)

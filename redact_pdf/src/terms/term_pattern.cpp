@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "pattern_syntax.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/text.h"
 #include "text_folding.h"
@@ -55,6 +56,8 @@ Checked check(const std::string& source) {
   if (matcher) matcher->setTimeLimit(kBaseSteps, status);
   if (U_SUCCESS(status) && matcher && matcher->find(status))
     return {nullptr, PatternFault{PatternFault::MatchesEmpty, {}}};
+  // Empty matches mark nothing and are passed over: such a pattern would never find a hit.
+  if (!may_take_text(source)) return {nullptr, PatternFault{PatternFault::OnlyAssertions, {}}};
   return {std::move(pattern), std::nullopt};
 }
 
@@ -75,6 +78,9 @@ std::optional<PatternFault> pattern_fault(const std::string& pattern) {
 std::string fault_text(const PatternFault& fault) {
   if (fault.kind == PatternFault::MatchesEmpty)
     return "matches the empty text, so it would match everywhere";
+  if (fault.kind == PatternFault::OnlyAssertions)
+    return "holds only assertions (such as \\b, ^ or (?=...)), which match no letters, so it "
+           "would never find anything: put what is to be masked outside them";
   return "does not compile (" + fault.detail + ")";
 }
 

@@ -110,6 +110,9 @@ std::vector<std::string> parse_stoplist(std::string_view text) {
 
 std::vector<std::string> load_terms(const JobOptions& options) {
   const std::string path = options.terms_file ? *options.terms_file : legacy_stoplist_path();
+  // Only the legacy stoplist may be absent; a file named that is not there is a mistyped name.
+  if (options.terms_file && !path.empty() && !platform::entry_exists(path))
+    throw TermsFileError("cannot read stoplist " + path + ": no such file");
   std::vector<std::string> terms;
   if (const auto text = read_stoplist_file(path)) terms = parse_stoplist(*text);
   if (options.terms && !options.terms->empty()) {

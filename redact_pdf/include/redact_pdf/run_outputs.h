@@ -1,0 +1,17 @@
+#pragma once
+// The files a run writes besides its copies (the audit report, the plan document), checked
+// before any file is touched: writing one must never destroy a drawing or a device.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace redact {
+
+// Throws OutputError, naming `option` and what to change, when `path` is one of `inputs` (the
+// sources and documents the run reads) or `copies` (what it writes), or is an entry other than a
+// regular file (a folder, a device, a FIFO). A path that names nothing yet is fine.
+void check_run_output(std::string_view option, const std::string& path,
+                      const std::vector<std::string>& inputs,
+                      const std::vector<std::string>& copies);
+
+}  // namespace redact
