@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "duplicate_objects.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
@@ -117,7 +118,8 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
   }
   try {
     pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 3;
+    // Level 3's merge of identical objects compares every pair: done beforehand in linear time.
+    options.do_garbage = 2;
     options.do_compress = 1;
     options.do_compress_images = 1;
     options.do_compress_fonts = 1;
@@ -128,6 +130,7 @@ void save_copy(fz_context* ctx, pdf_document* doc, const std::string& dst) {
     options.do_encrypt = PDF_ENCRYPT_NONE;
     give_fresh_identifier(ctx, doc);
     try {
+      merge_duplicate_objects(ctx, doc);
       mupdf::guarded(ctx, [&] { pdf_save_document(ctx, doc, tmp.c_str(), &options); });
     } catch (const PdfError& e) {
       // MuPDF's words ("cannot fwrite: No space left on device") name no file.

@@ -6,7 +6,7 @@
 
 namespace redact {
 
-// Saves doc as a complete new file at dst (garbage collection 3, Deflate). The file is written
+// Saves doc as a complete new file at dst (unused objects dropped, identical ones merged, Deflate). The file is written
 // beside dst under a temporary name and renamed over it, so dst never holds a partial copy.
 // Temporary files of dst that a killed process left over an hour ago are removed first.
 // The copy gets a new identifier (/ID), nothing of the source's.
