@@ -21,7 +21,8 @@ size_t hash_object(fz_context* ctx, pdf_obj* obj, int depth = 0) {
   if (!obj) return 1;
   if (pdf_is_indirect(ctx, obj)) return combine(2, static_cast<size_t>(pdf_to_num(ctx, obj)));
   if (depth > 64) return 3;
-  if (pdf_is_name(ctx, obj)) return combine(4, std::hash<std::string_view>{}(pdf_to_name(ctx, obj)));
+  if (pdf_is_name(ctx, obj))
+    return combine(4, std::hash<std::string_view>{}(pdf_to_name(ctx, obj)));
   if (pdf_is_int(ctx, obj)) return combine(5, static_cast<size_t>(pdf_to_int64(ctx, obj)));
   if (pdf_is_real(ctx, obj)) return combine(6, std::hash<float>{}(pdf_to_real(ctx, obj)));
   if (pdf_is_bool(ctx, obj)) return combine(7, pdf_to_bool(ctx, obj));
@@ -47,7 +48,8 @@ size_t hash_object(fz_context* ctx, pdf_obj* obj, int depth = 0) {
 bool mergeable(fz_context* ctx, pdf_document* doc, int num, pdf_obj* obj) {
   if (!pdf_is_dict(ctx, obj) && !pdf_is_array(ctx, obj)) return !pdf_is_null(ctx, obj);
   if (pdf_obj_num_is_stream(ctx, doc, num)) return false;
-  return !pdf_is_dict(ctx, obj) || !pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Page));
+  return !pdf_is_dict(ctx, obj) ||
+         !pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Page));
 }
 
 // Points every reference to a merged object at the one it was merged into.
@@ -62,15 +64,19 @@ void redirect(fz_context* ctx, pdf_document* doc, pdf_obj* obj, const std::vecto
   if (pdf_is_array(ctx, obj)) {
     for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i) {
       pdf_obj* value = pdf_array_get(ctx, obj, i);
-      if (const int to = target(value)) pdf_array_put_drop(ctx, obj, i, pdf_new_indirect(ctx, doc, to, 0));
-      else redirect(ctx, doc, value, into, depth + 1);
+      if (const int to = target(value))
+        pdf_array_put_drop(ctx, obj, i, pdf_new_indirect(ctx, doc, to, 0));
+      else
+        redirect(ctx, doc, value, into, depth + 1);
     }
   } else if (pdf_is_dict(ctx, obj)) {
     for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i) {
       pdf_obj* value = pdf_dict_get_val(ctx, obj, i);
       if (const int to = target(value))
-        pdf_dict_put_drop(ctx, obj, pdf_dict_get_key(ctx, obj, i), pdf_new_indirect(ctx, doc, to, 0));
-      else redirect(ctx, doc, value, into, depth + 1);
+        pdf_dict_put_drop(ctx, obj, pdf_dict_get_key(ctx, obj, i),
+                          pdf_new_indirect(ctx, doc, to, 0));
+      else
+        redirect(ctx, doc, value, into, depth + 1);
     }
   }
 }
@@ -104,9 +110,8 @@ void merge_duplicate_objects(fz_context* ctx, pdf_document* doc) {
     if (!obj || !mupdf::guarded(ctx, [&] { return mergeable(ctx, doc, num, obj); })) continue;
     const size_t h = mupdf::guarded(ctx, [&] { return hash_object(ctx, obj); });
     auto [first, last] = seen.equal_range(h);
-    while (first != last && !mupdf::guarded(ctx, [&] {
-             return pdf_objcmp(ctx, obj, objects[first->second]) == 0;
-           }))
+    while (first != last &&
+           !mupdf::guarded(ctx, [&] { return pdf_objcmp(ctx, obj, objects[first->second]) == 0; }))
       ++first;
     if (first != last) {
       into[num] = first->second;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "job_json.h"
@@ -91,7 +92,9 @@ Json file_plan_json(const FilePlan& plan) {
 namespace {
 
 float finite_number(const Json& value, const PlanPlace& place, const char* what) {
-  if (!value.is_number() || !std::isfinite(value.get<double>()))
+  // A number past a float's range would become infinite as it is read.
+  if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+      std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
     place.refuse(std::string(what) + " is not a finite number");
   return value.get<float>();
 }
