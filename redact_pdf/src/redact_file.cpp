@@ -25,8 +25,8 @@ namespace redact {
 
 namespace {
 
-// Counts the steps of one file for its progress report: each page planned and each page of the
-// copy checked, as far as the call does them. Steps come from the file's threads.
+// Counts the steps of one file for its progress report: each page planned, each page of the copy
+// written and each checked, as far as the call does them. Steps come from the file's threads.
 class StepCounter {
  public:
   StepCounter(const ProgressReport& report, int total) : report_(report), total_(total) {}
@@ -92,7 +92,7 @@ struct WrittenCopy {
 
 // Writes the copy page after page; the source document is closed when it is saved.
 WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& plan,
-                       const TermSet& terms, int threads) {
+                       const TermSet& terms, int threads, StepCounter& steps) {
   WrittenCopy copy;
   copy.result.src = plan.src;
   copy.result.dst = checked_output_path(plan.src, plan.options.suffix);
@@ -107,6 +107,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
   for (int i = 0; i < source.pages; ++i) {
     mupdf::Page page(ctx, mupdf::guarded(ctx, [&] { return pdf_load_page(ctx, doc, i); }));
     redaction.redact_page(doc, page.get(), i, plan.pages[static_cast<size_t>(i)], copy.result);
+    steps.step();  // a long file's writing is work, not a hang
   }
   redaction.finish(doc);
   scrub_document_carriers(ctx, doc, terms);
@@ -150,6 +151,7 @@ struct FileStart {
   FileStart(const std::string& src, const JobOptions& options,
             const std::vector<std::string>& plain_terms)
       : terms(plain_terms, options.patterns) {
+    require_regular_source(src);
     checked_output_path(src, options.suffix);
     ocr = start_ocr(options, terms);
   }
@@ -185,8 +187,8 @@ Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& 
   if (file_digest(plan.src) != plan.digest)
     throw PlanError("the plan was made for another version of " + plan.src + ": plan it again");
   SourceDocument source = open_source_document(ctx, plan.src);
-  StepCounter steps(progress, source.pages);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads);
+  StepCounter steps(progress, 2 * source.pages);
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads, steps);
   return start.finish(
       check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
 }
@@ -198,10 +200,11 @@ Result redact_file(const std::string& src, const JobOptions& options,
   const FileStart start(src, options, plain_terms);
   fz_context* ctx = context.get();
   SourceDocument source = open_source_document(ctx, src);
-  StepCounter steps(progress, 2 * source.pages);
+  StepCounter steps(progress, 3 * source.pages);
   const FilePlan plan =
       plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, options.threads);
+  WrittenCopy copy =
+      write_copy(ctx, std::move(source), plan, start.terms, options.threads, steps);
   return start.finish(
       check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps));
 }

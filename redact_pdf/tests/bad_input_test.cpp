@@ -2,6 +2,7 @@
 // a crash, and nothing is lost: the source keeps every byte, and a refusal leaves nothing
 // beside it, neither under the output name nor as a temporary file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -134,6 +135,13 @@ TEST_F(BadInput, FilesThatAreNoDrawingAreRefusedWithTheReason) {
          return t.dir.file("folder.pdf");
        },
        "PdfError", "folder.pdf: it is a folder"},
+      // Read, it would wait for a writer that never comes.
+      {"a pipe",
+       [](BadInput& t) {
+         EXPECT_EQ(mkfifo(t.dir.file("pipe.pdf").c_str(), 0600), 0);
+         return t.dir.file("pipe.pdf");
+       },
+       "PdfError", "pipe.pdf: it is not a regular file"},
       {"zero pages", [](BadInput& t) { return t.write("none.pdf", fixture::PdfBuilder().bytes()); },
        "PdfError", "has no pages"},
   };

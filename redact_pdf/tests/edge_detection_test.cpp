@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -71,8 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EdgeCases,
     ::testing::Values(
         Case{"no segments", 1000, 800, {}, false, 0, 0},
-        Case{"single line at 0.90 W from 0.2 H to 0.9 H", 1000, 800, {{900, 160, 900, 720}}, true,
-             900, 160 - 8},
+        Case{"single line at 0.90 W from 0.2 H to 0.9 H",
+             1000,
+             800,
+             {{900, 160, 900, 720}},
+             true,
+             900,
+             160 - 8},
         Case{"ten pieces, 2 pt gaps merge", 1000, 800, pieces(900, 10, 43, 2, 10), true, 900, 2},
         Case{"ten pieces, 3 pt gaps do not", 1000, 800, pieces(900, 10, 43, 3, 10), false, 0, 0},
         Case{"drift of 2.0 counts", 1000, 800, {{899, 100, 901, 700}}, true, 900, 92},
@@ -83,13 +89,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"measured 601.5 snaps to 600", 700, 800, {{601.5f, 10, 601.5f, 700}}, true, 600, 2},
         Case{"measured 604.5 snaps to 606", 700, 800, {{604.5f, 10, 604.5f, 700}}, true, 606, 2},
         Case{"border at 0.98 W alone gives no edge", 1000, 800, {{980, 0, 980, 800}}, false, 0, 0},
-        Case{"boundary at 0.94 W wins over border at 0.98 W", 1000, 800,
-             {{980, 0, 980, 800}, {940, 280, 940, 790}}, true, 939, 272},
+        Case{"boundary at 0.94 W wins over border at 0.98 W",
+             1000,
+             800,
+             {{980, 0, 980, 800}, {940, 280, 940, 790}},
+             true,
+             939,
+             272},
         Case{"top never negative", 1000, 800, {{900, 3, 900, 700}}, true, 900, 0},
-        Case{"two lines 1 pt apart count once", 1000, 800,
-             {{900, 100, 900, 300}, {901, 100, 901, 300}}, false, 0, 0},
+        Case{"two lines 1 pt apart count once",
+             1000,
+             800,
+             {{900, 100, 900, 300}, {901, 100, 901, 300}},
+             false,
+             0,
+             0},
         Case{"segment shorter than 0.02 H does not count", 1000, 800, pieces(900, 0, 15, 0, 50),
-             false, 0, 0}));
+             false, 0, 0},
+        // What a line under matrices that overflow becomes: no place, and no edge.
+        Case{"NaN segment gives no edge", 1000, 800, {{NAN, NAN, NAN, NAN}}, false, 0, 0},
+        Case{"infinite segment gives no edge",
+             1000,
+             800,
+             {{INFINITY, -INFINITY, -INFINITY, INFINITY}},
+             false,
+             0,
+             0},
+        Case{"NaN segment beside a true edge",
+             1000,
+             800,
+             {{NAN, 0, NAN, INFINITY}, {900, 160, 900, 720}},
+             true,
+             900,
+             160 - 8}));
 
 TEST(EdgeDetection, RotatedPagesJudgeSegmentsAsDisplayed) {
   // Unrotated 800 wide, 1000 high; turned 90 the visible page is 1000 wide and 800 high.

@@ -246,4 +246,51 @@ TEST_F(PageTreeCopy, PageListedTwiceKeepsItsCommentsOnBothCopies) {
     EXPECT_NE(fixture::pdftotext(r.dst, i).find("field"), std::string::npos);
 }
 
+// A long set of sheets gets a tree of small nodes, since MuPDF finds each page by walking the
+// kids of the nodes above it; every reader still sees the pages in their order.
+TEST_F(PageTreeCopy, ManyPagesGoUnderNodesOfFewKidsInTheirOrder) {
+  constexpr int kPages = 100;
+  fixture::PdfBuilder b;
+  for (int i = 1; i <= kPages; ++i)
+    b.add_page(300, 300).content = fixture::text(20, 200, 12, "Potato Keep" + std::to_string(i));
+  const redact::Result r = redact(b);
+  EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{"Potato", kPages}}));
+  const auto json =
+      nlohmann::json::parse(fixture::run_command("qpdf --json " + shell_quote(r.dst)));
+  const auto& objects = json["qpdf"][1];
+  ASSERT_EQ(json["pages"].size(), static_cast<size_t>(kPages));
+  for (const auto& [key, object] : objects.items()) {
+    const auto& value = object.contains("value") ? object["value"] : object;
+    if (value.is_object() && value.value("/Type", "") == "/Pages") {
+      EXPECT_LE(value["/Kids"].size(), 32u) << key;
+    }
+  }
+  for (int i : {1, 33, 64, kPages}) {
+    const std::string page = fixture::pdftotext(r.dst, i);
+    EXPECT_NE(page.find("Keep" + std::to_string(i) + "\n"), std::string::npos) << i << ": " << page;
+    EXPECT_EQ(page.find("Potato"), std::string::npos) << page;
+  }
+}
+
+// Objects alike are written once, as before a save compared them pair by pair.
+TEST_F(PageTreeCopy, IdenticalObjectsAreWrittenOnce) {
+  fixture::PdfBuilder b;
+  for (int i = 1; i <= 2; ++i) {
+    auto& page = b.add_page(300, 300);
+    page.content = fixture::text(20, 200, 12, "Potato") + "/GS1 gs";
+    page.resources_extra = "/ExtGState << /GS1 {obj:" + std::to_string(i) + "} >>";
+  }
+  b.objects = {"<< /Type /ExtGState /CA 0.5 /LW 3 >>", "<< /Type /ExtGState /CA 0.5 /LW 3 >>"};
+  const redact::Result r = redact(b);
+  const auto json =
+      nlohmann::json::parse(fixture::run_command("qpdf --json " + shell_quote(r.dst)));
+  int states = 0;
+  for (const auto& [key, object] : json["qpdf"][1].items()) {
+    const auto& value = object.contains("value") ? object["value"] : object;
+    if (value.is_object() && value.value("/Type", "") == "/ExtGState") ++states;
+  }
+  EXPECT_EQ(states, 1);
+  EXPECT_EQ(json["pages"].size(), 2u);
+}
+
 }  // namespace

@@ -135,7 +135,7 @@ Steps steps_from(int first, int total) {
   return steps;
 }
 
-// Each page planned and each page of the copy checked is one step, heard on the calling thread
+// Each page planned, each page of the copy written and each checked is one step, heard on the calling thread
 // while the worker runs; garbled lines before them cost at most the step they run into.
 TEST(WorkerProcess, TheStepsOfTheFileAreHeardAndNeverSpoilTheResult) {
   const struct {
@@ -143,8 +143,8 @@ TEST(WorkerProcess, TheStepsOfTheFileAreHeardAndNeverSpoilTheResult) {
     const char* noise_on;
     Steps steps;
   } cases[] = {
-      {"the worker's own lines", "", steps_from(1, 6)},
-      {"garbled lines before them", "sheets.pdf", steps_from(2, 6)},
+      {"the worker's own lines", "", steps_from(1, 9)},
+      {"garbled lines before them", "sheets.pdf", steps_from(2, 9)},
   };
   setenv(redact::WORKER_PROGRAM_VARIABLE, FAULTY_WORKER_EXE, 1);
   const redact::WorkerProgram worker = redact::find_worker_program();
@@ -256,7 +256,7 @@ TEST(WorkerProcess, ARunReportsTheStepsOfEachFileByItsPlace) {
     EXPECT_EQ(reported, files.size()) << jobs;
     EXPECT_FALSE(overlapped) << jobs;
     for (int pages = 1; pages <= 3; ++pages)
-      EXPECT_EQ(heard[static_cast<size_t>(pages - 1)], steps_from(1, 2 * pages))
+      EXPECT_EQ(heard[static_cast<size_t>(pages - 1)], steps_from(1, 3 * pages))
           << jobs << " jobs, " << pages << " pages";
   }
 }

@@ -43,6 +43,9 @@ double merged_coverage(std::vector<Span>& spans) {
 
 void EdgeDetector::consider(fz_point pa, fz_point pb) {
   const fz_point a = g_.to_visible(pa), b = g_.to_visible(pb);
+  // Under huge matrices a point overflows: it stands on no page and bounds no title block.
+  for (float v : {a.x, a.y, b.x, b.y})
+    if (!std::isfinite(v)) return;
   const double W = g_.W, H = g_.H;
   if (std::fabs(double(a.x) - b.x) > kMaxHorizontalDrift) return;
   if (std::fabs(double(a.y) - b.y) < kMinHeightFraction * H) return;

@@ -19,11 +19,17 @@ struct AppliedMarks {
   int removed_images = 0, blanked_images = 0;  // drawings of images removed whole, or blanked
 };
 
+// The rectangle with each coordinate held within reach of any page (far beyond every page, so
+// that it still covers all it covered); throws PdfError when one is not a number, as no mark
+// can be placed there.
+fz_rect within_reach(fz_rect r);
+
 class PageMarks {
  public:
   explicit PageMarks(const PageGeometry& geometry) : geometry_(geometry) {}
   const PageGeometry& geometry() const { return geometry_; }
-  // Marks a rectangle of page space for redaction with black fill.
+  // Marks a rectangle of page space for redaction with black fill; throws PdfError when a
+  // coordinate is not a number.
   void mark(fz_rect page_rect);
   // Takes the Redact annotations the file already holds as marks: they say what its author
   // wanted gone.

@@ -1,5 +1,6 @@
 #include "page_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -113,6 +114,55 @@ void push_down(fz_context* ctx, pdf_obj* page, const Inherited& inherited) {
   }
 }
 
+// MuPDF finds a page by walking the kids of each node in turn: one node of all the pages made
+// loading every page of a 10,000-page file cost time in the square of the pages.
+constexpr size_t kKidsPerNode = 32;
+
+// A /Pages node over the kids (pages or nodes), which name it as their /Parent.
+mupdf::Obj pages_node(fz_context* ctx, pdf_document* doc, const std::vector<mupdf::Obj>& kids,
+                      int count) {
+  mupdf::Obj node(ctx, guarded(ctx, [&] { return pdf_add_new_dict(ctx, doc, 3); }));
+  mupdf::Obj array(
+      ctx, guarded(ctx, [&] { return pdf_new_array(ctx, doc, static_cast<int>(kids.size())); }));
+  for (const mupdf::Obj& kid : kids) {
+    guarded(ctx, [&] {
+      pdf_dict_put(ctx, kid.get(), PDF_NAME(Parent), node.get());
+      pdf_array_push(ctx, array.get(), kid.get());
+    });
+  }
+  guarded(ctx, [&] {
+    pdf_dict_put(ctx, node.get(), PDF_NAME(Type), PDF_NAME(Pages));
+    pdf_dict_put(ctx, node.get(), PDF_NAME(Kids), array.get());
+    pdf_dict_put_int(ctx, node.get(), PDF_NAME(Count), count);
+  });
+  return node;
+}
+
+// The pages in order under nodes of at most kKidsPerNode kids each, up to one root.
+mupdf::Obj balanced_tree(fz_context* ctx, pdf_document* doc, std::vector<mupdf::Obj> level) {
+  std::vector<int> counts(level.size(), 1);
+  while (level.size() > kKidsPerNode) {
+    std::vector<mupdf::Obj> above;
+    std::vector<int> above_counts;
+    for (size_t first = 0; first < level.size(); first += kKidsPerNode) {
+      const size_t last = std::min(level.size(), first + kKidsPerNode);
+      std::vector<mupdf::Obj> kids;
+      int count = 0;
+      for (size_t i = first; i < last; ++i) {
+        kids.push_back(std::move(level[i]));
+        count += counts[i];
+      }
+      above.push_back(pages_node(ctx, doc, kids, count));
+      above_counts.push_back(count);
+    }
+    level = std::move(above);
+    counts = std::move(above_counts);
+  }
+  int total = 0;
+  for (int c : counts) total += c;
+  return pages_node(ctx, doc, level, total);
+}
+
 }  // namespace
 
 void rebuild_page_tree(fz_context* ctx, pdf_document* doc) {
@@ -120,9 +170,6 @@ void rebuild_page_tree(fz_context* ctx, pdf_document* doc) {
   if (!pdfobj::is_dict(ctx, catalog)) return;
   const std::vector<PageFound> found = find_pages(ctx, pdfobj::get(ctx, catalog, PDF_NAME(Pages)));
 
-  mupdf::Obj root(ctx, guarded(ctx, [&] { return pdf_add_new_dict(ctx, doc, 3); }));
-  mupdf::Obj kids(
-      ctx, guarded(ctx, [&] { return pdf_new_array(ctx, doc, static_cast<int>(found.size())); }));
   // Copies are made before any page changes, so a copy is of the page as the source has it.
   std::vector<mupdf::Obj> pages;
   std::set<int> taken;
@@ -130,18 +177,10 @@ void rebuild_page_tree(fz_context* ctx, pdf_document* doc) {
   for (size_t i = 0; i < pages.size(); ++i) push_down(ctx, pages[i].get(), found[i].inherited);
   for (const mupdf::Obj& page : pages) {
     repair_page_entries(ctx, page.get());
-    guarded(ctx, [&] {
-      pdf_dict_put(ctx, page.get(), PDF_NAME(Type), PDF_NAME(Page));
-      pdf_dict_put(ctx, page.get(), PDF_NAME(Parent), root.get());
-      pdf_array_push(ctx, kids.get(), page.get());
-    });
+    guarded(ctx, [&] { pdf_dict_put(ctx, page.get(), PDF_NAME(Type), PDF_NAME(Page)); });
   }
-  guarded(ctx, [&] {
-    pdf_dict_put(ctx, root.get(), PDF_NAME(Type), PDF_NAME(Pages));
-    pdf_dict_put(ctx, root.get(), PDF_NAME(Kids), kids.get());
-    pdf_dict_put_int(ctx, root.get(), PDF_NAME(Count), pdf_array_len(ctx, kids.get()));
-    pdf_dict_put(ctx, catalog, PDF_NAME(Pages), root.get());
-  });
+  mupdf::Obj root = balanced_tree(ctx, doc, std::move(pages));
+  guarded(ctx, [&] { pdf_dict_put(ctx, catalog, PDF_NAME(Pages), root.get()); });
 }
 
 }  // namespace redact

@@ -4,9 +4,9 @@
 
 namespace redact {
 
-// Replaces the page tree by one /Pages node whose /Kids are the pages a walk down /Kids meets,
-// in that order, each page once, so that every reader sees the pages that are redacted, and
-// only those. Readers differ on loops, on kids listed twice, on a /Count that lies and on
+// Replaces the page tree by a balanced one of /Pages nodes (a few dozen kids each) over the
+// pages a walk down /Kids meets, in that order, each page once, so that every reader sees the
+// pages that are redacted, and only those. Readers differ on loops, on kids listed twice, on a /Count that lies and on
 // nodes of no known type; after this there are none. The walk enters each node once (a loop
 // or a node listed twice adds nothing more); a page met a second time is a page of its own, a
 // copy, as every reader shows it twice. Attributes the pages inherited (/Resources,

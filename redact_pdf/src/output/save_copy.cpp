@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "duplicate_objects.h"
 #include "pdf_file.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -114,7 +115,8 @@ std::unique_ptr<platform::TemporaryFile> save_copy(fz_context* ctx, pdf_document
     cannot_write(dst, e);
   }
   pdf_write_options options = pdf_default_write_options;
-  options.do_garbage = 3;
+  // Level 3's merge of identical objects compares every pair: done beforehand in linear time.
+  options.do_garbage = 2;
   options.do_compress = 1;
   options.do_compress_images = 1;
   options.do_compress_fonts = 1;
@@ -125,6 +127,7 @@ std::unique_ptr<platform::TemporaryFile> save_copy(fz_context* ctx, pdf_document
   options.do_encrypt = PDF_ENCRYPT_NONE;
   give_fresh_identifier(ctx, doc);
   try {
+    merge_duplicate_objects(ctx, doc);
     const mupdf::Output out(
         ctx, mupdf::guarded(ctx, [&] { return new_temporary_output(ctx, *written); }));
     mupdf::guarded(ctx, [&] {

@@ -9,9 +9,10 @@
 
 namespace redact {
 
-// Saves doc as a complete new file beside dst under a temporary name (garbage collection 3,
-// Deflate), read back whole once; name_copy then gives it dst's name, so that dst never holds a
-// partial copy, nor one that was not checked. Until then the file goes with the object.
+// Saves doc as a complete new file beside dst under a temporary name (unused objects dropped,
+// identical ones merged, Deflate), read back whole once; name_copy then gives it dst's name, so
+// that dst never holds a partial copy, nor one that was not checked. Until then the file goes
+// with the object.
 // Temporary files of dst that a killed process left over an hour ago are removed first.
 // The copy gets a new identifier (/ID), nothing of the source's. Throws OutputError.
 std::unique_ptr<platform::TemporaryFile> save_copy(fz_context* ctx, pdf_document* doc,

@@ -63,8 +63,9 @@ void PageRedaction::redact_page(pdf_document* doc, pdf_page* page, int index,
   const PageGeometry g = page_geometry(ctx_, page);
   refuse_other_page(g, index, planned);
   PageMarks marks(g);
+  // Held within reach before it is turned: a plan's box may be as large as a float.
   const auto mark = [&](const PlanBox& box) {
-    marks.mark(g.visible_rect_to_page(visible_rect(box)));
+    marks.mark(g.visible_rect_to_page(within_reach(visible_rect(box))));
   };
   for (const PlanBox& box : planned.strip_boxes) mark(box);
   // The source's own, read again: the digest binds the plan to the file they come from.

@@ -93,9 +93,9 @@ Json file_plan_json(const FilePlan& plan) {
 namespace {
 
 float finite_number(const Json& value, const PlanPlace& place, const char* what) {
-  // Beyond a float's range the conversion itself is undefined.
+  // A number past a float's range would become infinite as it is read.
   if (!value.is_number() || !std::isfinite(value.get<double>()) ||
-      std::abs(value.get<double>()) > std::numeric_limits<float>::max())
+      std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
     place.refuse(std::string(what) + " is not a finite number");
   return value.get<float>();
 }

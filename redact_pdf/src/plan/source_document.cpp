@@ -65,9 +65,19 @@ void prepare_pages(fz_context* ctx, pdf_document* doc, const std::string& src) {
   spell_out_ligature_names(ctx, doc);
 }
 
-SourceDocument open_source_document(fz_context* ctx, const std::string& src) {
-  if (std::filesystem::is_directory(platform::native_path(src)))
+void require_regular_source(const std::string& src) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(platform::native_path(src), ec);
+  if (ec || status.type() == std::filesystem::file_type::regular) return;  // opening says why not
+  if (status.type() == std::filesystem::file_type::directory)
     throw PdfError("cannot open " + src + ": it is a folder, not a PDF file");
+  // A pipe or a device would be read until it ends, if ever, and a pipe read is gone.
+  throw PdfError("cannot open " + src +
+                 ": it is not a regular file (a pipe, socket or device); name the PDF file itself");
+}
+
+SourceDocument open_source_document(fz_context* ctx, const std::string& src) {
+  require_regular_source(src);
   SourceDocument source{open_source(ctx, src)};
   if (mupdf::guarded(ctx, [&] { return pdf_needs_password(ctx, source.doc.get()); }))
     throw PdfError("cannot open " + src + ": the document needs a password");

@@ -19,7 +19,11 @@ struct SourceDocument {
   int pages = 0;
 };
 
-// Opens and prepares the source. Throws PdfError, naming the file, when it is a folder, empty,
+// Throws PdfError, naming the file, when it is there but no regular file (a folder, a pipe, a
+// device), before anything reads it.
+void require_regular_source(const std::string& src);
+
+// Opens and prepares the source. Throws PdfError, naming the file, when it is no regular file, empty,
 // unreadable, protected by a password or without pages.
 SourceDocument open_source_document(fz_context* ctx, const std::string& src);
 
