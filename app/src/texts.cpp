@@ -116,6 +116,10 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "Writing the copy... page step %d/%d"},
       {"review_done", "%s: the copy was written from the review."},
       {"review_busy", "A review is still at work on a file. Wait for it to finish."},
+      // The window for weekly use.
+      {"stoplist_changed",
+       "The stoplist or the pattern list was changed elsewhere after this editor opened it. "
+       "Saving replaces those changes with the text shown here. Save anyway?"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -217,6 +221,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "Запись копии... шаг по страницам %d/%d"},
       {"review_done", "%s: копия записана по итогам проверки."},
       {"review_busy", "Проверка файла ещё не закончена. Дождитесь её завершения."},
+      {"stoplist_changed",
+       "Стоп-лист или список шаблонов изменён в другом месте после открытия этого редактора. "
+       "Сохранение заменит эти изменения текстом из редактора. Всё равно сохранить?"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -263,7 +270,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"patterns_button", "תבניות"},
       {"patterns_note",
        "תבניות: ביטויים רגולריים של ICU, תבנית אחת בכל שורה, # = הערה. הן רואות את הטקסט "
-       "ללא הבחנה בין אותיות גדולות וקטנות, סימנים דיאקריטיים כסימנים נפרדים (\u2066\\p{M}\u2069) וכל רצף "
+       "ללא הבחנה בין אותיות גדולות וקטנות, סימנים דיאקריטיים כסימנים נפרדים (\u2066\\p{M}\u2069) "
+       "וכל רצף "
        "רווחים כרווח אחד. הממצאים נספרים תחת התבנית עצמה."},
       {"patterns_ready", "הוספת תבנית מוכנה"},
       {"pattern_email", "כתובות דואר אלקטרוני"},
@@ -316,6 +324,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "כותב את העותק... שלב עמודים %d/%d"},
       {"review_done", "%s: העותק נכתב לפי הסקירה."},
       {"review_busy", "סקירה של קובץ עדיין פועלת. המתינו לסיומה."},
+      {"stoplist_changed",
+       "רשימת המונחים או רשימת התבניות שונתה במקום אחר אחרי שעורך זה נפתח. "
+       "השמירה תחליף את השינויים האלה בטקסט שמוצג כאן. לשמור בכל זאת?"},
   };
   return texts;
 }

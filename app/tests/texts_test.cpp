@@ -85,7 +85,9 @@ const std::vector<std::string> kAddedKeys = {
     "review_restore", "review_draw", "review_delete_box", "review_every_page", "review_fit",
     "review_apply", "review_close", "col_term", "col_page", "col_found", "col_state", "found_text",
     "found_ocr", "hit_covered", "hit_kept", "review_hint", "review_discard", "review_applying",
-    "review_done", "review_busy"};
+    "review_done", "review_busy",
+    // The window for weekly use.
+    "stoplist_changed"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
