@@ -187,40 +187,59 @@ void MainWindow::set_images_choice(redact::ImageHandling images) {
 
 void MainWindow::refresh_tree() {
   w_.table->clear();
-  for (const auto& row : file_rows(files_, results_)) {
-    auto* item = new QTreeWidgetItem(w_.table);
-    item->setText(0, QString::fromStdString(row.name));
-    item->setToolTip(0, full_path(row.path));
-    item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 1; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
-    if (!row.record) {
-      if (not_done_.contains(row.path)) item->setText(3, text_of("not_done"));
-      continue;
-    }
-    const redact::Result& r = *row.record;
-    item->setText(1, QString::fromStdString(r.strip));
-    item->setText(2, QString::fromStdString(hits_text(r.hits)));
-    const RowTag tag = row_tag(r);
-    item->setText(3, text_of(tag == RowTag::error ? "verify_error"
-                             : r.ok               ? "verify_ok"
-                                                  : "verify_fail"));
-    item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
-    // A row not processed has no strip to describe, only the reason why.
-    const bool failed = tag == RowTag::error;
-    const std::string notices =
-        failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
-    for (int column = 0; column < 4; ++column) {
-      item->setForeground(column, row_colour(tag));
-      item->setToolTip(column, QString::fromStdString(notices));
-    }
-    item->setToolTip(0, full_path(row.path) + QString::fromStdString(notices_below("", notices)));
-    if (!failed) {
-      item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
-      item->setToolTip(2, QString::fromStdString(hits_tooltip(r.hits, notices)));
-    }
-  }
+  for (const auto& row : file_rows(files_, results_)) show_row(new QTreeWidgetItem(w_.table), row);
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
+}
+
+void MainWindow::refresh_rows() {
+  if (w_.table->topLevelItemCount() != static_cast<int>(files_.size())) {
+    refresh_tree();
+    return;
+  }
+  const auto rows = file_rows(files_, results_);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    show_row(w_.table->topLevelItem(static_cast<int>(i)), rows[i]);
+}
+
+void MainWindow::show_row(QTreeWidgetItem* item, const FileRow& row) const {
+  item->setText(0, QString::fromStdString(row.name));
+  item->setToolTip(0, full_path(row.path));
+  item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  item->setData(0, Qt::UserRole, QVariant());
+  for (int column = 0; column < 4; ++column) {
+    if (column > 0) {
+      item->setTextAlignment(column, Qt::AlignCenter);
+      item->setText(column, QString());
+      item->setToolTip(column, QString());
+    }
+    item->setForeground(column, QBrush());
+  }
+  if (!row.record) {
+    if (not_done_.contains(row.path)) item->setText(3, text_of("not_done"));
+    return;
+  }
+  const redact::Result& r = *row.record;
+  item->setText(1, QString::fromStdString(r.strip));
+  item->setText(2, QString::fromStdString(hits_text(r.hits)));
+  const RowTag tag = row_tag(r);
+  item->setText(3, text_of(tag == RowTag::error ? "verify_error"
+                           : r.ok               ? "verify_ok"
+                                                : "verify_fail"));
+  item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
+  // A row not processed has no strip to describe, only the reason why.
+  const bool failed = tag == RowTag::error;
+  const std::string notices =
+      failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
+  for (int column = 0; column < 4; ++column) {
+    item->setForeground(column, row_colour(tag));
+    item->setToolTip(column, QString::fromStdString(notices));
+  }
+  item->setToolTip(0, full_path(row.path) + QString::fromStdString(notices_below("", notices)));
+  if (!failed) {
+    item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
+    item->setToolTip(2, QString::fromStdString(hits_tooltip(r.hits, notices)));
+  }
 }
 
 void MainWindow::show_status(std::function<std::string()> text) {
@@ -277,6 +296,7 @@ void MainWindow::on_lang() {
 }
 
 void MainWindow::add_paths(const std::vector<std::string>& paths, bool recursive) {
+  if (busy_) return;
   const std::string suffix = job_suffix();
   const auto skipped = offer_paths(files_, paths, suffix, recursive);
   refresh_tree();
@@ -297,6 +317,7 @@ void MainWindow::on_add_folder() {
 }
 
 void MainWindow::on_clear() {
+  if (busy_) return;
   files_.clear();
   results_.clear();
   not_done_.clear();
@@ -327,7 +348,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (!busy_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
