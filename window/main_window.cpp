@@ -30,6 +30,7 @@
 #include "inkveil/texts.h"
 #include "result_lookup.h"
 #include "review_window.h"
+#include "screen_fit.h"
 #include "stored_strip.h"
 #include "strip_value.h"
 #include "update_notice.h"
@@ -87,7 +88,7 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   set_images_choice(stored_images(settings_));
   // A language outside the list gets English texts, so the selector shows English.
   w_.language->setCurrentIndex(std::max(0, language_index(current_lang())));
-  fit_to_screen();
+  keep_fitted(this);
 
   connect_handlers();
   start_update_notice(this);
@@ -140,23 +141,6 @@ void MainWindow::store_strip_choice() {
   settings_["strip"] = strip_radio_;
   settings_["strip_frac"] = strip_fraction();
   save_config(settings_);
-}
-
-void MainWindow::fit_to_screen() {
-  const QScreen* where = screen();
-  if (!where) return;
-  const QRect room = where->availableGeometry();
-  // The frame is known once the window is shown; until then the window alone must fit.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize most = room.size() - frame;
-  setMinimumSize(minimumSize().boundedTo(most));
-  resize(size().boundedTo(most));
-  if (isVisible() && !room.contains(frameGeometry())) move(room.topLeft());
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) guard([this] { fit_to_screen(); });
 }
 
 void MainWindow::set_strip_radio(const std::string& value) {

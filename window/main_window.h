@@ -84,7 +84,6 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -93,7 +92,6 @@ class MainWindow : public QMainWindow {
   void set_strip_radio(const std::string& value);
   void show_strip_fraction();
   void store_strip_choice();
-  void fit_to_screen();
   void set_images_choice(redact::ImageHandling images);
   void show_row(QTreeWidgetItem* item, const FileRow& row) const;
   void reset_status();

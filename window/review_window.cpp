@@ -23,6 +23,7 @@
 #include "review_hit_list.h"
 #include "review_task.h"
 #include "review_thumbnails.h"
+#include "screen_fit.h"
 #include "text_fill.h"
 #include "utf8_path.h"
 
@@ -63,6 +64,7 @@ ReviewWindow::ReviewWindow(QWidget* owner, redact::FilePlan plan, ReviewApplied 
   fill_hits();
   show_page(0);
   w_.view->setFocus();
+  keep_fitted(this);
 }
 
 void ReviewWindow::retitle() {

@@ -13,6 +13,7 @@
 #include "inkveil/settings.h"
 #include "inkveil/texts.h"
 #include "pattern_section.h"
+#include "screen_fit.h"
 
 namespace inkveil {
 
@@ -70,6 +71,7 @@ StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QStrin
           [this](bool on) { guard([&] { patterns_->setVisible(on); }); });
 
   editor_->setPlainText(text);
+  keep_fitted(this);
 }
 
 QString StoplistEditor::text() const { return shown_text(editor_); }
