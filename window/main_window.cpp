@@ -28,6 +28,7 @@
 #include "handler_guard.h"
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "result_lookup.h"
 #include "review_window.h"
 #include "screen_fit.h"
@@ -213,8 +214,10 @@ void MainWindow::show_row(QTreeWidgetItem* item, const FileRow& row) const {
   item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
   // A row not processed has no strip to describe, only the reason why.
   const bool failed = tag == RowTag::error;
-  const std::string notices =
-      failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
+  std::string notices = failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
+  // A leak first: where the term still stands, so that the user can find it.
+  if (const std::string leaks = tag == RowTag::bad ? leak_tooltip(r) : ""; !leaks.empty())
+    notices = notices.empty() ? leaks : leaks + "\n\n" + notices;
   for (int column = 0; column < 4; ++column) {
     item->setForeground(column, row_colour(tag));
     item->setToolTip(column, QString::fromStdString(notices));

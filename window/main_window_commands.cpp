@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "main_window.h"
 #include "platform/shell.h"
 #include "preview_window.h"
@@ -42,8 +43,12 @@ void MainWindow::on_preview() {
 
 void MainWindow::on_selection() {
   const auto shown = row_record(files_, results_, selected_row());
-  if (shown && redact::is_error_record(*shown))
+  if (!shown) return;
+  if (redact::is_error_record(*shown)) {
     w_.status->setText(QString::fromStdString(not_processed_text(*shown)));
+  } else if (!shown->ok) {
+    show_status([record = *shown] { return leak_status(record); });
+  }
 }
 
 void MainWindow::on_open() {

@@ -120,6 +120,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_changed",
        "The stoplist or the pattern list was changed elsewhere after this editor opened it. "
        "Saving replaces those changes with the text shown here. Save anyway?"},
+      {"leak_heading", "Still found in the copy:"},
+      {"leak_at", "%s - page %d, at x %d, y %d pt from the top left"},
+      {"leak_page", "%s - page %d"},
+      {"leak_outside", "%s - outside the pages (document data)"},
+      {"leak_more", "... and %d more"},
+      {"leak_status", "%s: still found in the copy - %s"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -224,6 +230,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_changed",
        "Стоп-лист или список шаблонов изменён в другом месте после открытия этого редактора. "
        "Сохранение заменит эти изменения текстом из редактора. Всё равно сохранить?"},
+      {"leak_heading", "Всё ещё найдено в копии:"},
+      {"leak_at", "%s - стр. %d, x %d, y %d пт от левого верхнего угла"},
+      {"leak_page", "%s - стр. %d"},
+      {"leak_outside", "%s - вне страниц (данные документа)"},
+      {"leak_more", "... и ещё %d"},
+      {"leak_status", "%s: в копии всё ещё найдено - %s"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -327,6 +339,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_changed",
        "רשימת המונחים או רשימת התבניות שונתה במקום אחר אחרי שעורך זה נפתח. "
        "השמירה תחליף את השינויים האלה בטקסט שמוצג כאן. לשמור בכל זאת?"},
+      {"leak_heading", "עדיין נמצא בעותק:"},
+      {"leak_at", "%s - עמוד %d, במיקום x %d, y %d נק' מהפינה השמאלית העליונה"},
+      {"leak_page", "%s - עמוד %d"},
+      {"leak_outside", "%s - מחוץ לעמודים (נתוני המסמך)"},
+      {"leak_more", "... ועוד %d"},
+      {"leak_status", "%s: עדיין נמצא בעותק - %s"},
   };
   return texts;
 }

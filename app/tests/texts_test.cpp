@@ -87,7 +87,8 @@ const std::vector<std::string> kAddedKeys = {
     "found_ocr", "hit_covered", "hit_kept", "review_hint", "review_discard", "review_applying",
     "review_done", "review_busy",
     // The window for weekly use.
-    "stoplist_changed"};
+    "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
+    "leak_status"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -156,6 +157,12 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"review_page", "%d%d"},
                    {"review_applying", "%d%d"},
                    {"review_done", "%s"}});
+  // Where a leak stands.
+  expected.insert({{"leak_at", "%s%d%d%d"},
+                   {"leak_page", "%s%d"},
+                   {"leak_outside", "%s"},
+                   {"leak_more", "%d"},
+                   {"leak_status", "%s%s"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -117,7 +117,8 @@ Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int t
   Result& result = copy.result;
   try {
     result.leaked = leak_check(
-        ctx, result.dst, terms, copy.labels, threads, [&] { steps.step(); }, ocr);
+        ctx, result.dst, terms, copy.labels, threads, [&] { steps.step(); }, ocr,
+        &result.leak_places);
   } catch (...) {
     // A copy that could not be checked must not wait under the output name to be sent out.
     std::error_code ignored;

@@ -202,6 +202,66 @@ class FileTableTest : public QObject {
     delete w;
   }
 
+  // A leak can be found: the row's tooltip, the status line on selecting the row and the
+  // preview say on which page and where the term still stands; the preview opens on that page.
+  void a_leak_says_where_it_stands() {
+    fixture::TempDir dir;
+    fixture::PdfBuilder pdf;
+    for (int i = 0; i < 2; ++i) pdf.add_page().content = fixture::text(72, 700, 12, "sheet");
+    pdf.save(dir.file("set.pdf"));
+    pdf.save(dir.file("set_C.pdf"));
+    write_drawing(dir.file("other.pdf"), {"x"});
+    redact::Result leaking{dir.file("set.pdf"),
+                           dir.file("set_C.pdf"),
+                           "none",
+                           {{"ACME", 1}},
+                           {"ACME", "Orbis"},
+                           false,
+                           {}};
+    leaking.leak_places = {{"ACME", 2, "text", 100.4f, 49.6f, 140, 62},
+                           {"ACME", 2, "drawing", 300, 200, 340, 212},
+                           {"Orbis", 0, "file"}};
+    const redact::Result clean{
+        dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true, {}};
+    auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
+    w->queue()->post(inkveil::Message::done({clean, leaking}));
+    w->poll();
+    QTreeWidget* table = w->widgets().table;
+    const QString places =
+        qs("Still found in the copy:\n"
+           "ACME - page 2, at x 100, y 50 pt from the top left\n"
+           "ACME - page 2, at x 300, y 200 pt from the top left (OCR)\n"
+           "Orbis - outside the pages (document data)");
+    QCOMPARE(table->topLevelItem(1)->toolTip(3), places);
+    QVERIFY(table->topLevelItem(1)->toolTip(0).endsWith(places));
+
+    table->setCurrentItem(table->topLevelItem(1));
+    const QString status =
+        qs("set.pdf: still found in the copy - ACME - page 2, at x 100, y 50 pt from the top left; "
+           "ACME - page 2, at x 300, y 200 pt from the top left (OCR); Orbis - outside the pages "
+           "(document data)");
+    QCOMPARE(w->widgets().status->text(), status);
+    // In the language chosen next, as the rest of the status line.
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY2(w->widgets().status->text().startsWith(
+                 qs("set.pdf: в копии всё ещё найдено - ACME - стр. 2")),
+             qPrintable(w->widgets().status->text()));
+    w->widgets().language->setCurrentIndex(0);
+    emit w->widgets().language->activated(0);
+
+    table->setCurrentItem(table->topLevelItem(1));
+    w->on_preview();
+    QWidget* preview = nullptr;
+    for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (child->isWindow() && child->findChild<QLabel*>(QStringLiteral("leak_note")))
+        preview = child;
+    QVERIFY(preview);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("leak_note"))->text(), status);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("page_number"))->text(), qs("Page 2 of 2"));
+    delete w;
+  }
+
   // Several boxes on a page make a block description longer than its cell: the cell holds the
   // whole text, and its tooltip shows it one page a line, whatever words the pages start with.
   void strip_cell_tooltip_holds_the_whole_description_data() {
