@@ -1,4 +1,5 @@
 // The run button and the draining of the batch's message queue.
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -159,6 +160,7 @@ void MainWindow::lock_list(bool locked) {
   for (QWidget* control : {static_cast<QWidget*>(w_.add), static_cast<QWidget*>(w_.add_folder),
                            static_cast<QWidget*>(w_.clear)})
     control->setEnabled(!locked);
+  w_.remove_row->setEnabled(!locked);
 }
 
 void MainWindow::show_progress() {

@@ -35,8 +35,12 @@ std::string strip_tooltip(const std::string& strip, const std::string& notices);
 std::string hits_tooltip(const std::vector<std::pair<std::string, int>>& hits,
                          const std::string& notices);
 
+// The name each listed file shows: its last component, with as many of its folders before it
+// as it takes to tell it from another file of the same name.
+std::vector<std::string> row_names(const std::vector<std::string>& files);
+
 struct FileRow {
-  std::string name;  // last path component
+  std::string name;  // as row_names gives it
   std::string path;  // as listed
   // Absent when no record is filed under the path: empty cells, no tag.
   std::optional<redact::Result> record;

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -114,6 +115,7 @@ void MainWindow::connect_handlers() {
   on(w_.save_report, &MainWindow::on_save_report);
   on(w_.review, &MainWindow::on_review);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
+  connect(w_.remove_row, &QAction::triggered, this, [this] { guard([this] { on_remove(); }); });
   connect(w_.table, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_selection(); }); });
 
@@ -261,6 +263,7 @@ void MainWindow::retitle() {
   w_.open_folder->setText(text_of("open_folder"));
   w_.save_report->setText(text_of("save_report"));
   w_.review->setText(text_of("review"));
+  w_.remove_row->setText(text_of("remove_row"));
   w_.table->setHeaderLabels(
       {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
   // The status line says what it said, in the new language.
@@ -285,9 +288,10 @@ void MainWindow::on_lang() {
 void MainWindow::add_paths(const std::vector<std::string>& paths, bool recursive) {
   if (busy_) return;
   const std::string suffix = job_suffix();
-  const auto skipped = offer_paths(files_, paths, suffix, recursive);
+  std::vector<std::string> repeats;
+  const auto skipped = offer_paths(files_, paths, suffix, recursive, &repeats);
   refresh_tree();
-  const std::string note = not_added_note(skipped, suffix);
+  const std::string note = not_added_note(skipped, suffix, repeats);
   if (!note.empty()) w_.status->setText(QString::fromStdString(note));
 }
 
@@ -301,6 +305,16 @@ void MainWindow::on_add_folder() {
   const QString folder = dialogs::pick_folder(this);
   // A cancelled dialog adds nothing and says nothing.
   if (!folder.isEmpty()) add_paths({folder.toStdString()});
+}
+
+void MainWindow::on_remove() {
+  const std::optional<int> row = selected_row();
+  if (busy_ || !row || *row < 0 || static_cast<std::size_t>(*row) >= files_.size()) return;
+  files_.erase(files_.begin() + *row);
+  refresh_tree();
+  // The next row takes the place, so that Delete pressed again goes on down the list.
+  if (const int next = std::min<int>(*row, static_cast<int>(files_.size()) - 1); next >= 0)
+    w_.table->setCurrentItem(w_.table->topLevelItem(next));
 }
 
 void MainWindow::on_clear() {

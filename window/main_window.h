@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
   void on_add();
   void on_add_folder();
   void on_clear();
+  // Removes the selected row's file from the list (not during a batch).
+  void on_remove();
   // True when the window may close (no batch runs, or the user said yes).
   bool on_close();
 

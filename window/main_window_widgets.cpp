@@ -1,5 +1,6 @@
 #include "main_window_widgets.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,6 +164,12 @@ void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   for (int column = 0; column < 4; ++column)
     w.table->header()->resizeSection(column, kColumnWidths[column]);
   w.table->viewport()->installEventFilter(new NameColumnFit(w.table));
+  w.remove_row = new QAction(w.table);
+  w.remove_row->setObjectName(QStringLiteral("remove_row"));
+  w.remove_row->setShortcut(QKeySequence::Delete);
+  w.remove_row->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  w.table->addAction(w.remove_row);
+  w.table->setContextMenuPolicy(Qt::ActionsContextMenu);
   // Headings line up with their cells: the file names at the left, the rest centred.
   w.table->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 1; column < 4; ++column) {

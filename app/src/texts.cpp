@@ -126,6 +126,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_outside", "%s - outside the pages (document data)"},
       {"leak_more", "... and %d more"},
       {"leak_status", "%s: still found in the copy - %s"},
+      {"skip_listed", "already listed: %d"},
+      {"remove_row", "Remove from list"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -236,6 +238,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_outside", "%s - вне страниц (данные документа)"},
       {"leak_more", "... и ещё %d"},
       {"leak_status", "%s: в копии всё ещё найдено - %s"},
+      {"skip_listed", "уже в списке: %d"},
+      {"remove_row", "Убрать из списка"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -345,6 +349,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_outside", "%s - מחוץ לעמודים (נתוני המסמך)"},
       {"leak_more", "... ועוד %d"},
       {"leak_status", "%s: עדיין נמצא בעותק - %s"},
+      {"skip_listed", "כבר ברשימה: %d"},
+      {"remove_row", "הסר מהרשימה"},
   };
   return texts;
 }

@@ -88,7 +88,7 @@ const std::vector<std::string> kAddedKeys = {
     "review_done", "review_busy",
     // The window for weekly use.
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
-    "leak_status"};
+    "leak_status", "skip_listed", "remove_row"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -162,7 +162,8 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"leak_page", "%s%d"},
                    {"leak_outside", "%s"},
                    {"leak_more", "%d"},
-                   {"leak_status", "%s%s"}});
+                   {"leak_status", "%s%s"},
+                   {"skip_listed", "%d"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

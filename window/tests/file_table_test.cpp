@@ -36,6 +36,32 @@ class FileTableTest : public QObject {
     QCOMPARE(QString::fromStdString(inkveil::hits_text(cases[which])), expected);
   }
 
+  // Files of the same name show as much of their folders as tells them apart; the same file
+  // listed twice shows its name alone.
+  void rows_of_the_same_name_are_told_apart_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("different names")
+        << QStringList{"/a/x.pdf", "/b/y.pdf"} << QStringList{"x.pdf", "y.pdf"};
+    QTest::newRow("one folder up") << QStringList{"/a/x.pdf", "/b/x.pdf", "/b/y.pdf"}
+                                   << QStringList{"a/x.pdf", "b/x.pdf", "y.pdf"};
+    QTest::newRow("two folders up")
+        << QStringList{"/p/set/x.pdf", "/q/set/x.pdf"} << QStringList{"p/set/x.pdf", "q/set/x.pdf"};
+    QTest::newRow("one without a folder")
+        << QStringList{"x.pdf", "/d/x.pdf"} << QStringList{"x.pdf", "d/x.pdf"};
+    QTest::newRow("the same path twice")
+        << QStringList{"/a/x.pdf", "/a/x.pdf"} << QStringList{"x.pdf", "x.pdf"};
+  }
+  void rows_of_the_same_name_are_told_apart() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, names);
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(f.toStdString());
+    QStringList shown;
+    for (const std::string& name : inkveil::row_names(paths)) shown << QString::fromStdString(name);
+    QCOMPARE(shown, names);
+  }
+
   void initial_files_have_empty_cells() {
     fixture::TempDir dir;
     write_drawing(dir.file("a.pdf"), {"x"});
@@ -70,7 +96,9 @@ class FileTableTest : public QObject {
     QTreeWidget* table = w->widgets().table;
     QCOMPARE(table->topLevelItemCount(), 4);
 
-    QCOMPARE(cell(w, 0, 0), QStringLiteral("plan.pdf"));
+    // Two files of the same name show the folder that tells them apart.
+    const QString here = QString::fromStdString(dir.path().filename().string());
+    QCOMPARE(cell(w, 0, 0), here + qs("/plan.pdf"));
     QCOMPARE(cell(w, 0, 1), QStringLiteral("none"));
     QCOMPARE(cell(w, 0, 2), qs("ACME\u00d72, Site 12\u00d71"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
@@ -96,7 +124,8 @@ class FileTableTest : public QObject {
     QVERIFY2(w->widgets().status->text().contains(why), qPrintable(w->widgets().status->text()));
 
     // The same name in another folder shows the record of its own full path.
-    QCOMPARE(cell(w, 3, 0), QStringLiteral("plan.pdf"));
+    QCOMPARE(cell(w, 3, 0), QStringLiteral("other/plan.pdf"));
+    QCOMPARE(cell(w, 1, 0), QStringLiteral("blank.pdf"));
     QCOMPARE(cell(w, 3, 2), QStringLiteral("-"));
 
     for (int column = 0; column < 4; ++column) {
