@@ -1,10 +1,13 @@
 // The commands that act on the selected row, and the stoplist button.
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include "dialogs.h"
+#include "handler_guard.h"
 #include "inkveil/texts.h"
 #include "leak_text.h"
 #include "main_window.h"
@@ -54,11 +57,24 @@ void MainWindow::on_selection() {
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
-  // A folder that is gone, or a desktop without a file manager, is said so here.
-  if (redact::platform::open_folder(folder)) return;
   const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
   const std::string shown = QDir::toNativeSeparators(absolute).toStdString();
-  dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
+  const auto say_failed = [this, shown] {
+    dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
+  };
+  // The desktop's opener may fail after it started (xdg-open's exit status): said here too,
+  // on the window thread, while the window is there.
+  QPointer<MainWindow> self(this);
+  const auto failed_later = [self, say_failed] {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, say_failed] {
+          if (self) guard(say_failed);
+        },
+        Qt::QueuedConnection);
+  };
+  // A folder that is gone, or a desktop without a file manager, is said so here.
+  if (!redact::platform::open_folder(folder, failed_later)) say_failed();
 }
 
 void MainWindow::on_save_report() {
