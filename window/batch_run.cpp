@@ -25,6 +25,8 @@ namespace inkveil {
 
 namespace {
 constexpr int kPollMs = 150;
+// How the summaries name the copies, whatever the suffix.
+constexpr const char* kCopiesName = "*_CONFIDENTIAL.pdf";
 // The bar's whole range: fine enough that each page of a long file moves it.
 constexpr int kProgressScale = 10000;
 }  // namespace
@@ -99,7 +101,8 @@ void MainWindow::apply(Message m) {
     if (!stopping)
       show_status([i = m.index, n = m.count, done = m.steps_done, total = m.steps_total,
                    name = file_name_of(m.file)] {
-        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), name);
+        // Isolated in the language current when shown, which may change meanwhile.
+        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), isolated(name));
       });
   } else if (m.tag == "file") {
     for (redact::Result& record : m.records) {
@@ -129,13 +132,14 @@ void MainWindow::apply(Message m) {
     };
     if (m.not_done.empty()) {
       show_status([=] {
-        return fill_numbers(t("done"), {count, problems}) + reason() + "   " + t("reminder");
+        return isolated_in(fill_numbers(t("done"), {count, problems}), kCopiesName) + reason() +
+               "   " + t("reminder");
       });
     } else {
       const long long batch = m.count;
       show_status([=] {
-        return fill_numbers(t("stopped"), {count, batch, problems}) + reason() + "   " +
-               t("reminder");
+        return isolated_in(fill_numbers(t("stopped"), {count, batch, problems}), kCopiesName) +
+               reason() + "   " + t("reminder");
       });
     }
     refresh_rows();

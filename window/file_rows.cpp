@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "inkveil/texts.h"
 #include "utf8_path.h"
 
 namespace inkveil {
@@ -45,10 +46,20 @@ const char* row_tag_name(RowTag tag) {
   return "bad";
 }
 
+std::string window_words(std::string notice) {
+  // The command line's option, named in the engine's words, is the window's image choice here.
+  static const std::string option = "--images pixels";
+  const std::string choice = "\"" + t("images") + " " + t("images_pixels") + "\"";
+  for (auto at = notice.find(option); at != std::string::npos;
+       at = notice.find(option, at + choice.size()))
+    notice.replace(at, option.size(), choice);
+  return notice;
+}
+
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading) {
   if (notices.empty()) return {};
   std::string text = heading;
-  for (const auto& notice : notices) text += "\n" + notice;
+  for (const auto& notice : notices) text += "\n" + window_words(notice);
   return text;
 }
 

@@ -20,7 +20,12 @@ enum class RowTag { ok, warn, bad, error };
 RowTag row_tag(const redact::Result& record);
 const char* row_tag_name(RowTag tag);
 
-// The row's tooltip: the heading and each notice on a line of its own; empty without notices.
+// A notice of the engine as the window says it: the command line's "--images pixels" is named as
+// the window's own image choice, in the current language.
+std::string window_words(std::string notice);
+
+// The row's tooltip: the heading and each notice on a line of its own, in the window's words;
+// empty without notices.
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
 
 // `text` with the row's notices after a blank line, when it has any.

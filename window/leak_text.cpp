@@ -46,7 +46,7 @@ std::string leak_status(const redact::Result& record) {
   std::string places;
   for (const std::string& line : leak_place_lines(record, 4))
     places += (places.empty() ? "" : "; ") + line;
-  return fill_texts(t("leak_status"), {file_name_of(record.src), places});
+  return fill_texts(t("leak_status"), {isolated(file_name_of(record.src)), places});
 }
 
 std::optional<int> first_leak_page(const redact::Result& record) {

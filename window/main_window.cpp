@@ -30,6 +30,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
 #include "leak_text.h"
+#include "qt_translation.h"
 #include "result_lookup.h"
 #include "review_window.h"
 #include "screen_fit.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   setAcceptDrops(true);
   settings_ = load_config();
   set_current_lang(initial_lang(settings_));
+  use_qt_translation(current_lang());
   strip_radio_ = stored_strip_radio(settings_);
   queue_ = std::make_shared<MessageQueue>();
 
@@ -280,6 +282,7 @@ void MainWindow::on_lang() {
   const auto& list = languages();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
   set_current_lang(list[static_cast<std::size_t>(index)].code);
+  use_qt_translation(current_lang());
   settings_["lang"] = current_lang();
   save_config(settings_);
   retitle();

@@ -60,7 +60,7 @@ void MainWindow::on_open() {
   const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
   const std::string shown = QDir::toNativeSeparators(absolute).toStdString();
   const auto say_failed = [this, shown] {
-    dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
+    dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), isolated(shown))));
   };
   // The desktop's opener may fail after it started (xdg-open's exit status): said here too,
   // on the window thread, while the window is there.
@@ -91,7 +91,7 @@ void MainWindow::on_save_report() {
     return;
   }
   w_.status->setText(QString::fromStdString(
-      fill_text(t("report_saved"), QDir::toNativeSeparators(path).toStdString())));
+      fill_text(t("report_saved"), isolated(QDir::toNativeSeparators(path).toStdString()))));
 }
 
 void MainWindow::on_stoplist() { open_stoplist_editor(this); }

@@ -296,8 +296,8 @@ void ReviewWindow::applied_record(const redact::Result& record) {
   }
   applied_edits_ = applying_edits_;
   const std::string verdict = t(record.ok ? "verify_ok" : "verify_fail");
-  w_.status->setText(QString::fromStdString(fill_text(t("review_done"), file_name_of(record.dst)) +
-                                            "   " + verdict));
+  w_.status->setText(QString::fromStdString(
+      fill_text(t("review_done"), isolated(file_name_of(record.dst))) + "   " + verdict));
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {

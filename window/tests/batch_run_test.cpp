@@ -594,7 +594,8 @@ class BatchRunTest : public QObject {
     QCOMPARE(cell(w, 0, 3), qs("נקי"));
     // The summary stays, in the new language.
     const QString hebrew_summary =
-        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי *_CONFIDENTIAL.pdf נשמרו ליד המקור.   חובה לבדוק את "
+        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי \u2068*_CONFIDENTIAL.pdf\u2069 נשמרו ליד המקור.   חובה "
+           "לבדוק את "
            "התוצאה בעיניים לפני שליחה.");
     QCOMPARE(w->widgets().status->text(), hebrew_summary);
     QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - הסתרת פרטים בשרטוטים"));

@@ -145,7 +145,7 @@ class FileTableTest : public QObject {
       const char* verdict;
       const char* why;
     } languages[] = {{1, "ОШИБКА", "Не удалось обработать broken.pdf: "},
-                     {2, "שגיאה", "לא ניתן לעבד את broken.pdf: "}};
+                     {2, "שגיאה", "לא ניתן לעבד את \u2068broken.pdf\u2069: "}};
     for (const auto& language : languages) {
       w->widgets().language->setCurrentIndex(language.index);
       emit w->widgets().language->activated(language.index);
