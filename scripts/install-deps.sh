@@ -13,7 +13,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libicu-dev nlohmann-json3-dev libcli11-dev \
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus tesseract-ocr-heb \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev \
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-translations-l10n \
   fonts-dejavu-core \
   poppler-utils qpdf python3 python3-pikepdf openssl ca-certificates \
   clang-14 libclang-rt-14-dev \

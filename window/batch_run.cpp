@@ -1,4 +1,5 @@
 // The run button and the draining of the batch's message queue.
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,6 +25,8 @@ namespace inkveil {
 
 namespace {
 constexpr int kPollMs = 150;
+// How the summaries name the copies, whatever the suffix.
+constexpr const char* kCopiesName = "*_CONFIDENTIAL.pdf";
 // The bar's whole range: fine enough that each page of a long file moves it.
 constexpr int kProgressScale = 10000;
 }  // namespace
@@ -47,13 +50,14 @@ void MainWindow::on_run() {
   w_.run->setEnabled(false);
   w_.review->setEnabled(false);
   w_.stop->setEnabled(true);
+  lock_list(true);
 
   settings_["strip"] = strip_radio_;
   settings_["strip_frac"] = strip_fraction();
   store_reading_choices(settings_, ocr_choice(), images_choice());
   save_config(settings_);
 
-  progress_ = BatchProgress();
+  progress_ = BatchProgress(batch_work(files_));
   stop_ = std::stop_source();
   try {
     start_batch_worker(queue_, files_, strip_value(), {ocr_choice(), images_choice()},
@@ -80,6 +84,13 @@ void MainWindow::apply(Message m) {
   // worker reported before it heard the stop.
   const bool stopping = stop_.stop_requested();
   if (m.tag == "prog") {
+    // The batch has read its terms and starts on its first file: the rows no longer show the
+    // last batch's outcome, and fill again as this one's files are done.
+    if (m.index == 0 && busy_) {
+      results_.clear();
+      not_done_.clear();
+      refresh_rows();
+    }
     progress_.files(m.index, m.count);
     show_progress();
     if (!stopping)
@@ -90,8 +101,20 @@ void MainWindow::apply(Message m) {
     if (!stopping)
       show_status([i = m.index, n = m.count, done = m.steps_done, total = m.steps_total,
                    name = file_name_of(m.file)] {
-        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), name);
+        // Isolated in the language current when shown, which may change meanwhile.
+        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), isolated(name));
       });
+  } else if (m.tag == "file") {
+    for (redact::Result& record : m.records) {
+      const auto same = std::find_if(results_.begin(), results_.end(),
+                                     [&](const redact::Result& r) { return r.src == record.src; });
+      if (same != results_.end()) {
+        *same = std::move(record);
+      } else {
+        results_.push_back(std::move(record));
+      }
+    }
+    refresh_rows();
   } else if (m.tag == "done") {
     results_ = std::move(m.records);
     not_done_ = {m.not_done.begin(), m.not_done.end()};
@@ -109,16 +132,17 @@ void MainWindow::apply(Message m) {
     };
     if (m.not_done.empty()) {
       show_status([=] {
-        return fill_numbers(t("done"), {count, problems}) + reason() + "   " + t("reminder");
+        return isolated_in(fill_numbers(t("done"), {count, problems}), kCopiesName) + reason() +
+               "   " + t("reminder");
       });
     } else {
       const long long batch = m.count;
       show_status([=] {
-        return fill_numbers(t("stopped"), {count, batch, problems}) + reason() + "   " +
-               t("reminder");
+        return isolated_in(fill_numbers(t("stopped"), {count, batch, problems}), kCopiesName) +
+               reason() + "   " + t("reminder");
       });
     }
-    refresh_tree();
+    refresh_rows();
   } else if (m.tag == "err") {
     end_batch();
     // A stop asked for as the batch failed: the failure, not the stop, is what it came to.
@@ -129,9 +153,18 @@ void MainWindow::apply(Message m) {
 
 void MainWindow::end_batch() {
   busy_ = false;
+  lock_list(false);
   w_.run->setEnabled(true);
   w_.review->setEnabled(!planning_);
   w_.stop->setEnabled(false);
+}
+
+void MainWindow::lock_list(bool locked) {
+  // The rows must stay the files the batch is writing copies of.
+  for (QWidget* control : {static_cast<QWidget*>(w_.add), static_cast<QWidget*>(w_.add_folder),
+                           static_cast<QWidget*>(w_.clear)})
+    control->setEnabled(!locked);
+  w_.remove_row->setEnabled(!locked);
 }
 
 void MainWindow::show_progress() {

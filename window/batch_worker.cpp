@@ -36,7 +36,10 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
           queue->post(
               Message::step(index, count, files[static_cast<std::size_t>(index)], done, total));
         },
-        1, stop);
+        1, stop,
+        [&](int index, const redact::Result& record) {
+          queue->post(Message::file_done(index, count, record));
+        });
     std::vector<std::string> undone;
     if (stop.stop_requested()) undone = left_undone(files, records);
     Message done = Message::done(std::move(records), std::move(undone));

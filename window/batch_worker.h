@@ -12,7 +12,8 @@
 namespace inkveil {
 
 // Starts one detached worker that runs the batch and posts "prog" messages before each file and
-// after the last, "step" messages for the pages within a file, then "done" or "err". A stop
+// after the last, "step" messages for the pages within a file, "file" with each file's record as
+// soon as it is done, then "done" or "err". A stop
 // requested through `stop` abandons the file under way and starts no other; "done" then names the
 // files left undone. Throws std::system_error when no thread can be started.
 void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,

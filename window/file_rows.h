@@ -20,7 +20,12 @@ enum class RowTag { ok, warn, bad, error };
 RowTag row_tag(const redact::Result& record);
 const char* row_tag_name(RowTag tag);
 
-// The row's tooltip: the heading and each notice on a line of its own; empty without notices.
+// A notice of the engine as the window says it: the command line's "--images pixels" is named as
+// the window's own image choice, in the current language.
+std::string window_words(std::string notice);
+
+// The row's tooltip: the heading and each notice on a line of its own, in the window's words;
+// empty without notices.
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
 
 // `text` with the row's notices after a blank line, when it has any.
@@ -35,8 +40,12 @@ std::string strip_tooltip(const std::string& strip, const std::string& notices);
 std::string hits_tooltip(const std::vector<std::pair<std::string, int>>& hits,
                          const std::string& notices);
 
+// The name each listed file shows: its last component, with as many of its folders before it
+// as it takes to tell it from another file of the same name.
+std::vector<std::string> row_names(const std::vector<std::string>& files);
+
 struct FileRow {
-  std::string name;  // last path component
+  std::string name;  // as row_names gives it
   std::string path;  // as listed
   // Absent when no record is filed under the path: empty cells, no tag.
   std::optional<redact::Result> record;

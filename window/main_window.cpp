@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,8 +29,11 @@
 #include "handler_guard.h"
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
+#include "qt_translation.h"
 #include "result_lookup.h"
 #include "review_window.h"
+#include "screen_fit.h"
 #include "stored_strip.h"
 #include "strip_value.h"
 #include "update_notice.h"
@@ -74,6 +78,7 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   setAcceptDrops(true);
   settings_ = load_config();
   set_current_lang(initial_lang(settings_));
+  use_qt_translation(current_lang());
   strip_radio_ = stored_strip_radio(settings_);
   queue_ = std::make_shared<MessageQueue>();
 
@@ -87,7 +92,7 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   set_images_choice(stored_images(settings_));
   // A language outside the list gets English texts, so the selector shows English.
   w_.language->setCurrentIndex(std::max(0, language_index(current_lang())));
-  fit_to_screen();
+  keep_fitted(this);
 
   connect_handlers();
   start_update_notice(this);
@@ -112,6 +117,7 @@ void MainWindow::connect_handlers() {
   on(w_.save_report, &MainWindow::on_save_report);
   on(w_.review, &MainWindow::on_review);
   connect(w_.language, &QComboBox::activated, this, [this] { guard([this] { on_lang(); }); });
+  connect(w_.remove_row, &QAction::triggered, this, [this] { guard([this] { on_remove(); }); });
   connect(w_.table, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_selection(); }); });
 
@@ -142,23 +148,6 @@ void MainWindow::store_strip_choice() {
   save_config(settings_);
 }
 
-void MainWindow::fit_to_screen() {
-  const QScreen* where = screen();
-  if (!where) return;
-  const QRect room = where->availableGeometry();
-  // The frame is known once the window is shown; until then the window alone must fit.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  const QSize most = room.size() - frame;
-  setMinimumSize(minimumSize().boundedTo(most));
-  resize(size().boundedTo(most));
-  if (isVisible() && !room.contains(frameGeometry())) move(room.topLeft());
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) guard([this] { fit_to_screen(); });
-}
-
 void MainWindow::set_strip_radio(const std::string& value) {
   strip_radio_ = value;
   // With no matching value no button may stay checked, which an exclusive group forbids.
@@ -187,40 +176,61 @@ void MainWindow::set_images_choice(redact::ImageHandling images) {
 
 void MainWindow::refresh_tree() {
   w_.table->clear();
-  for (const auto& row : file_rows(files_, results_)) {
-    auto* item = new QTreeWidgetItem(w_.table);
-    item->setText(0, QString::fromStdString(row.name));
-    item->setToolTip(0, full_path(row.path));
-    item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 1; column < 4; ++column) item->setTextAlignment(column, Qt::AlignCenter);
-    if (!row.record) {
-      if (not_done_.contains(row.path)) item->setText(3, text_of("not_done"));
-      continue;
-    }
-    const redact::Result& r = *row.record;
-    item->setText(1, QString::fromStdString(r.strip));
-    item->setText(2, QString::fromStdString(hits_text(r.hits)));
-    const RowTag tag = row_tag(r);
-    item->setText(3, text_of(tag == RowTag::error ? "verify_error"
-                             : r.ok               ? "verify_ok"
-                                                  : "verify_fail"));
-    item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
-    // A row not processed has no strip to describe, only the reason why.
-    const bool failed = tag == RowTag::error;
-    const std::string notices =
-        failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
-    for (int column = 0; column < 4; ++column) {
-      item->setForeground(column, row_colour(tag));
-      item->setToolTip(column, QString::fromStdString(notices));
-    }
-    item->setToolTip(0, full_path(row.path) + QString::fromStdString(notices_below("", notices)));
-    if (!failed) {
-      item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
-      item->setToolTip(2, QString::fromStdString(hits_tooltip(r.hits, notices)));
-    }
-  }
+  for (const auto& row : file_rows(files_, results_)) show_row(new QTreeWidgetItem(w_.table), row);
   w_.table->clearSelection();
   w_.table->setCurrentItem(nullptr);
+}
+
+void MainWindow::refresh_rows() {
+  if (w_.table->topLevelItemCount() != static_cast<int>(files_.size())) {
+    refresh_tree();
+    return;
+  }
+  const auto rows = file_rows(files_, results_);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    show_row(w_.table->topLevelItem(static_cast<int>(i)), rows[i]);
+}
+
+void MainWindow::show_row(QTreeWidgetItem* item, const FileRow& row) const {
+  item->setText(0, QString::fromStdString(row.name));
+  item->setToolTip(0, full_path(row.path));
+  item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  item->setData(0, Qt::UserRole, QVariant());
+  for (int column = 0; column < 4; ++column) {
+    if (column > 0) {
+      item->setTextAlignment(column, Qt::AlignCenter);
+      item->setText(column, QString());
+      item->setToolTip(column, QString());
+    }
+    item->setForeground(column, QBrush());
+  }
+  if (!row.record) {
+    if (not_done_.contains(row.path)) item->setText(3, text_of("not_done"));
+    return;
+  }
+  const redact::Result& r = *row.record;
+  item->setText(1, QString::fromStdString(r.strip));
+  item->setText(2, QString::fromStdString(hits_text(r.hits)));
+  const RowTag tag = row_tag(r);
+  item->setText(3, text_of(tag == RowTag::error ? "verify_error"
+                           : r.ok               ? "verify_ok"
+                                                : "verify_fail"));
+  item->setData(0, Qt::UserRole, QString::fromLatin1(row_tag_name(tag)));
+  // A row not processed has no strip to describe, only the reason why.
+  const bool failed = tag == RowTag::error;
+  std::string notices = failed ? not_processed_text(r) : notices_text(r.notices, t("notices"));
+  // A leak first: where the term still stands, so that the user can find it.
+  if (const std::string leaks = tag == RowTag::bad ? leak_tooltip(r) : ""; !leaks.empty())
+    notices = notices.empty() ? leaks : leaks + "\n\n" + notices;
+  for (int column = 0; column < 4; ++column) {
+    item->setForeground(column, row_colour(tag));
+    item->setToolTip(column, QString::fromStdString(notices));
+  }
+  item->setToolTip(0, full_path(row.path) + QString::fromStdString(notices_below("", notices)));
+  if (!failed) {
+    item->setToolTip(1, QString::fromStdString(strip_tooltip(r.strip, notices)));
+    item->setToolTip(2, QString::fromStdString(hits_tooltip(r.hits, notices)));
+  }
 }
 
 void MainWindow::show_status(std::function<std::string()> text) {
@@ -255,6 +265,7 @@ void MainWindow::retitle() {
   w_.open_folder->setText(text_of("open_folder"));
   w_.save_report->setText(text_of("save_report"));
   w_.review->setText(text_of("review"));
+  w_.remove_row->setText(text_of("remove_row"));
   w_.table->setHeaderLabels(
       {text_of("col_file"), text_of("col_strip"), text_of("col_hits"), text_of("col_verify")});
   // The status line says what it said, in the new language.
@@ -271,16 +282,19 @@ void MainWindow::on_lang() {
   const auto& list = languages();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
   set_current_lang(list[static_cast<std::size_t>(index)].code);
+  use_qt_translation(current_lang());
   settings_["lang"] = current_lang();
   save_config(settings_);
   retitle();
 }
 
 void MainWindow::add_paths(const std::vector<std::string>& paths, bool recursive) {
+  if (busy_) return;
   const std::string suffix = job_suffix();
-  const auto skipped = offer_paths(files_, paths, suffix, recursive);
+  std::vector<std::string> repeats;
+  const auto skipped = offer_paths(files_, paths, suffix, recursive, &repeats);
   refresh_tree();
-  const std::string note = not_added_note(skipped, suffix);
+  const std::string note = not_added_note(skipped, suffix, repeats);
   if (!note.empty()) w_.status->setText(QString::fromStdString(note));
 }
 
@@ -296,7 +310,18 @@ void MainWindow::on_add_folder() {
   if (!folder.isEmpty()) add_paths({folder.toStdString()});
 }
 
+void MainWindow::on_remove() {
+  const std::optional<int> row = selected_row();
+  if (busy_ || !row || *row < 0 || static_cast<std::size_t>(*row) >= files_.size()) return;
+  files_.erase(files_.begin() + *row);
+  refresh_tree();
+  // The next row takes the place, so that Delete pressed again goes on down the list.
+  if (const int next = std::min<int>(*row, static_cast<int>(files_.size()) - 1); next >= 0)
+    w_.table->setCurrentItem(w_.table->topLevelItem(next));
+}
+
 void MainWindow::on_clear() {
+  if (busy_) return;
   files_.clear();
   results_.clear();
   not_done_.clear();
@@ -327,7 +352,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (!busy_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {

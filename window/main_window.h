@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "batch_progress.h"
+#include "file_rows.h"
 #include "inkveil/settings.h"
 #include "main_window_widgets.h"
 #include "message_queue.h"
 #include "redact_pdf/result.h"
+
+class QTreeWidgetItem;
 
 namespace inkveil {
 
@@ -27,12 +30,16 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(const std::vector<std::string>& initial_files, bool recursive = false);
 
   void refresh_tree();
+  // The rows' cells from the window state, keeping the rows and the selection.
+  void refresh_rows();
   void retitle();
   void on_lang();
   void add_paths(const std::vector<std::string>& paths, bool recursive = false);
   void on_add();
   void on_add_folder();
   void on_clear();
+  // Removes the selected row's file from the list (not during a batch).
+  void on_remove();
   // True when the window may close (no batch runs, or the user said yes).
   bool on_close();
 
@@ -79,7 +86,6 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -88,13 +94,15 @@ class MainWindow : public QMainWindow {
   void set_strip_radio(const std::string& value);
   void show_strip_fraction();
   void store_strip_choice();
-  void fit_to_screen();
   void set_images_choice(redact::ImageHandling images);
+  void show_row(QTreeWidgetItem* item, const FileRow& row) const;
   void reset_status();
   // Shows what `text` says now, and again in the new language after a language change.
   void show_status(std::function<std::string()> text);
   void apply(Message message);
   void end_batch();
+  // While a batch runs the list it works on is not changed: no adding, dropping or clearing.
+  void lock_list(bool locked);
   void show_progress();
   // The reason of the selected row's failure in the status line, when it is an error row.
   void on_selection();

@@ -1,11 +1,15 @@
 // The commands that act on the selected row, and the stoplist button.
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include "dialogs.h"
+#include "handler_guard.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "main_window.h"
 #include "platform/shell.h"
 #include "preview_window.h"
@@ -42,18 +46,35 @@ void MainWindow::on_preview() {
 
 void MainWindow::on_selection() {
   const auto shown = row_record(files_, results_, selected_row());
-  if (shown && redact::is_error_record(*shown))
+  if (!shown) return;
+  if (redact::is_error_record(*shown)) {
     w_.status->setText(QString::fromStdString(not_processed_text(*shown)));
+  } else if (!shown->ok) {
+    show_status([record = *shown] { return leak_status(record); });
+  }
 }
 
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
-  // A folder that is gone, or a desktop without a file manager, is said so here.
-  if (redact::platform::open_folder(folder)) return;
   const QString absolute = QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
   const std::string shown = QDir::toNativeSeparators(absolute).toStdString();
-  dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), shown)));
+  const auto say_failed = [this, shown] {
+    dialogs::error(this, QString::fromStdString(fill_text(t("open_failed"), isolated(shown))));
+  };
+  // The desktop's opener may fail after it started (xdg-open's exit status): said here too,
+  // on the window thread, while the window is there.
+  QPointer<MainWindow> self(this);
+  const auto failed_later = [self, say_failed] {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, say_failed] {
+          if (self) guard(say_failed);
+        },
+        Qt::QueuedConnection);
+  };
+  // A folder that is gone, or a desktop without a file manager, is said so here.
+  if (!redact::platform::open_folder(folder, failed_later)) say_failed();
 }
 
 void MainWindow::on_save_report() {
@@ -70,7 +91,7 @@ void MainWindow::on_save_report() {
     return;
   }
   w_.status->setText(QString::fromStdString(
-      fill_text(t("report_saved"), QDir::toNativeSeparators(path).toStdString())));
+      fill_text(t("report_saved"), isolated(QDir::toNativeSeparators(path).toStdString()))));
 }
 
 void MainWindow::on_stoplist() { open_stoplist_editor(this); }

@@ -1,8 +1,10 @@
 #include "main_window_widgets.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "fraction_slider.h"
 #include "inkveil/texts.h"
@@ -26,6 +29,44 @@ W* named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
+
+// The file table's column widths; the file column gives way when the table is narrower than
+// their sum, so that the verdict, the last column, is never cut off.
+constexpr int kColumnWidths[] = {430, 130, 150, 90};
+constexpr int kLeastNameWidth = 120;
+
+class NameColumnFit : public QObject {
+ public:
+  explicit NameColumnFit(QTreeWidget* table) : QObject(table), table_(table) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      int others = 0;
+      for (int column = 1; column < 4; ++column) others += kColumnWidths[column];
+      const int room = table_->viewport()->width() - others;
+      table_->header()->resizeSection(0, std::clamp(room, kLeastNameWidth, kColumnWidths[0]));
+    }
+    return false;
+  }
+
+ private:
+  QTreeWidget* table_;
+};
+
+// 180 wide where the bar has room, down to a third of that where a small screen or a large
+// scale factor leaves the buttons beside it no other room.
+class ProgressBar : public QProgressBar {
+ public:
+  using QProgressBar::QProgressBar;
+  QSize sizeHint() const override { return {kWidth, QProgressBar::sizeHint().height()}; }
+  QSize minimumSizeHint() const override {
+    return {kWidth / 3, QProgressBar::minimumSizeHint().height()};
+  }
+
+ private:
+  static constexpr int kWidth = 180;
+};
 
 QHBoxLayout* bar(QVBoxLayout* column, int h_margin, int v_margin) {
   auto* row = new QHBoxLayout;
@@ -120,9 +161,15 @@ void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.table->setSelectionBehavior(QAbstractItemView::SelectRows);
   w.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   w.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int widths[] = {430, 130, 150, 90};
   for (int column = 0; column < 4; ++column)
-    w.table->header()->resizeSection(column, widths[column]);
+    w.table->header()->resizeSection(column, kColumnWidths[column]);
+  w.table->viewport()->installEventFilter(new NameColumnFit(w.table));
+  w.remove_row = new QAction(w.table);
+  w.remove_row->setObjectName(QStringLiteral("remove_row"));
+  w.remove_row->setShortcut(QKeySequence::Delete);
+  w.remove_row->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  w.table->addAction(w.remove_row);
+  w.table->setContextMenuPolicy(Qt::ActionsContextMenu);
   // Headings line up with their cells: the file names at the left, the rest centred.
   w.table->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 1; column < 4; ++column) {
@@ -151,8 +198,8 @@ void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.stop->setEnabled(false);
   row->addSpacing(4);
   row->addWidget(w.stop);
-  w.progress = named(new QProgressBar(parent), "progress");
-  w.progress->setFixedWidth(180);
+  w.progress = named(new ProgressBar(parent), "progress");
+  w.progress->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   w.progress->setTextVisible(false);
   w.progress->setRange(0, 100);
   w.progress->setValue(0);

@@ -4,6 +4,7 @@
 
 #include "redact_pdf/job_options.h"
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,8 @@ struct MainWidgets {
   QComboBox* images = nullptr;
 
   QTreeWidget* table = nullptr;
+  // Removes the selected row: the Delete key on the table, and its context menu.
+  QAction* remove_row = nullptr;
   QScrollBar* table_scroll = nullptr;
 
   QPushButton* run = nullptr;

@@ -23,6 +23,15 @@ Message Message::step(int index, int count, std::string file, int done, int tota
   return m;
 }
 
+Message Message::file_done(int index, int count, redact::Result record) {
+  Message m;
+  m.tag = "file";
+  m.index = index;
+  m.count = count;
+  m.records.push_back(std::move(record));
+  return m;
+}
+
 Message Message::done(std::vector<redact::Result> records, std::vector<std::string> not_done) {
   Message m;
   m.tag = "done";

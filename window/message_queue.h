@@ -13,14 +13,14 @@
 namespace inkveil {
 
 struct Message {
-  std::string tag;     // "prog", "step", "done", "err" or "plan"
+  std::string tag;     // "prog", "step", "file", "done", "err" or "plan"
   int index = 0;       // "prog": the file about to be processed (count after the last);
-                       // "step": the file under way
+                       // "step": the file under way; "file": the file just done
   int count = 0;       // "prog", "step", "done": the files in the batch
   int steps_done = 0;  // "step": done of total steps of that file
   int steps_total = 0;
   std::string file;                     // "step": that file's path
-  std::vector<redact::Result> records;  // "done"
+  std::vector<redact::Result> records;  // "done"; "file": the one record of that file
   // "done": the files of the batch that a stop left without a record, in batch order; empty when
   // every file was done.
   std::vector<std::string> not_done;
@@ -30,6 +30,7 @@ struct Message {
 
   static Message prog(int index, int count);
   static Message step(int index, int count, std::string file, int done, int total);
+  static Message file_done(int index, int count, redact::Result record);
   static Message done(std::vector<redact::Result> records, std::vector<std::string> not_done = {});
   static Message err(std::string text);
   static Message planned(redact::FilePlan plan);

@@ -1,8 +1,10 @@
 #include "preview_window.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +17,7 @@
 
 #include "inkveil/batch.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "page_render.h"
 #include "text_fill.h"
 #include "utf8_path.h"
@@ -182,6 +185,21 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
   row->setSpacing(0);
   column->addWidget(panes);
 
+  // A leaking copy says where the term still stands, and opens on that page.
+  QLabel* leak_note = nullptr;
+  if (!record.ok && !record.leak_places.empty()) {
+    leak_note = new QLabel(QString::fromStdString(leak_status(record)), window);
+    leak_note->setObjectName(QStringLiteral("leak_note"));
+    leak_note->setTextFormat(Qt::PlainText);
+    leak_note->setWordWrap(true);
+    leak_note->setContentsMargins(kPaneMargin, kPaneMargin, kPaneMargin, kPaneMargin);
+    QPalette red = leak_note->palette();
+    red.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    leak_note->setPalette(red);
+    column->addWidget(leak_note);
+  }
+  const int note_height = leak_note ? leak_note->sizeHint().height() : 0;
+
   redact::Context& own = *context;
   PreviewPages* pages = nullptr;
   PageBox box;
@@ -195,13 +213,14 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
         count = std::min(count_pages(own, record.src), count_pages(own, record.dst));
         // A set of sheets keeps a row under its panes for stepping through them.
         const int stepper = count > 1 ? title->sizeHint().height() * 2 : 0;
-        box = page_box(owner, title->sizeHint().height() + stepper);
+        box = page_box(owner, title->sizeHint().height() + stepper + note_height);
         pages = new PreviewPages(window, std::move(context), record.src, record.dst, box);
       }
       const QImage page = render_first_page(own, pages->path(side), box);
       pages->picture(side) = add_pane(panes, title.release(), page);
     }
     pages->add_stepper(column, count);
+    if (const auto page = first_leak_page(record); page && *page > 0) pages->show(*page);
   } catch (...) {
     // Silent: the window keeps the panes that were made.
   }

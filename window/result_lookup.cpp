@@ -29,7 +29,8 @@ std::optional<redact::Result> row_record(const std::vector<std::string>& files,
 }
 
 std::string not_processed_text(const redact::Result& record) {
-  return fill_texts(t("not_processed"), {file_name_of(record.src), redact::error_reason(record)});
+  return fill_texts(t("not_processed"),
+                    {isolated(file_name_of(record.src)), redact::error_reason(record)});
 }
 
 std::string directory_part(const std::string& path) {

@@ -44,7 +44,8 @@ void MainWindow::on_review() {
         w_.progress->setValue(m.steps_done);
       }
       const std::string numbers = fill_numbers(t("review_planning"), {m.steps_done, m.steps_total});
-      w_.status->setText(QString::fromStdString(fill_text(numbers, file_name_of(m.file))));
+      w_.status->setText(
+          QString::fromStdString(fill_text(numbers, isolated(file_name_of(m.file)))));
       return;
     }
     planning_ = false;
@@ -78,7 +79,7 @@ void MainWindow::take_review_result(const redact::Result& record) {
   const std::string said =
       redact::is_error_record(record)
           ? not_processed_text(record)
-          : fill_text(t("review_done"), file_name_of(record.src)) + "   " + t("reminder");
+          : fill_text(t("review_done"), isolated(file_name_of(record.src))) + "   " + t("reminder");
   w_.status->setText(QString::fromStdString(said));
   refresh_tree();
 }

@@ -23,6 +23,7 @@
 #include "review_hit_list.h"
 #include "review_task.h"
 #include "review_thumbnails.h"
+#include "screen_fit.h"
 #include "text_fill.h"
 #include "utf8_path.h"
 
@@ -63,6 +64,7 @@ ReviewWindow::ReviewWindow(QWidget* owner, redact::FilePlan plan, ReviewApplied 
   fill_hits();
   show_page(0);
   w_.view->setFocus();
+  keep_fitted(this);
 }
 
 void ReviewWindow::retitle() {
@@ -294,8 +296,8 @@ void ReviewWindow::applied_record(const redact::Result& record) {
   }
   applied_edits_ = applying_edits_;
   const std::string verdict = t(record.ok ? "verify_ok" : "verify_fail");
-  w_.status->setText(QString::fromStdString(fill_text(t("review_done"), file_name_of(record.dst)) +
-                                            "   " + verdict));
+  w_.status->setText(QString::fromStdString(
+      fill_text(t("review_done"), isolated(file_name_of(record.dst))) + "   " + verdict));
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "inkveil/settings.h"
 #include "inkveil/texts.h"
 #include "pattern_section.h"
+#include "screen_fit.h"
 
 namespace inkveil {
 
@@ -20,8 +21,12 @@ namespace {
 QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 }  // namespace
 
-StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QString& patterns)
-    : QWidget(owner, Qt::Window) {
+StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QString& patterns,
+                               std::optional<std::string> read_text,
+                               std::optional<std::string> read_patterns)
+    : QWidget(owner, Qt::Window),
+      read_text_(std::move(read_text)),
+      read_patterns_(std::move(read_patterns)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(text_of("stoplist_title"));
   resize(520, 480);
@@ -66,6 +71,7 @@ StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QStrin
           [this](bool on) { guard([&] { patterns_->setVisible(on); }); });
 
   editor_->setPlainText(text);
+  keep_fitted(this);
 }
 
 QString StoplistEditor::text() const { return shown_text(editor_); }
@@ -77,16 +83,39 @@ void StoplistEditor::save() {
     dialogs::error(this, *refusal);
     return;  // nothing written: a batch would refuse the list as a whole
   }
+  if (changed_since_read() && !dialogs::ask_yes_no(this, text_of("stoplist_changed")))
+    return;  // stays open with its text, which the user may copy into a fresh editor
   try {
+    // What this editor wrote is what it last read: a retry after a failed write asks nothing
+    // more about a file it has written itself.
     write_stoplist_text(STOPLIST_PATH(), text().toStdString());
+    read_text_ = read_stoplist_text(STOPLIST_PATH());
     write_stoplist_text(PATTERNS_PATH(), patterns.toStdString());
+    read_patterns_ = read_patterns_text(PATTERNS_PATH());
   } catch (...) {
     return;  // stays open with its text, so the user can try again or copy it
   }
   close();
 }
 
+bool StoplistEditor::changed_since_read() const {
+  try {
+    return read_stoplist_text(STOPLIST_PATH()) != read_text_ ||
+           read_patterns_text(PATTERNS_PATH()) != read_patterns_;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 StoplistEditor* open_stoplist_editor(QWidget* owner) {
+  for (StoplistEditor* open :
+       owner->findChildren<StoplistEditor*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!open->isVisible()) continue;  // closed, about to be deleted
+    if (open->isMinimized()) open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
   ensure_stoplist();
   std::optional<std::string> loaded, patterns;
   try {
@@ -99,7 +128,8 @@ StoplistEditor* open_stoplist_editor(QWidget* owner) {
     return nullptr;
   }
   auto* window = new StoplistEditor(owner, QString::fromStdString(loaded.value_or(std::string())),
-                                    QString::fromStdString(patterns.value_or(std::string())));
+                                    QString::fromStdString(patterns.value_or(std::string())),
+                                    loaded, patterns);
   window->show();
   return window;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+#include <optional>
+#include <string>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -8,32 +10,45 @@ namespace inkveil {
 
 class PatternSection;
 
-// One non-modal editor of the stoplist file and, beside it, of the pattern list, owned by the
+// The non-modal editor of the stoplist file and, beside it, of the pattern list, owned by the
 // main window. It shows the texts the files held when it opened; Save replaces both files whole
-// and closes, Cancel just closes. The pattern part shows when the list holds anything or when
-// the user asks for it, so that an editor without patterns looks as it always did.
+// and closes, Cancel just closes. A file changed by someone else since then is replaced only when
+// the user says so, since the text shown would drop what the other hand added. The pattern part
+// shows when the list holds anything or when the user asks for it, so that an editor without
+// patterns looks as it always did.
 class StoplistEditor : public QWidget {
   Q_OBJECT
  public:
-  StoplistEditor(QWidget* owner, const QString& text, const QString& patterns = QString());
+  // `read_text` and `read_patterns`: the files' contents as read for this editor (none for a
+  // file that was not there), against which a save tells whether they have changed since.
+  StoplistEditor(QWidget* owner, const QString& text, const QString& patterns = QString(),
+                 std::optional<std::string> read_text = std::nullopt,
+                 std::optional<std::string> read_patterns = std::nullopt);
 
   QPlainTextEdit* editor() const { return editor_; }
   PatternSection* patterns() const { return patterns_; }
   // The text as it will be written: exactly what is shown.
   QString text() const;
   // Writes the files and closes; on a failed write the window stays open with its text. A
-  // pattern that cannot be used is shown in an error box, and nothing is written.
+  // pattern that cannot be used is shown in an error box, and nothing is written. When either
+  // file changed since the editor read it, the user is asked first; on no nothing is written.
   void save();
 
  private:
+  // Either file holds something else than the editor read, or cannot be read now.
+  bool changed_since_read() const;
+
+  std::optional<std::string> read_text_;
+  std::optional<std::string> read_patterns_;
   QPlainTextEdit* editor_;
   PatternSection* patterns_;
   QPushButton* patterns_toggle_;
 };
 
-// The stoplist button's command: provides the file and opens one more editor. When the stoplist
-// or the pattern list exists but cannot be read, it shows the failure in an error box instead
-// and returns nullptr.
+// The stoplist button's command: provides the file and opens the editor, or raises the one that
+// is open already, so that no two editors hold different texts of the same file. When the
+// stoplist or the pattern list exists but cannot be read, it shows the failure in an error box
+// instead and returns nullptr.
 StoplistEditor* open_stoplist_editor(QWidget* owner);
 
 }  // namespace inkveil

@@ -1,5 +1,7 @@
 #include "text_fill.h"
 
+#include "inkveil/texts.h"
+
 namespace inkveil {
 
 std::string fill_numbers(std::string text, std::initializer_list<long long> numbers) {
@@ -28,6 +30,27 @@ std::string fill_texts(std::string text, std::initializer_list<std::string> valu
     text.replace(at, 2, value);
     from = at + value.size();
   }
+  return text;
+}
+
+namespace {
+constexpr const char* kFirstStrongIsolate = "\u2068";
+constexpr const char* kPopDirectionalIsolate = "\u2069";
+// The layout stays left to right; only the texts of these languages run the other way.
+bool right_to_left() { return current_lang() == "he"; }
+}  // namespace
+
+std::string isolated(const std::string& name) {
+  if (!right_to_left() || name.empty()) return name;
+  return kFirstStrongIsolate + name + kPopDirectionalIsolate;
+}
+
+std::string isolated_in(std::string text, const std::string& name) {
+  if (!right_to_left() || name.empty()) return text;
+  const std::string replacement = isolated(name);
+  for (auto at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + replacement.size()))
+    text.replace(at, name.size(), replacement);
   return text;
 }
 

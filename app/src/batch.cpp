@@ -65,7 +65,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip, const BatchChoices& choices,
                                        const ProgressCallback& progress_cb,
                                        const StepCallback& step_cb, int threads,
-                                       std::stop_token stop) {
+                                       std::stop_token stop, const RecordCallback& record_cb) {
   const std::vector<std::string> terms = batch_terms(strip);
   // Read and checked once, like the terms: a refused pattern fails the batch before any file.
   const std::vector<std::string> patterns = batch_patterns();
@@ -102,6 +102,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
       if (step_failure) std::rethrow_exception(step_failure);
       results.push_back(error_record(src, e.what()));
     }
+    if (record_cb) record_cb(i, results.back());
   }
   if (progress_cb) progress_cb(total, total);
   return results;

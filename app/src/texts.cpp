@@ -119,6 +119,18 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "Writing the copy... page step %d/%d"},
       {"review_done", "%s: the copy was written from the review."},
       {"review_busy", "A review is still at work on a file. Wait for it to finish."},
+      // The window for weekly use.
+      {"stoplist_changed",
+       "The stoplist or the pattern list was changed elsewhere after this editor opened it. "
+       "Saving replaces those changes with the text shown here. Save anyway?"},
+      {"leak_heading", "Still found in the copy:"},
+      {"leak_at", "%s - page %d, at x %d, y %d pt from the top left"},
+      {"leak_page", "%s - page %d"},
+      {"leak_outside", "%s - outside the pages (document data)"},
+      {"leak_more", "... and %d more"},
+      {"leak_status", "%s: still found in the copy - %s"},
+      {"skip_listed", "already listed: %d"},
+      {"remove_row", "Remove from list"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -223,6 +235,17 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "Запись копии... шаг по страницам %d/%d"},
       {"review_done", "%s: копия записана по итогам проверки."},
       {"review_busy", "Проверка файла ещё не закончена. Дождитесь её завершения."},
+      {"stoplist_changed",
+       "Стоп-лист или список шаблонов изменён в другом месте после открытия этого редактора. "
+       "Сохранение заменит эти изменения текстом из редактора. Всё равно сохранить?"},
+      {"leak_heading", "Всё ещё найдено в копии:"},
+      {"leak_at", "%s - стр. %d, x %d, y %d пт от левого верхнего угла"},
+      {"leak_page", "%s - стр. %d"},
+      {"leak_outside", "%s - вне страниц (данные документа)"},
+      {"leak_more", "... и ещё %d"},
+      {"leak_status", "%s: в копии всё ещё найдено - %s"},
+      {"skip_listed", "уже в списке: %d"},
+      {"remove_row", "Убрать из списка"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -269,7 +292,8 @@ std::map<std::string, LanguageTable> build_texts() {
       {"patterns_button", "תבניות"},
       {"patterns_note",
        "תבניות: ביטויים רגולריים של ICU, תבנית אחת בכל שורה, # = הערה. הן רואות את הטקסט "
-       "ללא הבחנה בין אותיות גדולות וקטנות, סימנים דיאקריטיים כסימנים נפרדים (\u2066\\p{M}\u2069) וכל רצף "
+       "ללא הבחנה בין אותיות גדולות וקטנות, סימנים דיאקריטיים כסימנים נפרדים (\u2066\\p{M}\u2069) "
+       "וכל רצף "
        "רווחים כרווח אחד. הממצאים נספרים תחת התבנית עצמה."},
       {"patterns_ready", "הוספת תבנית מוכנה"},
       {"pattern_email", "כתובות דואר אלקטרוני"},
@@ -324,6 +348,17 @@ std::map<std::string, LanguageTable> build_texts() {
       {"review_applying", "כותב את העותק... שלב עמודים %d/%d"},
       {"review_done", "%s: העותק נכתב לפי הסקירה."},
       {"review_busy", "סקירה של קובץ עדיין פועלת. המתינו לסיומה."},
+      {"stoplist_changed",
+       "רשימת המונחים או רשימת התבניות שונתה במקום אחר אחרי שעורך זה נפתח. "
+       "השמירה תחליף את השינויים האלה בטקסט שמוצג כאן. לשמור בכל זאת?"},
+      {"leak_heading", "עדיין נמצא בעותק:"},
+      {"leak_at", "%s - עמוד %d, במיקום x %d, y %d נק' מהפינה השמאלית העליונה"},
+      {"leak_page", "%s - עמוד %d"},
+      {"leak_outside", "%s - מחוץ לעמודים (נתוני המסמך)"},
+      {"leak_more", "... ועוד %d"},
+      {"leak_status", "%s: עדיין נמצא בעותק - %s"},
+      {"skip_listed", "כבר ברשימה: %d"},
+      {"remove_row", "הסר מהרשימה"},
   };
   return texts;
 }

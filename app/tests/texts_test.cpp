@@ -86,7 +86,10 @@ const std::vector<std::string> kAddedKeys = {
     "review_restore", "review_draw", "review_delete_box", "review_every_page", "review_fit",
     "review_apply", "review_close", "col_term", "col_page", "col_found", "col_state", "found_text",
     "found_ocr", "hit_covered", "hit_kept", "review_hint", "review_discard", "review_applying",
-    "review_done", "review_busy"};
+    "review_done", "review_busy",
+    // The window for weekly use.
+    "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
+    "leak_status", "skip_listed", "remove_row"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -155,6 +158,13 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"review_page", "%d%d"},
                    {"review_applying", "%d%d"},
                    {"review_done", "%s"}});
+  // Where a leak stands.
+  expected.insert({{"leak_at", "%s%d%d%d"},
+                   {"leak_page", "%s%d"},
+                   {"leak_outside", "%s"},
+                   {"leak_more", "%d"},
+                   {"leak_status", "%s%s"},
+                   {"skip_listed", "%d"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

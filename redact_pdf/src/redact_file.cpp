@@ -126,8 +126,10 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
 Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int threads,
                   OcrService* ocr, StepCounter& steps) {
   Result& result = copy.result;
+  // Until it is named, the copy is a temporary that goes with the object if the check throws.
   result.leaked = leak_check(
-      ctx, PdfFile(*copy.file), terms, copy.labels, threads, [&] { steps.step(); }, ocr);
+      ctx, PdfFile(*copy.file), terms, copy.labels, threads, [&] { steps.step(); }, ocr,
+      &result.leak_places);
   name_copy(*copy.file);
   result.ok = result.leaked.empty();
   return std::move(result);

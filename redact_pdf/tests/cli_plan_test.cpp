@@ -84,8 +84,9 @@ TEST_F(CliPlan, APlanWrittenEditedAndCarriedOutGivesTheEditedCopy) {
   ASSERT_EQ(report["files"].size(), 2u);
   EXPECT_EQ(report["files"][0]["verdict"], "leaking");
   EXPECT_EQ(report["files"][0]["reasons"],
-            Json::parse(R"(["the copy still holds \"ACME\"",)"
-                        R"("page 1: the review left a hit of \"ACME\" uncovered"])"));
+            Json::parse(R"(["the copy still holds \"ACME\" - page 1 at x 72, y 79 pt from the )"
+                        R"(top left", "page 1: the review left a hit of \"ACME\" uncovered"])"));
+  EXPECT_EQ(report["files"][0]["leaks"][0]["page"], 1);
   EXPECT_EQ(report["files"][1]["verdict"], "clean");
 }
 

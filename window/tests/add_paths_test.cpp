@@ -1,4 +1,5 @@
 // Adding files: the tests of add_paths in their order, the add dialog, and drops.
+#include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -45,6 +46,9 @@ class AddPathsTest : public QObject {
       write_drawing(dir.file(name), {"x"});
     }
     std::filesystem::create_symlink(dir.file("a.pdf"), dir.file("link.pdf"));
+    std::filesystem::create_directories(dir.file("pair"));
+    write_drawing(dir.file("pair/real.pdf"), {"x"});
+    std::filesystem::create_symlink(dir.file("pair/real.pdf"), dir.file("pair/alias.pdf"));
     std::filesystem::create_directories(dir.file("set/sub"));
     for (const char* name : {"set/a-102.pdf", "set/A-101.pdf", "set/A-101_CONFIDENTIAL.pdf",
                              "set/sub/c.pdf", "set/notes.txt"}) {
@@ -77,6 +81,13 @@ class AddPathsTest : public QObject {
     QTest::newRow("same file written differently")
         << QStringList{"@/a.pdf"} << QStringList{"@/./a.pdf", "@//a.pdf", "@/link.pdf"}
         << QStringList{"@/a.pdf"};
+    // The copy is named after what is listed: the file's own name, not a link's.
+    QTest::newRow("a link and its file in one offer list the file")
+        << QStringList{} << QStringList{"@/link.pdf", "@/a.pdf"} << QStringList{"@/a.pdf"};
+    QTest::newRow("a folder holding a file and a link to it lists the file")
+        << QStringList{} << QStringList{"@/pair"} << QStringList{"@/pair/real.pdf"};
+    QTest::newRow("a link listed before keeps its row")
+        << QStringList{"@/link.pdf"} << QStringList{"@/a.pdf"} << QStringList{"@/link.pdf"};
     QTest::newRow("initial repeat listed once")
         << QStringList{"@/a.pdf", "@/a.pdf"} << QStringList{"@/b.pdf"}
         << QStringList{"@/a.pdf", "@/b.pdf"};
@@ -94,6 +105,37 @@ class AddPathsTest : public QObject {
     QCOMPARE(w->files(), expand(expected, dir.path().string()));
     QCOMPARE(w->widgets().table->topLevelItemCount(), static_cast<int>(expected.size()));
     QVERIFY(boxes.shown.empty());
+    delete w;
+  }
+
+  // One row goes with the Delete key or the table's context menu; the next row is selected, and
+  // during a batch the list stays as it is.
+  void a_single_row_is_removed() {
+    auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf"), dir.file("A.PDF")});
+    QTreeWidget* table = w->widgets().table;
+    QVERIFY(table->actions().contains(w->widgets().remove_row));
+    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(w->widgets().remove_row->text(), qs("Remove from list"));
+    table->setFocus();
+    table->setCurrentItem(table->topLevelItem(1));
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(w->files(), (std::vector<std::string>{dir.file("a.pdf"), dir.file("A.PDF")}));
+    QCOMPARE(table->topLevelItemCount(), 2);
+    QVERIFY(table->topLevelItem(1)->isSelected());
+    w->widgets().remove_row->trigger();
+    QCOMPARE(w->files(), std::vector<std::string>{dir.file("a.pdf")});
+    table->clearSelection();
+    w->widgets().remove_row->trigger();  // nothing selected: nothing removed
+    QCOMPARE(w->files().size(), std::size_t{1});
+
+    table->setCurrentItem(table->topLevelItem(0));
+    w->on_run();
+    QVERIFY(!w->widgets().remove_row->isEnabled());
+    w->on_remove();
+    QCOMPARE(w->files().size(), std::size_t{1});
+    QVERIFY(wait_idle(w));
+    QVERIFY(w->widgets().remove_row->isEnabled());
     delete w;
   }
 
@@ -128,8 +170,8 @@ class AddPathsTest : public QObject {
     delete w;
   }
 
-  // What adding leaves out is counted by kind in the status line, the first few by name; a
-  // repeat and the old "_mask" copies go silently.
+  // What adding leaves out is counted by kind in the status line, the first few by name, a
+  // file listed already too; the old "_mask" copies go silently.
   void the_status_line_tells_what_was_not_added_data() {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("offered");
@@ -141,13 +183,19 @@ class AddPathsTest : public QObject {
     QTest::newRow("en") << "en" << offered
                         << qs("Not added - copies (name ends in _CONFIDENTIAL): 2 "
                               "(A-101_CONFIDENTIAL.pdf, plan_CONFIDENTIAL.pdf); not found: 1 "
-                              "(missing.pdf); not PDF: 1 (notes.txt)");
+                              "(missing.pdf); not PDF: 1 (notes.txt); already listed: 2 (a.pdf, "
+                              "c.pdf)");
+    QTest::newRow("the link that a folder holds beside its file")
+        << "en" << QStringList{"@/pair"} << qs("Not added - already listed: 1 (alias.pdf)");
     QTest::newRow("ru") << "ru" << QStringList{"@/missing.pdf", "@/set/sub/c.pdf"}
                         << qs("Не добавлено - не найдено: 1 (missing.pdf)");
     QTest::newRow("he") << "he" << QStringList{"@/notes.txt"}
                         << qs("לא נוספו - לא PDF: 1 (notes.txt)");
-    QTest::newRow("nothing left out keeps the status")
+    QTest::newRow("a repeat is said")
         << "en" << QStringList{"@/a.pdf", "@/a.pdf", "@/plan_mask.pdf"}
+        << qs("Not added - already listed: 1 (a.pdf)");
+    QTest::newRow("nothing left out keeps the status")
+        << "en" << QStringList{"@/a.pdf", "@/plan_mask.pdf"}
         << qs("Drop PDF drawings here or use 'Add PDF files...'   |   Always REVIEW the result "
               "before sending it anywhere.");
   }
@@ -181,7 +229,7 @@ class AddPathsTest : public QObject {
                                        dir.file("set/sub/c.pdf")}));
     QCOMPARE(w->widgets().status->text(),
              qs("Not added - copies (name ends in _CONFIDENTIAL): 1 (A-101_CONFIDENTIAL.pdf); not "
-                "found: 1 (gone.pdf)"));
+                "found: 1 (gone.pdf); already listed: 1 (c.pdf)"));
     delete w;
   }
 

@@ -2,10 +2,13 @@
 // message queue, the progress within a file, the status texts and the error box.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -91,26 +94,33 @@ class BatchRunTest : public QObject {
     auto queue = std::make_shared<inkveil::MessageQueue>();
     inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
     const auto got = drain_until_last(*queue);
-    QCOMPARE(got.size(), std::size_t{8});
+    // Each file: its "prog", its two steps, and its record as soon as it is done.
+    QCOMPARE(got.size(), std::size_t{10});
     for (int file = 0; file < 3; ++file) {
-      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 3)];
+      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 4)];
       QCOMPARE(prog.tag, std::string("prog"));
       QCOMPARE(prog.index, file);
       QCOMPARE(prog.count, 2);
       if (file == 2) break;
+      const std::string path = dir.file(file == 0 ? "a.pdf" : "b.pdf");
       for (int step = 1; step <= 2; ++step) {
-        const inkveil::Message& m = got[static_cast<std::size_t>(file * 3 + step)];
+        const inkveil::Message& m = got[static_cast<std::size_t>(file * 4 + step)];
         QCOMPARE(m.tag, std::string("step"));
         QCOMPARE(m.index, file);
         QCOMPARE(m.count, 2);
-        QCOMPARE(m.file, dir.file(file == 0 ? "a.pdf" : "b.pdf"));
+        QCOMPARE(m.file, path);
         QCOMPARE(m.steps_done, step);
         QCOMPARE(m.steps_total, 2);
       }
+      const inkveil::Message& done = got[static_cast<std::size_t>(file * 4 + 3)];
+      QCOMPARE(done.tag, std::string("file"));
+      QCOMPARE(done.index, file);
+      QCOMPARE(done.records.size(), std::size_t{1});
+      QCOMPARE(done.records[0].src, path);
     }
-    QCOMPARE(got[7].tag, std::string("done"));
-    QCOMPARE(got[7].records.size(), std::size_t{2});
-    QCOMPARE(got[7].records[1].src, dir.file("b.pdf"));
+    QCOMPARE(got[9].tag, std::string("done"));
+    QCOMPARE(got[9].records.size(), std::size_t{2});
+    QCOMPARE(got[9].records[1].src, dir.file("b.pdf"));
   }
 
   void undecodable_stoplist_posts_err_only() {
@@ -131,16 +141,18 @@ class BatchRunTest : public QObject {
     QVERIFY(!w->widgets().run->isEnabled());
     // A review would write the copies the batch writes.
     QVERIFY(!w->widgets().review->isEnabled());
-    // Everything else stays usable during the batch.
+    // The list the batch works on cannot change under it; the rest stays usable.
     const auto& c = w->widgets();
-    const QList<QWidget*> others = {c.add,      c.add_folder,   c.clear,
-                                    c.stoplist, c.preview,      c.open_folder,
+    const QList<QWidget*> list_controls = {c.add, c.add_folder, c.clear};
+    for (QWidget* control : list_controls) QVERIFY(!control->isEnabled());
+    const QList<QWidget*> others = {c.stoplist, c.preview,      c.open_folder,
                                     c.language, c.strip_slider, c.strip_none};
     for (QWidget* control : others) {
       QVERIFY(control->isEnabled());
     }
     QVERIFY(wait_idle(w));
     QVERIFY(w->widgets().run->isEnabled());
+    for (QWidget* control : list_controls) QVERIFY(control->isEnabled());
     QCOMPARE(w->widgets().progress->value(), w->widgets().progress->maximum());
     QCOMPARE(w->widgets().status->text(),
              qs("Done: 1 file(s), 0 problem(s). *_CONFIDENTIAL.pdf saved next to originals.   "
@@ -453,6 +465,57 @@ class BatchRunTest : public QObject {
     QCOMPARE(progress.fraction(), 1.0);
   }
 
+  // A large file takes its share of the bar, not one file's: the bar moves by the work across
+  // the batch.
+  void batch_progress_weighs_each_file_by_its_work() {
+    inkveil::BatchProgress progress({1000, 3000});
+    progress.files(0, 2);
+    progress.steps(0, 1, 2);
+    QCOMPARE(progress.fraction(), 0.125);
+    progress.files(1, 2);
+    QCOMPARE(progress.fraction(), 0.25);
+    progress.steps(1, 1, 2);
+    QCOMPARE(progress.fraction(), 0.625);
+    progress.files(2, 2);
+    QCOMPARE(progress.fraction(), 1.0);
+
+    fixture::write_file(dir.file("big.bin"), std::string(100000, 'x'));
+    const auto work =
+        inkveil::batch_work({dir.file("big.bin"), dir.file("missing.pdf"), dir.file("a.pdf")});
+    QCOMPARE(work.size(), std::size_t{3});
+    QCOMPARE(work[0], 100000.0);
+    QVERIFY(work[1] > 0);  // a file that cannot be measured still moves the bar
+    QVERIFY(work[2] >= work[1]);
+  }
+
+  // Each row shows its outcome as soon as its file is done, and the preview finds it then; the
+  // user's selection stays through the batch.
+  void rows_fill_as_each_file_is_done() {
+    folder.write_stoplist("ACME\n");
+    auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
+    // A row from an earlier batch is emptied when the new batch starts on its first file.
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    bool seen_first_done = false, first_found = false, second_empty = false;
+    w->set_message_hook([&](const inkveil::Message& m) {
+      if (m.tag == "step" && m.index == 0) second_empty = cell(w, 1, 3).isEmpty();
+      if (m.tag != "prog" || m.index != 1) return;
+      // The first file's record came before the news of the second file.
+      seen_first_done = w->busy() && cell(w, 0, 3) == qs("CLEAN");
+      w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(0));
+      first_found = w->result_for_selection().has_value();
+    });
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    w->set_message_hook({});
+    QVERIFY(seen_first_done);
+    QVERIFY(first_found);
+    QVERIFY(second_empty);
+    QVERIFY(w->widgets().table->topLevelItem(0)->isSelected());
+    QCOMPARE(cell(w, 1, 3), qs("CLEAN"));
+    delete w;
+  }
+
   // A real batch of one file of three pages: the bar stands between empty and full while the
   // file's pages pass.
   void progress_moves_during_a_real_file() {
@@ -531,7 +594,8 @@ class BatchRunTest : public QObject {
     QCOMPARE(cell(w, 0, 3), qs("נקי"));
     // The summary stays, in the new language.
     const QString hebrew_summary =
-        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי *_CONFIDENTIAL.pdf נשמרו ליד המקור.   חובה לבדוק את "
+        qs("הסתיים: 1 קבצים, 0 בעיות. קבצי \u2068*_CONFIDENTIAL.pdf\u2069 נשמרו ליד המקור.   חובה "
+           "לבדוק את "
            "התוצאה בעיניים לפני שליחה.");
     QCOMPARE(w->widgets().status->text(), hebrew_summary);
     QCOMPARE(w->windowTitle(), qs("Inkveil 2.2 - הסתרת פרטים בשרטוטים"));
@@ -556,16 +620,24 @@ class BatchRunTest : public QObject {
     delete w;
   }
 
-  void files_cleared_during_a_batch_stay_off_the_table() {
+  // Clearing or adding under a running batch would leave copies written of files the table no
+  // longer shows: the list stays as the batch took it, also for a drop.
+  void the_list_stays_as_the_batch_took_it() {
     auto* w = open_window({dir.file("a.pdf")});
     w->on_run();
     w->on_clear();
     w->add_paths({dir.file("b.pdf")});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("b.pdf")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(w->files(), std::vector<std::string>{dir.file("a.pdf")});
     QVERIFY(wait_idle(w));
     QCOMPARE(w->results().size(), std::size_t{1});
     QCOMPARE(w->widgets().table->topLevelItemCount(), 1);
-    QCOMPARE(cell(w, 0, 0), QStringLiteral("b.pdf"));
-    QCOMPARE(cell(w, 0, 3), QString());
+    QCOMPARE(cell(w, 0, 0), QStringLiteral("a.pdf"));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     delete w;
   }
 

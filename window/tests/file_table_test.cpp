@@ -36,6 +36,32 @@ class FileTableTest : public QObject {
     QCOMPARE(QString::fromStdString(inkveil::hits_text(cases[which])), expected);
   }
 
+  // Files of the same name show as much of their folders as tells them apart; the same file
+  // listed twice shows its name alone.
+  void rows_of_the_same_name_are_told_apart_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("different names")
+        << QStringList{"/a/x.pdf", "/b/y.pdf"} << QStringList{"x.pdf", "y.pdf"};
+    QTest::newRow("one folder up") << QStringList{"/a/x.pdf", "/b/x.pdf", "/b/y.pdf"}
+                                   << QStringList{"a/x.pdf", "b/x.pdf", "y.pdf"};
+    QTest::newRow("two folders up")
+        << QStringList{"/p/set/x.pdf", "/q/set/x.pdf"} << QStringList{"p/set/x.pdf", "q/set/x.pdf"};
+    QTest::newRow("one without a folder")
+        << QStringList{"x.pdf", "/d/x.pdf"} << QStringList{"x.pdf", "d/x.pdf"};
+    QTest::newRow("the same path twice")
+        << QStringList{"/a/x.pdf", "/a/x.pdf"} << QStringList{"x.pdf", "x.pdf"};
+  }
+  void rows_of_the_same_name_are_told_apart() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, names);
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(f.toStdString());
+    QStringList shown;
+    for (const std::string& name : inkveil::row_names(paths)) shown << QString::fromStdString(name);
+    QCOMPARE(shown, names);
+  }
+
   void initial_files_have_empty_cells() {
     fixture::TempDir dir;
     write_drawing(dir.file("a.pdf"), {"x"});
@@ -70,7 +96,9 @@ class FileTableTest : public QObject {
     QTreeWidget* table = w->widgets().table;
     QCOMPARE(table->topLevelItemCount(), 4);
 
-    QCOMPARE(cell(w, 0, 0), QStringLiteral("plan.pdf"));
+    // Two files of the same name show the folder that tells them apart.
+    const QString here = QString::fromStdString(dir.path().filename().string());
+    QCOMPARE(cell(w, 0, 0), here + qs("/plan.pdf"));
     QCOMPARE(cell(w, 0, 1), QStringLiteral("none"));
     QCOMPARE(cell(w, 0, 2), qs("ACME\u00d72, Site 12\u00d71"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
@@ -96,7 +124,8 @@ class FileTableTest : public QObject {
     QVERIFY2(w->widgets().status->text().contains(why), qPrintable(w->widgets().status->text()));
 
     // The same name in another folder shows the record of its own full path.
-    QCOMPARE(cell(w, 3, 0), QStringLiteral("plan.pdf"));
+    QCOMPARE(cell(w, 3, 0), QStringLiteral("other/plan.pdf"));
+    QCOMPARE(cell(w, 1, 0), QStringLiteral("blank.pdf"));
     QCOMPARE(cell(w, 3, 2), QStringLiteral("-"));
 
     for (int column = 0; column < 4; ++column) {
@@ -116,7 +145,7 @@ class FileTableTest : public QObject {
       const char* verdict;
       const char* why;
     } languages[] = {{1, "ОШИБКА", "Не удалось обработать broken.pdf: "},
-                     {2, "שגיאה", "לא ניתן לעבד את broken.pdf: "}};
+                     {2, "שגיאה", "לא ניתן לעבד את \u2068broken.pdf\u2069: "}};
     for (const auto& language : languages) {
       w->widgets().language->setCurrentIndex(language.index);
       emit w->widgets().language->activated(language.index);
@@ -199,6 +228,66 @@ class FileTableTest : public QObject {
     emit w->widgets().language->activated(1);
     QVERIFY(table->topLevelItem(0)->toolTip(3).startsWith(
         qs("Посмотрите эти страницы перед отправкой:\npage 1: ")));
+    delete w;
+  }
+
+  // A leak can be found: the row's tooltip, the status line on selecting the row and the
+  // preview say on which page and where the term still stands; the preview opens on that page.
+  void a_leak_says_where_it_stands() {
+    fixture::TempDir dir;
+    fixture::PdfBuilder pdf;
+    for (int i = 0; i < 2; ++i) pdf.add_page().content = fixture::text(72, 700, 12, "sheet");
+    pdf.save(dir.file("set.pdf"));
+    pdf.save(dir.file("set_C.pdf"));
+    write_drawing(dir.file("other.pdf"), {"x"});
+    redact::Result leaking{dir.file("set.pdf"),
+                           dir.file("set_C.pdf"),
+                           "none",
+                           {{"ACME", 1}},
+                           {"ACME", "Orbis"},
+                           false,
+                           {}};
+    leaking.leak_places = {{"ACME", 2, "text", 100.4f, 49.6f, 140, 62},
+                           {"ACME", 2, "drawing", 300, 200, 340, 212},
+                           {"Orbis", 0, "file"}};
+    const redact::Result clean{
+        dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true, {}};
+    auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
+    w->queue()->post(inkveil::Message::done({clean, leaking}));
+    w->poll();
+    QTreeWidget* table = w->widgets().table;
+    const QString places =
+        qs("Still found in the copy:\n"
+           "ACME - page 2, at x 100, y 50 pt from the top left\n"
+           "ACME - page 2, at x 300, y 200 pt from the top left (OCR)\n"
+           "Orbis - outside the pages (document data)");
+    QCOMPARE(table->topLevelItem(1)->toolTip(3), places);
+    QVERIFY(table->topLevelItem(1)->toolTip(0).endsWith(places));
+
+    table->setCurrentItem(table->topLevelItem(1));
+    const QString status =
+        qs("set.pdf: still found in the copy - ACME - page 2, at x 100, y 50 pt from the top left; "
+           "ACME - page 2, at x 300, y 200 pt from the top left (OCR); Orbis - outside the pages "
+           "(document data)");
+    QCOMPARE(w->widgets().status->text(), status);
+    // In the language chosen next, as the rest of the status line.
+    w->widgets().language->setCurrentIndex(1);
+    emit w->widgets().language->activated(1);
+    QVERIFY2(w->widgets().status->text().startsWith(
+                 qs("set.pdf: в копии всё ещё найдено - ACME - стр. 2")),
+             qPrintable(w->widgets().status->text()));
+    w->widgets().language->setCurrentIndex(0);
+    emit w->widgets().language->activated(0);
+
+    table->setCurrentItem(table->topLevelItem(1));
+    w->on_preview();
+    QWidget* preview = nullptr;
+    for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (child->isWindow() && child->findChild<QLabel*>(QStringLiteral("leak_note")))
+        preview = child;
+    QVERIFY(preview);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("leak_note"))->text(), status);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("page_number"))->text(), qs("Page 2 of 2"));
     delete w;
   }
 

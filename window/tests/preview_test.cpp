@@ -14,7 +14,6 @@
 
 using namespace window_test;
 
-// Stands in for the desktop's file manager.
 // Stands in for the desktop: what it was asked to open, and whether it has a file manager.
 struct FolderCatcher {
   QList<QString> opened;
@@ -269,6 +268,33 @@ class PreviewTest : public QObject {
     QCOMPARE(catcher.opened.size(), 2);
     QCOMPARE(catcher.opened[1], QString::fromStdString(dir.path().string()) + "/rel");
     delete w;
+  }
+
+  // xdg-open started but failing (its exit status 3 here) is a failure too, said as such.
+  void open_folder_whose_opener_fails_says_so() {
+#ifdef _WIN32
+    QSKIP("ShellExecute answers at once");
+#else
+    fixture::TempDir bin;
+    const std::string opener = bin.file("xdg-open");
+    fixture::write_file(opener, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.path().string()) + ":" + path);
+    redact::platform::set_folder_opener({});
+    Boxes boxes;
+    auto* w = open_window({dir.file("a.pdf")});
+    w->on_open();
+    const bool said = QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 20000);
+    qputenv("PATH", path);
+    catcher.install();
+    QVERIFY(said);
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::error);
+    QCOMPARE(boxes.shown[0].text,
+             "The folder cannot be opened: " +
+                 QDir::toNativeSeparators(QString::fromStdString(dir.path().string())));
+    delete w;
+#endif
   }
 
   // A folder that is gone, and a desktop with no file manager for folders: an error box names

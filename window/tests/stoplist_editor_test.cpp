@@ -142,6 +142,7 @@ class StoplistEditorTest : public QObject {
 
   void failed_write_keeps_the_editor_open() {
     folder.write_stoplist("keep\n");
+    Boxes boxes;  // the file's place changes under the editor: it asks, and is told yes
     auto editor = open_editor(main);
     editor->editor()->setPlainText("new text");
     // The file's place is taken by a folder, so replacing it fails.
@@ -158,20 +159,76 @@ class StoplistEditorTest : public QObject {
     QCOMPARE(stoplist_bytes(), std::string("new text"));
   }
 
-  void two_editors_last_save_wins_and_keep_their_language() {
+  // Two editors on one file would let the later save drop what the earlier one added.
+  void asked_again_the_open_editor_is_raised_and_keeps_its_language() {
     folder.write_stoplist("start\n");
     auto first = open_editor(main);
+    first->editor()->setPlainText("start\nadded\n");
     main->widgets().language->setCurrentIndex(1);
     emit main->widgets().language->activated(1);
-    auto second = open_editor(main);
+    main->widgets().stoplist->click();
+    QCOMPARE(main->findChildren<inkveil::StoplistEditor*>().size(), 1);
+    QCOMPARE(open_editor(main).data(), first.data());
+    QCOMPARE(first->text(), qs("start\nadded\n"));
     QCOMPARE(first->windowTitle(), qs("Stoplist - terms to remove (one per line)"));
+    first->close();
+    auto second = open_editor(main);
+    QVERIFY(second.data() != first.data() || first.isNull());
     QCOMPARE(second->findChild<QPushButton*>(QStringLiteral("save"))->text(), qs("Сохранить"));
-    QCOMPARE(first->text(), QStringLiteral("start\n"));
-    second->editor()->setPlainText("second");
-    first->editor()->setPlainText("first");
-    second->save();
-    first->save();
-    QCOMPARE(stoplist_bytes(), std::string("first"));
+    second->close();
+  }
+
+  // A file changed elsewhere since the editor read it is replaced only on a yes.
+  void a_file_changed_since_it_was_read_is_replaced_only_when_the_user_says_so_data() {
+    QTest::addColumn<bool>("patterns_changed");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("stoplist, no") << false << false;
+    QTest::newRow("stoplist, yes") << false << true;
+    QTest::newRow("pattern list, no") << true << false;
+    QTest::newRow("pattern list, yes") << true << true;
+  }
+  void a_file_changed_since_it_was_read_is_replaced_only_when_the_user_says_so() {
+    QFETCH(bool, patterns_changed);
+    QFETCH(bool, answer);
+    folder.write_stoplist("ACME\n");
+    folder.write_patterns("\\d{4}\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText("ACME\nmine\n");
+    if (patterns_changed) {
+      folder.write_patterns("\\d{4}\nother #\\d+\n");
+    } else {
+      folder.write_stoplist("ACME\nNorthwind\n");
+    }
+    const std::string stoplist_before = stoplist_bytes(), patterns_before = pattern_bytes();
+    Boxes boxes;
+    boxes.answer = answer;
+    button(editor, "save")->click();
+    QCOMPARE(boxes.shown.size(), size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::question);
+    QCOMPARE(boxes.shown[0].text, QString::fromStdString(inkveil::t("stoplist_changed")));
+    if (answer) {
+      QTRY_VERIFY(editor.isNull());
+      QCOMPARE(stoplist_bytes(), std::string("ACME\nmine\n"));
+      QCOMPARE(pattern_bytes(), std::string("\\d{4}\n"));
+    } else {
+      QTest::qWait(20);
+      QVERIFY(!editor.isNull() && editor->isVisible());
+      QCOMPARE(editor->text(), qs("ACME\nmine\n"));
+      QCOMPARE(stoplist_bytes(), stoplist_before);
+      QCOMPARE(pattern_bytes(), patterns_before);
+      editor->close();
+    }
+  }
+
+  void an_unchanged_file_is_saved_without_asking() {
+    folder.write_stoplist("ACME\n");
+    auto editor = open_editor(main);
+    editor->editor()->setPlainText("ACME\nmine\n");
+    Boxes boxes;
+    button(editor, "save")->click();
+    QVERIFY(boxes.shown.empty());
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(stoplist_bytes(), std::string("ACME\nmine\n"));
   }
 
   // Without a pattern list the editor is the stoplist's alone; a list that holds patterns shows

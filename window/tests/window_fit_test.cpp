@@ -1,12 +1,20 @@
 // The main window and the preview on the screen they open on, whatever its size and scale
 // factor: CTest runs this once on a desktop's screen and once on a laptop's at a scale factor of
 // 2, where the window's initial size and two pages side by side would not fit.
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 #include "inkveil/texts.h"
+#include "page_view.h"
+#include "review_window.h"
+#include "stoplist_editor.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -21,6 +29,33 @@ QList<QWidget*> windows_of(QWidget* owner) {
 }
 
 QRect room_of(const QWidget* w) { return w->screen()->availableGeometry(); }
+
+QString size_text(QSize size) {
+  return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The window within the screen's free area, and each control whole within the window, also when
+// the window is shrunk to its minimum size.
+void check_fits(QWidget* window, const QList<QWidget*>& controls) {
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  const QRect room = room_of(window);
+  for (const bool smallest : {false, true}) {
+    if (smallest) window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), smallest ? window->minimumSize() : window->size());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY2(
+        room.contains(window->frameGeometry()),
+        qPrintable(size_text(window->frameGeometry().size()) + " in " + size_text(room.size())));
+    const QRect inside = window->rect();
+    for (QWidget* control : controls) {
+      const QRect where(control->mapTo(window, QPoint(0, 0)), control->size());
+      const bool fixed_width = control->minimumWidth() == control->maximumWidth();
+      QVERIFY2(control->isVisible() && inside.contains(where) &&
+                   (fixed_width || control->width() >= control->minimumSizeHint().width()),
+               qPrintable(control->objectName() + " at " + size_text(window->size())));
+    }
+  }
+}
 
 }  // namespace
 
@@ -49,13 +84,56 @@ class WindowFitTest : public QObject {
                                                                .arg(room.height())));
     QVERIFY(w->minimumSize().width() <= room.width());
     QVERIFY(w->minimumSize().height() <= room.height());
-    // The commands at the foot are within the window, whole.
-    const auto& c = w->widgets();
-    const QRect inside = w->centralWidget()->rect();
-    for (QWidget* control : QList<QWidget*>{c.run, c.stop, c.preview, c.open_folder, c.status})
-      QVERIFY2(inside.contains(control->geometry()), control->objectName().toLatin1());
     // Where the screen has room for it, the window opens at its initial size.
     if (room.width() >= 900 && room.height() >= 600) QCOMPARE(w->size(), QSize(880, 560));
+    // Every command, the table and the status line are within the window, whole, also at its
+    // minimum size.
+    const auto& c = w->widgets();
+    check_fits(w, {c.add, c.add_folder, c.clear, c.stoplist, c.language, c.language_label,
+                   c.strip_none, c.images, c.run, c.stop, c.progress, c.preview, c.open_folder,
+                   c.save_report, c.review, c.table, c.status});
+    // The longest summary shows whole, and the verdict column within the table.
+    std::vector<redact::Result> records(3);
+    for (size_t i = 0; i < records.size(); ++i) records[i].src = "file" + std::to_string(i);
+    auto stopped = inkveil::Message::done(records, {"file3"});
+    stopped.count = 4;
+    w->queue()->post(stopped);
+    w->poll();
+    QCoreApplication::sendPostedEvents();
+    const QRect status = c.status->contentsRect();
+    const QRect needed = c.status->fontMetrics().boundingRect(QRect(0, 0, status.width(), 10000),
+                                                              Qt::TextWordWrap, c.status->text());
+    QTRY_VERIFY2(needed.height() <= c.status->contentsRect().height(),
+                 qPrintable(c.status->text()));
+    QVERIFY(c.status->mapTo(w, QPoint(0, c.status->height())).y() <= w->height());
+    QHeaderView* header = c.table->header();
+    QVERIFY2(header->sectionViewportPosition(3) + 40 <= c.table->viewport()->width(),
+             qPrintable(QString::number(header->sectionViewportPosition(3))));
+    delete w;
+  }
+
+  void stoplist_editor_fits_the_screen_with_its_buttons() {
+    folder.start_english();
+    folder.write_patterns("\\d{4}\n");
+    auto* w = open_window();
+    inkveil::StoplistEditor* editor = inkveil::open_stoplist_editor(w);
+    QVERIFY(editor);
+    QList<QWidget*> controls = {editor->editor()};
+    for (const char* name : {"save", "cancel", "patterns_toggle", "patterns_ready"})
+      controls << editor->findChild<QPushButton*>(QString::fromLatin1(name));
+    check_fits(editor, controls);
+    delete w;
+  }
+
+  void review_window_fits_the_screen_with_its_buttons() {
+    folder.start_english();
+    auto* w = open_window();
+    redact::FilePlan plan;
+    plan.src = dir.file("plan.pdf");
+    auto* review = inkveil::open_review(w, plan, {});
+    const auto& r = review->widgets();
+    check_fits(review, {r.hits, r.view, r.thumbnails, r.apply, r.close, r.fit, r.zoom_in,
+                        r.page_label, r.draw, r.reject, r.every_page});
     delete w;
   }
 

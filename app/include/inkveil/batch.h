@@ -38,6 +38,10 @@ using ProgressCallback = std::function<void(int done, int total)>;
 // each page of the copy checked). Called on the batch's thread.
 using StepCallback = std::function<void(int index, int done, int total)>;
 
+// The record of the file at `index` of the batch, as soon as that file is done. Called on the
+// batch's thread.
+using RecordCallback = std::function<void(int index, const redact::Result& record)>;
+
 // What the window chooses for the files of a batch besides the strip mode.
 struct BatchChoices {
   bool ocr = true;
@@ -61,12 +65,14 @@ redact::JobOptions file_options(const std::string& strip, const BatchChoices& ch
 // before the first file (or in progress_cb or step_cb) propagates. A stop requested through
 // `stop` ends the batch early: the file under way is abandoned, with nothing of it left under or
 // beside its output name, no later file is started, and only the records of the files finished
-// before are returned.
+// before are returned. `record_cb` hears of each record as its file is done; what it throws
+// fails the batch.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip, const BatchChoices& choices,
                                        const ProgressCallback& progress_cb,
                                        const StepCallback& step_cb, int threads = 1,
-                                       std::stop_token stop = {});
+                                       std::stop_token stop = {},
+                                       const RecordCallback& record_cb = {});
 // The same with the engine's own choices and no steps.
 std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
                                        const std::string& strip,

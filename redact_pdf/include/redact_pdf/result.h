@@ -15,6 +15,18 @@ struct PageOutcome {
   bool operator==(const PageOutcome&) const = default;
 };
 
+// Where the leak check still found a term in the copy.
+struct LeakPlace {
+  std::string term;   // as the leaked list names it
+  int page = 0;       // from 1; 0 for what lies outside the pages (metadata, outline, ...)
+  std::string found;  // "text", "drawing" (read by OCR) or "file" (outside the page content)
+  // Around the occurrence in the page's visible space (points, y down); all 0 when unknown.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  bool has_box() const { return x1 > x0 && y1 > y0; }
+  bool operator==(const LeakPlace&) const = default;
+};
+
 // The outcome of one file.
 struct Result {
   std::string src;  // the source path exactly as passed
@@ -32,6 +44,8 @@ struct Result {
   // Texts outside the page content (metadata, outline, annotations, fields, attachments, ...)
   // that held a term and were removed or blanked; -1 when the source's could not be read.
   int carrier_texts_removed = 0;
+  // Where each leaked term was found, in page order, those outside the pages last.
+  std::vector<LeakPlace> leak_places;
 
   bool operator==(const Result&) const = default;
 };

@@ -8,7 +8,7 @@
 namespace redact::platform {
 
 // The desktop's own way, in shell_posix.cpp or shell_windows.cpp.
-bool ask_desktop_to_open(const std::string& folder);
+bool ask_desktop_to_open(const std::string& folder, OpenFailure failed_later);
 
 namespace {
 
@@ -22,7 +22,7 @@ void set_folder_opener(FolderOpener opener) {
   test_opener = std::move(opener);
 }
 
-bool open_folder(const std::string& folder) {
+bool open_folder(const std::string& folder, OpenFailure failed_later) {
   // Some desktops report success for any folder and then fail where nobody sees it.
   std::error_code error;
   if (!std::filesystem::is_directory(native_path(folder), error)) return false;
@@ -33,7 +33,7 @@ bool open_folder(const std::string& folder) {
     const std::scoped_lock hold(opener_lock);
     opener = test_opener;
   }
-  return opener ? opener(whole) : ask_desktop_to_open(whole);
+  return opener ? opener(whole) : ask_desktop_to_open(whole, std::move(failed_later));
 }
 
 }  // namespace redact::platform

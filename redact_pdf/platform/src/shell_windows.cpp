@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/shell.h"
 #include "wide_text.h"
 
 namespace redact::platform {
 
-bool ask_desktop_to_open(const std::string& folder) {
+// ShellExecute answers at once: nothing fails later.
+bool ask_desktop_to_open(const std::string& folder, OpenFailure) {
   // Explorer is not given the \\?\ long form, which it does not take everywhere.
   const std::wstring path = std::filesystem::path(wide(folder)).make_preferred().native();
   // ShellExecute's own value: greater than 32 when it succeeded.

@@ -59,6 +59,27 @@ std::vector<std::pair<std::string, int>> unwire_hits(const Json& array) {
   return hits;
 }
 
+Json leak_places_json(const std::vector<LeakPlace>& places) {
+  Json array = Json::array();
+  for (const LeakPlace& p : places)
+    array.push_back({{"term", wire(p.term)},
+                     {"page", p.page},
+                     {"found", wire(p.found)},
+                     {"box", {p.x0, p.y0, p.x1, p.y1}}});
+  return array;
+}
+
+std::vector<LeakPlace> unwire_leak_places(const Json& array) {
+  std::vector<LeakPlace> places;
+  for (const Json& p : array) {
+    const Json& box = p.at("box");
+    places.push_back({unwire(p.at("term")), p.at("page").get<int>(), unwire(p.at("found")),
+                      box.at(0).get<float>(), box.at(1).get<float>(), box.at(2).get<float>(),
+                      box.at(3).get<float>()});
+  }
+  return places;
+}
+
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
@@ -117,6 +138,7 @@ std::string result_reply_text(const Result& r) {
                        {"strip", wire(r.strip)},
                        {"hits", hits_json(r.hits)},
                        {"leaked", wire(r.leaked)},
+                       {"leak_places", leak_places_json(r.leak_places)},
                        {"ok", r.ok},
                        {"notices", wire(r.notices)},
                        {"diagnostics", wire(r.diagnostics)},
@@ -153,6 +175,7 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
     result.strip = unwire(r.at("strip"));
     result.hits = unwire_hits(r.at("hits"));
     result.leaked = unwire_list(r.at("leaked"));
+    result.leak_places = unwire_leak_places(r.at("leak_places"));
     result.ok = r.at("ok").get<bool>();
     result.notices = unwire_list(r.at("notices"));
     result.diagnostics = unwire_list(r.value("diagnostics", Json::array()));

@@ -34,6 +34,29 @@ Json digest_of(const std::string& path) {
   }
 }
 
+// Where a leaked term was found, so that the reader of the report can look at it.
+std::string places_of(const std::string& term, const std::vector<LeakPlace>& places) {
+  constexpr int kNamed = 5;
+  std::string out;
+  int count = 0;
+  for (const LeakPlace& p : places) {
+    if (p.term != term) continue;
+    if (++count > kNamed) continue;
+    out += count == 1 ? " - " : ", ";
+    if (p.page == 0) {
+      out += "outside the pages";
+    } else {
+      out += "page " + std::to_string(p.page);
+      if (p.has_box())
+        out += " at x " + std::to_string(static_cast<int>(p.x0)) + ", y " +
+               std::to_string(static_cast<int>(p.y0)) + " pt from the top left";
+      if (p.found == "drawing") out += " (drawn)";
+    }
+  }
+  if (count > kNamed) out += ", and " + std::to_string(count - kNamed) + " more";
+  return out;
+}
+
 // Why the verdict is what it is: the failure, the terms the copy still holds, and the notices.
 std::vector<std::string> reasons(const Result& r) {
   std::vector<std::string> out;
@@ -41,7 +64,7 @@ std::vector<std::string> reasons(const Result& r) {
     if (leak.starts_with(kErrorPrefix))
       out.push_back(leak.substr(std::string_view(kErrorPrefix).size()));
     else
-      out.push_back("the copy still holds \"" + leak + "\"");
+      out.push_back("the copy still holds \"" + leak + "\"" + places_of(leak, r.leak_places));
   }
   out.insert(out.end(), r.notices.begin(), r.notices.end());
   return out;
@@ -50,6 +73,19 @@ std::vector<std::string> reasons(const Result& r) {
 Json hits_json(const std::vector<std::pair<std::string, int>>& hits) {
   Json array = Json::array();
   for (const auto& [term, count] : hits) array.push_back({{"term", wire(term)}, {"count", count}});
+  return array;
+}
+
+Json leaks_json(const std::vector<LeakPlace>& places) {
+  Json array = Json::array();
+  for (const LeakPlace& p : places) {
+    Json box = nullptr;
+    if (p.has_box()) box = {p.x0, p.y0, p.x1, p.y1};
+    array.push_back({{"term", wire(p.term)},
+                     {"page", p.page == 0 ? Json(nullptr) : Json(p.page)},
+                     {"found", wire(p.found)},
+                     {"box", box}});
+  }
   return array;
 }
 
@@ -69,6 +105,7 @@ Json file_json(const Result& r) {
                {"copy", copy},
                {"verdict", verdict(r)},
                {"reasons", wire(reasons(r))},
+               {"leaks", leaks_json(r.leak_places)},
                {"strip", wire(r.strip)},
                {"hits", hits_json(r.hits)},
                {"pages", pages},
