@@ -25,6 +25,18 @@ constexpr double kBlockWidth = 0.75;               // a block in a corner is sma
 constexpr double kBlockHeight = 0.5;
 constexpr double kHeadBoxWidth = 0.25;
 constexpr double kHeadBoxHeight = 0.08;
+// A strip down the right edge over part of its height, or a corner block turned with its sheet,
+// is narrower than any upright corner block (ISO 7200 180 mm, ASME 170 mm, GOST 185 mm) and
+// stands on its long side: at least twice as tall as wide and longer than a block is wide.
+constexpr float kSideStripWidest = 150 * kMillimetre;
+constexpr float kSideStripShortest = 100 * kMillimetre;
+constexpr float kSideStripNarrowest = 25 * kMillimetre;  // a strip's lettering needs the room
+// A block turned with its sheet, standing at the head, is no longer than a block is wide; a
+// strip down the edge reaches the foot, where the sheet's number is.
+constexpr float kTurnedBlockLongest = 200 * kMillimetre;
+// A box in a head corner is large enough to letter a number in (GOST's is 70 x 14 mm).
+constexpr float kHeadBoxLeastWidth = 15 * kMillimetre;
+constexpr float kHeadBoxLeastHeight = 5 * kMillimetre;
 
 PixelBox outer_box(const SheetRegions& regions) {
   PixelBox box = PixelBox::none();
@@ -33,10 +45,12 @@ PixelBox outer_box(const SheetRegions& regions) {
   return box;
 }
 
-// A zone border is a ring of cells between the sheet's outer line and its frame; its depth
-// shows above the drawing, where no title block stands.
+// A zone border is a ring of cells between the sheet's outer line and its frame, as deep on
+// every side; its depth shows above the drawing and left of it, where no title block stands.
+// The shallower of the two: a binding margin is deeper, on the left or, on a sheet drawn
+// turned, at the top.
 int zone_border_depth(const SheetRaster& r, const SheetRegions& regions, const PixelBox& outer) {
-  const int gap = regions.drawing.y0 - outer.y0;
+  const int gap = std::min(regions.drawing.y0 - outer.y0, regions.drawing.x0 - outer.x0);
   return gap >= pixels(r, kZoneBorderLeast) && gap <= pixels(r, kZoneBorderMost) ? gap : 0;
 }
 
@@ -66,6 +80,35 @@ bool margin_column(const SheetLayout& s, const CellTable& t) {
          t.box.height() <= kMarginColumnMost * s.raster.height;
 }
 
+// A narrow table on its long side against the right edge, from a corner of the frame: a title
+// strip down part of the edge, or a corner block on a sheet drawn turned.
+bool side_strip_at(const SheetLayout& s, const CellTable& t, const Placement& at) {
+  const int width = t.box.width(), height = t.box.height();
+  const bool turned_block = at.top && height <= pixels(s.raster, kTurnedBlockLongest);
+  return s.framed && at.right && (at.bottom || turned_block) &&
+         width >= pixels(s.raster, kSideStripNarrowest) &&
+         width <= pixels(s.raster, kSideStripWidest) && height >= 2 * width &&
+         height >= pixels(s.raster, kSideStripShortest);
+}
+
+// A single box in a top corner holding lettering: the copy of the drawing number that
+// standards put there (turned upside down on GOST sheets), or a stamp's box.
+// Measured against the drawing's own corners: a binding margin keeps the frame's left side
+// further in than the zone border's depth.
+bool head_corner_box(const SheetLayout& s, const CellTable& t) {
+  const PixelBox& b = t.box;
+  const PixelBox& d = s.regions.drawing;
+  const int tx = int(kTouching * s.raster.width) + pixels(s.raster, kThinLine);
+  const int ty = int(kTouching * s.raster.height) + pixels(s.raster, kThinLine);
+  const double wide = double(b.width()) / s.raster.width;
+  const double tall = double(b.height()) / s.raster.height;
+  return t.cells.size() == 1 && b.y0 <= d.y0 + ty && (b.x0 <= d.x0 + tx || b.x1 >= d.x1 - tx) &&
+         wide <= kHeadBoxWidth && tall <= kHeadBoxHeight &&
+         b.width() >= pixels(s.raster, kHeadBoxLeastWidth) &&
+         b.height() >= pixels(s.raster, kHeadBoxLeastHeight) &&
+         double(t.content) >= kLeastContent * double(t.pixels);
+}
+
 }  // namespace
 
 SheetLayout read_layout(const SheetRaster& raster, SheetRegions& regions) {
@@ -78,20 +121,26 @@ SheetLayout read_layout(const SheetRaster& raster, SheetRegions& regions) {
   return layout;
 }
 
+bool side_strip(const SheetLayout& s, const CellTable& t) {
+  return side_strip_at(s, t, placement(s, t.box));
+}
+
 Stand identity_table(const SheetLayout& s, const CellTable& t) {
   if (margin_column(s, t)) return Stand::Elsewhere;
+  const Placement at = placement(s, t.box);
+  if (head_corner_box(s, t)) return Stand::Elsewhere;
   if (t.cells.size() < 2) return Stand::No;
   if (double(t.pixels) < kLeastFill * double(t.box.area())) return Stand::No;
   // An unfilled template still has a title block's many cells.
   if (double(t.content) < kLeastContent * double(t.pixels) && t.cells.size() < kManyCells)
     return Stand::No;
-  const Placement at = placement(s, t.box);
   const double wide = double(t.box.width()) / s.raster.width;
   const double tall = double(t.box.height()) / s.raster.height;
   // A band stands where title blocks do; one down the edge is deeper than a zone border.
   const bool band_across = wide >= kBandLength && tall <= kBandDepth && at.bottom;
   const bool band_down =
-      tall >= kBandLength && wide <= kBandDepth && wide >= kBandLeastDepth && at.right;
+      (tall >= kBandLength && wide <= kBandDepth && wide >= kBandLeastDepth && at.right) ||
+      side_strip_at(s, t, at);
   // Title blocks stand at the foot of a sheet; at its head only a small box does (a copy of
   // the drawing number, a stamp), not the tables of data that often sit there.
   const bool at_foot = at.bottom && wide <= kBlockWidth && tall <= kBlockHeight;
@@ -174,6 +223,26 @@ CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, 
   for (int cell : t.cells)
     if (regions.areas[cell].box.y0 > *cut) add_cell(regions, foot, cell);
   return foot;
+}
+
+// The columns of a block that long lines part from it (a block on a sheet drawn turned: its
+// rules across the block are long ones), beside it with the same height.
+void add_tables_beside(const SheetLayout& s, std::vector<CellTable>& tables,
+                       std::vector<bool>& taken, CellTable& block, int step) {
+  const int gap = pixels(s.raster, kThinLine) + 2;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < tables.size(); ++i) {
+      const CellTable& t = tables[i];
+      if (taken[i] || std::abs(t.box.y0 - block.box.y0) > step ||
+          std::abs(t.box.y1 - block.box.y1) > step)
+        continue;
+      const int left = block.box.x0 - t.box.x1, right = t.box.x0 - block.box.x1;
+      if (!(left >= 0 && left <= gap) && !(right >= 0 && right <= gap)) continue;
+      for (int cell : t.cells) add_cell(s.regions, block, cell);
+      taken[i] = grew = true;
+    }
+  }
 }
 
 // The rows of a block or band that long lines part from it (a band's lines run the sheet's

@@ -22,7 +22,7 @@ constexpr double kDrawingShare = 0.03;  // an area this large is drawing, not a 
 constexpr float kTallestBlock = 60 * kMillimetre;
 constexpr double kTallestShare = 0.12;
 constexpr float kBorderGap = 1.5f * kMillimetre;  // between the lines of a double border
-constexpr float kFrameGap = 4 * kMillimetre;     // between a block's border and the frame's
+constexpr float kFrameGap = 4 * kMillimetre;      // between a block's border and the frame's
 constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
 
 fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
@@ -37,7 +37,22 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
   std::vector<CellTable> tables = sheet.regions.tables;
   std::vector<bool> taken(tables.size(), false);
   std::vector<CellTable> found;
+  // A strip down the right edge whose rows long lines part (a wall's line run on into a rule),
+  // or a block turned with its sheet, whose rules across it are long, is judged whole: each of
+  // its tables alone reaches neither the foot nor the head, or is too narrow for a block.
   for (size_t i = 0; i < tables.size(); ++i) {
+    if (taken[i]) continue;
+    CellTable column = tables[i];
+    std::vector<bool> joined = taken;
+    joined[i] = true;
+    add_stacked_rows(sheet, tables, joined, column, step, std::nullopt);
+    add_tables_beside(sheet, tables, joined, column, step);
+    if (column.cells.size() == tables[i].cells.size() || !side_strip(sheet, column)) continue;
+    taken = joined;
+    found.push_back(column);
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (taken[i]) continue;
     const Stand stand = identity_table(sheet, tables[i]);
     if (stand == Stand::No) continue;
     taken[i] = true;
@@ -48,6 +63,7 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
     const Stand stand = identity_table(sheet, t);
     if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
     if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
+    add_tables_beside(sheet, tables, taken, t, step);
   }
   return found;
 }
