@@ -5,6 +5,7 @@
 #include "cad_pen.h"
 #include "drawing_frame.h"
 #include "drawing_views.h"
+#include "form_grid.h"
 #include "grey_raster.h"
 #include "pdf_builder.h"
 #include "title_block_forms.h"
@@ -235,6 +236,32 @@ Design firm_box_a(CadPen& pen) {
 
 Design no_block_a4(CadPen& pen) { return part_sheet(pen, iso_frame(kA4)); }
 
+// A block whose firm's field is an L round the logo's box, the address lettered in its foot:
+// a region that fills too little of its bounding box to be a cell, on the block's outer edge.
+Design l_shaped_field_a3(CadPen& pen) {
+  Design d = part_sheet(pen, iso_frame(kA3));
+  const double w = 180, h = 50;
+  FormGrid g(pen, d.frame.x1 - w * kMm, d.frame.y0);
+  g.outline(w, h);
+  g.hline(0, 50, 10);
+  g.vline(50, 10, h);
+  g.logo(25, 30, 12);
+  g.entry(3, 3, 4, "ORCHARD & VALE ENGINEERS");
+  g.vline(60, 0, h, true);
+  for (const double y : {12.5, 25.0, 37.5}) g.hline(60, w, y);
+  g.vline(120, 0, h);
+  g.entry(63, 40, 4, "PUMP HOUSE");
+  g.entry(63, 27.5, 3, "Intake valve body");
+  g.entry(63, 15, 3, "Client: Hale Water");
+  g.entry(63, 2.5, 3, "Scale 1:2");
+  g.entry(123, 40, 4, "PH-2207-14");
+  g.entry(123, 27.5, 3, "Sheet 1 of 3");
+  g.entry(123, 15, 3, "Drawn: KT");
+  g.entry(123, 2.5, 3, "Rev C");
+  d.cover.push_back({{g.box(0, 0, w, h), g.words()}, "title block"});
+  return d;
+}
+
 // A strip down the right edge over only the lower half of the frame; the views run on above it
 // to the frame.
 Design right_strip_lower_half_d(CadPen& pen) {
@@ -380,6 +407,12 @@ const std::vector<Entry>& entries() {
       {"iso_a3_filled_lines", iso_a3, LineStyle::filled, TextStyle::real, {}, ""},
       {"iso_a3_filled_lettering", iso_a3, LineStyle::stroked, TextStyle::filled_outlines, {}, ""},
       {"iso_a3_scanned", iso_a3, LineStyle::stroked, TextStyle::real, {0, false, true}, ""},
+      {"block_with_l_shaped_field_a3",
+       l_shaped_field_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
       {"right_strip_lower_half_ansi_d",
        right_strip_lower_half_d,
        LineStyle::stroked,

@@ -245,6 +245,43 @@ void add_tables_beside(const SheetLayout& s, std::vector<CellTable>& tables,
   }
 }
 
+// The fields of a block that are no cells, out to its outer lines: a firm's field drawn as an L
+// round its logo's box (too little of its bounding box to be a cell), and the boxes within it.
+// Such a field is lettered, touches the block across a thin line, and spans the block's depth
+// (its width, for a block taller than wide) within its rows; none is drawing, margin or paper.
+void add_fields_within(const SheetLayout& s, CellTable& block, int step) {
+  const int gap = pixels(s.raster, kThinLine) + 2;
+  const std::vector<SheetArea>& areas = s.regions.areas;
+  std::vector<bool> in_block(areas.size(), false);
+  for (int cell : block.cells) in_block[size_t(cell)] = true;
+  const PixelBox k = block.box;
+  const bool across = k.width() >= k.height();
+  const auto spans_depth = [&](const PixelBox& b) {
+    return across ? b.y0 <= k.y0 + step && b.y1 >= k.y1 - step && b.y0 >= k.y0 - step &&
+                        b.y1 <= k.y1 + step
+                  : b.x0 <= k.x0 + step && b.x1 >= k.x1 - step && b.x0 >= k.x0 - step &&
+                        b.x1 <= k.x1 + step;
+  };
+  const auto inside = [](const PixelBox& b, const PixelBox& in) {
+    return b.x0 >= in.x0 && b.x1 <= in.x1 && b.y0 >= in.y0 && b.y1 <= in.y1;
+  };
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const SheetArea& a = areas[i];
+    const PixelBox& b = a.box;
+    if (in_block[i] || a.drawing || a.margin || a.on_border || a.is_cell() || a.content == 0 ||
+        !spans_depth(b))
+      continue;
+    if (b.x0 > k.x1 + gap || k.x0 > b.x1 + gap || b.y0 > k.y1 + gap || k.y0 > b.y1 + gap) continue;
+    add_cell(s.regions, block, int(i));
+    in_block[i] = true;
+    for (size_t j = 0; j < areas.size(); ++j)
+      if (!in_block[j] && areas[j].is_cell() && inside(areas[j].box, b)) {
+        add_cell(s.regions, block, int(j));
+        in_block[j] = true;
+      }
+  }
+}
+
 // The rows of a block or band that long lines part from it (a band's lines run the sheet's
 // width; a dimension line may run on into a band's rule), stacked on it or hung below it with
 // the same width. A block at the foot grows only upwards, within a title block's height.

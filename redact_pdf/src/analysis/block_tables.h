@@ -45,4 +45,8 @@ void add_stacked_rows(const SheetLayout& s, std::vector<CellTable>& tables,
 void add_tables_beside(const SheetLayout& s, std::vector<CellTable>& tables,
                        std::vector<bool>& taken, CellTable& block, int step);
 
+// Joins to block the fields within its rows (its columns, if taller than wide) that are no
+// cells (an L round a logo's box) and the boxes only they reach, out to its outer lines.
+void add_fields_within(const SheetLayout& s, CellTable& block, int step);
+
 }  // namespace redact

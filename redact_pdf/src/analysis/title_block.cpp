@@ -64,6 +64,7 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
     if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
     if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
     add_tables_beside(sheet, tables, taken, t, step);
+    add_fields_within(sheet, t, step);
   }
   return found;
 }
