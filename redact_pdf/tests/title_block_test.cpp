@@ -40,7 +40,9 @@ Described read_description(const std::string& text) {
   for (size_t i = 0; i < tokens.size();) {
     if (tokens[i] != "block") return {{}, false, "expected \"block\" at word " + std::to_string(i)};
     // The fallback is the whole description: `block auto 0.885 y0.02` or `block fallback 0.86`.
-    const bool fallback = tokens.size() == 3 && tokens[1] == "fallback" && tokens[2] == "0.86";
+    const bool fallback =
+        (tokens.size() == 3 || (tokens.size() == 5 && tokens[3] == "implausible")) &&
+        tokens[1] == "fallback" && tokens[2] == "0.86";
     const bool automatic =
         tokens.size() == 4 && tokens[1] == "auto" && tokens[3].size() > 1 && tokens[3][0] == 'y';
     if (fallback || automatic) {

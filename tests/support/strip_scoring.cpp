@@ -58,13 +58,20 @@ class Tokens {
 
 FractionBox right_of(double edge, double top = 0) { return {edge, top, 1, 1}; }
 
-// "auto E yT" and "fallback F" once the leading word is read; also what block mode falls back to.
+// "auto E yT" and "fallback F" (perhaps "implausible E" after it) once the leading word is read;
+// also what block mode falls back to.
 FractionBox edge_band(const std::string& kind, Tokens& in) {
   if (kind == "auto") {
     const double edge = in.fraction();
     return right_of(edge, in.fraction("y"));
   }
-  if (kind == "fallback" || kind == "fixed") return right_of(in.fraction());
+  if (kind == "fixed") return right_of(in.fraction());
+  if (kind == "fallback") {
+    const FractionBox band = right_of(in.fraction());
+    // The edge the rule found and refused, said after the band.
+    if (in.peek() == "implausible") in.word(), in.fraction();
+    return band;
+  }
   in.fail();
 }
 

@@ -11,6 +11,7 @@
 #include "page_reading.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
+#include "sheet_units.h"
 #include "term_prefilter.h"
 #include "title_block.h"
 
@@ -37,12 +38,28 @@ fz_rect band_right_of(const PageGeometry& g, double edge, double top) {
   return fz_make_rect(float(edge), float(top), g.W, g.H);
 }
 
+// Where the band right of an edge can hold no title block, the edge is some other line: a band
+// narrower than this is only the margin beyond the block (a frame's line), one wider than the
+// widest block (GOST's 185 mm, ASME's and ISO's less) with the margin beside it reaches into
+// the drawing.
+constexpr float kNarrowestBand = 15 * kMillimetre;
+constexpr float kWidestBand = 220 * kMillimetre;
+
+bool plausible_edge(const PageGeometry& g, double edge) {
+  const double band = g.W - edge;
+  return band >= kNarrowestBand && band <= kWidestBand;
+}
+
 PageStrip auto_strip(const PageAnalysis& page) {
   const PageGeometry& g = page.geometry;
-  if (const auto& found = page.edge)
+  const auto& found = page.edge;
+  if (found && plausible_edge(g, found->edge))
     return {{band_right_of(g, found->edge, found->top)},
             auto_description(found->edge / g.W, found->top / g.H)};
-  return {{band_right_of(g, kFallbackEdge * g.W, 0)}, "fallback 0.86"};
+  PageStrip fallback{{band_right_of(g, kFallbackEdge * g.W, 0)}, "fallback 0.86"};
+  // The user learns that an edge was found and why it was not used.
+  if (found) fallback.description += " implausible " + fixed_number(found->edge / g.W, 3);
+  return fallback;
 }
 
 std::string block_description(const PageGeometry& g, const std::vector<fz_rect>& boxes) {
