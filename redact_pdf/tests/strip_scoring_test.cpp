@@ -38,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Described{"block auto 0.885 y0.02", {{0.885, 0.02, 1, 1}}},
                       Described{"block fallback 0.86", {{0.86, 0, 1, 1}}},
                       Described{"fallback 0.86 implausible 0.788", {{0.86, 0, 1, 1}}},
-                      Described{"block fallback 0.86 implausible 0.969", {{0.86, 0, 1, 1}}}));
+                      Described{"block fallback 0.86 implausible 0.969", {{0.86, 0, 1, 1}}},
+                      Described{"block 0.700 0.800 0.980 0.970 mark 0.100 0.200 0.150 0.260",
+                                {{0.7, 0.8, 0.98, 0.97}, {0.1, 0.2, 0.15, 0.26}}},
+                      Described{"block fallback 0.86 mark 0.100 0.200 0.150 0.260",
+                                {{0.86, 0, 1, 1}, {0.1, 0.2, 0.15, 0.26}}}));
 
 class BadStripDescription : public ::testing::TestWithParam<std::string> {};
 
@@ -52,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "block 0.7 0.8 0.98", "block 0.7 0.8 0.98 0.97 0.5",
                       "block 0.7 0.8 0.98 0.97 extra", "block 0.7 0.8 0.98 0.97 block",
                       "block 0.9 0.8 0.7 0.97", "fixed 1.5", "fallback 0.86 implausible",
+                      "block 0.7 0.8 0.98 0.97 mark 0.1 0.2 0.15",
+                      "block 0.7 0.8 0.98 0.97 mark 0.1 0.2 0.15 0.26 block 0.1 0.1 0.2 0.2",
                       "auto 0.885 y0.02 block 0.1 0.1 0.2 0.2"));
 
 TEST(StripDescriptions, OneForEachPageOfAResult) {

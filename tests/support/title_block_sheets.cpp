@@ -1,5 +1,6 @@
 #include "title_block_sheets.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "cad_pen.h"
@@ -262,6 +263,71 @@ Design l_shaped_field_a3(CadPen& pen) {
   return d;
 }
 
+// A surveyor's round seal: two rings, the firm's name lettered round between them, the licence
+// number across the middle. Returns the box round its outer ring.
+UserBox round_seal(CadPen& pen, double cx, double cy) {
+  const double outer = 20 * kMm, inner = 12 * kMm, baseline = 13.8 * kMm, size = 9;
+  pen.circle(cx, cy, outer, 1.2);
+  pen.circle(cx, cy, inner, 0.6);
+  const std::string ring = "NORTHFIELD SURVEYS * LICENSED LAND SURVEYOR * ";
+  for (size_t i = 0; i < ring.size(); ++i) {
+    if (ring[i] == ' ') continue;
+    // Clockwise from the top, each letter upright against the ring.
+    const double a = M_PI / 2 - 2 * M_PI * double(i) / double(ring.size());
+    const double s = std::sin(a), c = std::cos(a);
+    pen.raw("BT /F1 " + pdf_number(size) + " Tf " + pdf_number(s) + " " + pdf_number(-c) + " " +
+            pdf_number(c) + " " + pdf_number(s) + " " + pdf_number(cx + baseline * c) + " " +
+            pdf_number(cy + baseline * s) + " Tm (" + ring.substr(i, 1) + ") Tj ET\n");
+  }
+  pen.text_centred(cx, cy - 1.5 * kMm, 9, "No. 4471");
+  return {cx - outer, cy - outer, cx + outer, cy + outer};
+}
+
+// A seal in the drawing field above the title block, clear of the views.
+Design seal_above_block_a3(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA3);
+  Design d{kA3, draw_frame(pen, layout), {}};
+  const DrawnForm block = iso_7200_block(pen, d.frame.x1, d.frame.y0);
+  draw_floor_plan(pen, {d.frame.x0 + 0.05 * kA3.width, d.frame.y0 + 0.08 * kA3.height,
+                        d.frame.x0 + 0.55 * kA3.width, d.frame.y1 - 0.06 * kA3.height});
+  d.cover.push_back({block, "title block"});
+  const UserBox seal = round_seal(pen, d.frame.x1 - 45 * kMm, block.box.y1 + 50 * kMm);
+  d.cover.push_back({{seal, {}}, "surveyor's seal", true, false});
+  return d;
+}
+
+// Round things a drawing is full of and no seal: a flange with its bolt holes, a pipe's two
+// walls, a hatched shaft section, a detail callout. None is covered.
+Design round_traps_a3(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA3);
+  Design d{kA3, draw_frame(pen, layout), {}};
+  d.cover.push_back({iso_7200_block(pen, d.frame.x1, d.frame.y0), "title block"});
+  const double y = d.frame.y1 - 50 * kMm, r = 20 * kMm;
+  double x = d.frame.x0 + 40 * kMm;
+  pen.circle(x, y, r, 1);
+  for (int k = 0; k < 8; ++k)
+    pen.circle(x + 0.75 * r * std::cos(k * M_PI / 4), y + 0.75 * r * std::sin(k * M_PI / 4),
+               2 * kMm, 0.5);
+  pen.circle(x, y, 0.4 * r, 0.5);
+  x += 60 * kMm;
+  pen.circle(x, y, r, 1);
+  pen.circle(x, y, 0.7 * r, 1);
+  x += 60 * kMm;
+  pen.circle(x, y, r, 1);
+  // Hatching at 45 degrees, each line from one side of the circle to the other.
+  const double n = std::sqrt(0.5);
+  for (double t = -0.9; t <= 0.91; t += 0.12) {
+    const double h = r * std::sqrt(1 - t * t), mx = x + t * r * n, my = y + t * r * n;
+    pen.line(mx - h * n, my + h * n, mx + h * n, my - h * n, 0.4);
+  }
+  x += 60 * kMm;
+  pen.circle(x, y, 8 * kMm, 0.8);
+  pen.line(x - 8 * kMm, y, x + 8 * kMm, y, 0.5);
+  pen.text_centred(x, y + 2 * kMm, 9, "3");
+  pen.text_centred(x, y - 5 * kMm, 8, "A-501");
+  return d;
+}
+
 // A strip down the right edge over only the lower half of the frame; the views run on above it
 // to the frame.
 Design right_strip_lower_half_d(CadPen& pen) {
@@ -413,6 +479,8 @@ const std::vector<Entry>& entries() {
        TextStyle::real,
        {},
        ""},
+      {"seal_above_block_a3", seal_above_block_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"round_traps_a3", round_traps_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"right_strip_lower_half_ansi_d",
        right_strip_lower_half_d,
        LineStyle::stroked,

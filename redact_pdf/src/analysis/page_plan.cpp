@@ -62,30 +62,40 @@ PageStrip auto_strip(const PageAnalysis& page) {
   return fallback;
 }
 
-std::string block_description(const PageGeometry& g, const std::vector<fz_rect>& boxes) {
+// One `word x0 y0 x1 y1` group a box, in fractions of the visible page.
+std::string box_groups(const PageGeometry& g, const char* word, const std::vector<fz_rect>& boxes) {
   std::string out;
   for (const fz_rect& r : boxes) {
     if (!out.empty()) out += ' ';
-    out += "block " + fixed_number(r.x0 / g.W, 3) + ' ' + fixed_number(r.y0 / g.H, 3) + ' ' +
-           fixed_number(r.x1 / g.W, 3) + ' ' + fixed_number(r.y1 / g.H, 3);
+    out += std::string(word) + ' ' + fixed_number(r.x0 / g.W, 3) + ' ' +
+           fixed_number(r.y0 / g.H, 3) + ' ' + fixed_number(r.x1 / g.W, 3) + ' ' +
+           fixed_number(r.y1 / g.H, 3);
   }
   return out;
 }
 
+// The blocks, or the band block mode falls back to, then each mark on its own, so that the
+// review lists what was covered beyond the title block.
 PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analysis) {
   const PageGeometry& g = analysis.geometry;
-  std::vector<fz_rect> found;
+  SheetIdentity found;
   try {
     found = find_title_blocks(ctx, page, g);
   } catch (const PdfError&) {
     // A page that cannot be pictured falls back like one with no title block.
   }
-  if (found.empty()) {
-    PageStrip s = auto_strip(analysis);
+  PageStrip s;
+  if (found.blocks.empty()) {
+    s = auto_strip(analysis);
     s.description = "block " + s.description;
-    return s;
+  } else {
+    s = {found.blocks, box_groups(g, "block", found.blocks)};
   }
-  return {found, block_description(g, found)};
+  if (!found.marks.empty()) {
+    s.boxes.insert(s.boxes.end(), found.marks.begin(), found.marks.end());
+    s.description += ' ' + box_groups(g, "mark", found.marks);
+  }
+  return s;
 }
 
 PageStrip decide_strip(fz_context* ctx, pdf_page* page, const StripMode& mode,

@@ -6,6 +6,7 @@
 #include "block_outline.h"
 #include "block_tables.h"
 #include "foot_lettering.h"
+#include "identity_marks.h"
 #include "ruled_lines.h"
 #include "sheet_raster.h"
 #include "sheet_regions.h"
@@ -71,10 +72,13 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
 
 }  // namespace
 
-std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
-  const SheetRaster raster = render_sheet(ctx, page);
-  if (raster.width < 16 || raster.height < 16) return {};
-  const RuledLines lines = find_ruled_lines(raster, std::max(6, pixels(raster, kShortestLine)));
+namespace {
+
+bool inside(const PixelBox& a, const PixelBox& b) {
+  return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+}
+
+std::vector<PixelBox> block_boxes(const SheetRaster& raster, const RuledLines& lines) {
   const long sheet_pixels = long(raster.width) * raster.height;
   SheetRegions regions =
       find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
@@ -98,8 +102,23 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
   const BorderGaps gaps{pad, std::max(2, pixels(raster, kBorderGap)), pixels(raster, kFrameGap)};
   for (PixelBox& b : boxes) take_border_rules(lines, regions, b, gaps);
   merge_close(boxes, step);
-  std::vector<fz_rect> found;
-  for (const PixelBox& b : boxes) found.push_back(to_visible(raster, b, g.W, g.H));
+  return boxes;
+}
+
+}  // namespace
+
+SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
+  const SheetRaster raster = render_sheet(ctx, page);
+  if (raster.width < 16 || raster.height < 16) return {};
+  const RuledLines lines = find_ruled_lines(raster, std::max(6, pixels(raster, kShortestLine)));
+  const std::vector<PixelBox> blocks = block_boxes(raster, lines);
+  SheetIdentity found;
+  for (const PixelBox& b : blocks) found.blocks.push_back(to_visible(raster, b, g.W, g.H));
+  // A seal inside a block goes with it.
+  for (const PixelBox& seal : find_round_seals(raster, thin_line(raster)))
+    if (std::none_of(blocks.begin(), blocks.end(),
+                     [&](const PixelBox& b) { return inside(seal, b); }))
+      found.marks.push_back(to_visible(raster, seal, g.W, g.H));
   return found;
 }
 
