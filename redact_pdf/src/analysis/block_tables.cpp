@@ -225,24 +225,35 @@ CellTable foot_of(const SheetRegions& regions, const CellTable& t, int tallest, 
   return foot;
 }
 
+namespace {
+
+// Joins to block, until none is left, every table not yet taken that `joins` accepts.
+template <typename Joins>
+void join_tables(const SheetLayout& s, std::vector<CellTable>& tables, std::vector<bool>& taken,
+                 CellTable& block, Joins joins) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (taken[i] || !joins(tables[i])) continue;
+      for (int cell : tables[i].cells) add_cell(s.regions, block, cell);
+      taken[i] = grew = true;
+    }
+  }
+}
+
+}  // namespace
+
 // The columns of a block that long lines part from it (a block on a sheet drawn turned: its
 // rules across the block are long ones), beside it with the same height.
 void add_tables_beside(const SheetLayout& s, std::vector<CellTable>& tables,
                        std::vector<bool>& taken, CellTable& block, int step) {
   const int gap = pixels(s.raster, kThinLine) + 2;
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (size_t i = 0; i < tables.size(); ++i) {
-      const CellTable& t = tables[i];
-      if (taken[i] || std::abs(t.box.y0 - block.box.y0) > step ||
-          std::abs(t.box.y1 - block.box.y1) > step)
-        continue;
-      const int left = block.box.x0 - t.box.x1, right = t.box.x0 - block.box.x1;
-      if (!(left >= 0 && left <= gap) && !(right >= 0 && right <= gap)) continue;
-      for (int cell : t.cells) add_cell(s.regions, block, cell);
-      taken[i] = grew = true;
-    }
-  }
+  join_tables(s, tables, taken, block, [&](const CellTable& t) {
+    if (std::abs(t.box.y0 - block.box.y0) > step || std::abs(t.box.y1 - block.box.y1) > step)
+      return false;
+    const int left = block.box.x0 - t.box.x1, right = t.box.x0 - block.box.x1;
+    return (left >= 0 && left <= gap) || (right >= 0 && right <= gap);
+  });
 }
 
 // The fields of a block that are no cells, out to its outer lines: a firm's field drawn as an L
@@ -289,22 +300,15 @@ void add_stacked_rows(const SheetLayout& s, std::vector<CellTable>& tables,
                       std::vector<bool>& taken, CellTable& block, int step,
                       std::optional<int> tallest) {
   const int gap = pixels(s.raster, kThinLine) + 2;
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (size_t i = 0; i < tables.size(); ++i) {
-      const CellTable& t = tables[i];
-      if (taken[i] || std::abs(t.box.x0 - block.box.x0) > step ||
-          std::abs(t.box.x1 - block.box.x1) > step)
-        continue;
-      const int above = block.box.y0 - t.box.y1, below = t.box.y0 - block.box.y1;
-      const bool stacked =
-          above >= 0 && above <= gap && (!tallest || block.box.y1 - t.box.y0 <= *tallest);
-      const bool hung = !tallest && below >= 0 && below <= gap;
-      if (!stacked && !hung) continue;
-      for (int cell : t.cells) add_cell(s.regions, block, cell);
-      taken[i] = grew = true;
-    }
-  }
+  join_tables(s, tables, taken, block, [&](const CellTable& t) {
+    if (std::abs(t.box.x0 - block.box.x0) > step || std::abs(t.box.x1 - block.box.x1) > step)
+      return false;
+    const int above = block.box.y0 - t.box.y1, below = t.box.y0 - block.box.y1;
+    const bool stacked =
+        above >= 0 && above <= gap && (!tallest || block.box.y1 - t.box.y0 <= *tallest);
+    const bool hung = !tallest && below >= 0 && below <= gap;
+    return stacked || hung;
+  });
 }
 
 }  // namespace redact
