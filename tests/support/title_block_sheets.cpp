@@ -328,6 +328,19 @@ Design round_traps_a3(CadPen& pen) {
   return d;
 }
 
+// A plot stamp in the binding margin outside the frame, reading bottom to top: who plotted the
+// sheet, when, and the file's path.
+Design plot_stamp_a3(CadPen& pen) {
+  Design d = iso_a3(pen);
+  const std::string stamp = "Plotted by jkessler 2026-03-02 14:07  P:\\4471 Hale Water\\A-101.dwg";
+  const double x = 12 * kMm, y = 40 * kMm, size = 7;
+  pen.text(x, y, size, stamp, 90);
+  const double length = pen.text_width(stamp, size);
+  d.cover.push_back(
+      {{{x - 0.8 * size, y, x + 0.25 * size, y + length}, {}}, "plot stamp", true, false});
+  return d;
+}
+
 // A strip down the right edge over only the lower half of the frame; the views run on above it
 // to the frame.
 Design right_strip_lower_half_d(CadPen& pen) {
@@ -481,6 +494,7 @@ const std::vector<Entry>& entries() {
        ""},
       {"seal_above_block_a3", seal_above_block_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"round_traps_a3", round_traps_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"plot_stamp_in_margin_a3", plot_stamp_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"right_strip_lower_half_ansi_d",
        right_strip_lower_half_d,
        LineStyle::stroked,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foot_lettering.h"
 #include "sheet_units.h"
 
 namespace redact {
@@ -26,6 +27,12 @@ constexpr int kLeastInkInSector = 3;
 constexpr double kLargestLetter = 0.45;  // of the radius
 constexpr double kMostRingInside = 0.3;  // of the ring's pixels within the lettering's reach
 constexpr double kDensestLettering = 0.45;
+// Lettering outside the frame: words of one line joined across their spaces; a stamp's line is
+// long and low, where a zone's or a sheet's single letters are short.
+constexpr float kWordSpace = 2.5f * kMillimetre;
+constexpr float kShortestStampLine = 40 * kMillimetre;
+constexpr float kDeepestStampLine = 12 * kMillimetre;
+constexpr float kWidestMargin = 25 * kMillimetre;  // a binding margin is 20 mm
 
 struct Component {
   PixelBox box = PixelBox::none();
@@ -143,6 +150,36 @@ std::vector<PixelBox> find_round_seals(const SheetRaster& r, int pad) {
                      std::min(r.width - 1, b.x1 + pad), std::min(r.height - 1, b.y1 + pad)});
   }
   return seals;
+}
+
+std::vector<PixelBox> find_margin_lettering(const SheetRaster& r, const RuledLines& lines,
+                                            const SheetRegions& regions, int pad) {
+  // Outside the frame (the drawing's extent), in no cell: the paper beyond the outer line, a
+  // margin's or a zone border's ring.
+  const PixelBox& d = regions.drawing;
+  const auto outside = [&](int x, int y) {
+    const int label = regions.label(x, y);
+    const bool beyond_frame = x < d.x0 || x > d.x1 || y < d.y0 || y > d.y1;
+    return beyond_frame && label >= 0 && !regions.areas[size_t(label)].is_cell() &&
+           !regions.areas[size_t(label)].drawing;
+  };
+  std::vector<PixelBox> stamps;
+  for (const PixelBox& b : lettering_blobs(r, lines, pixels(r, kWordSpace))) {
+    const int length = std::max(b.width(), b.height()), depth = std::min(b.width(), b.height());
+    if (length < pixels(r, kShortestStampLine) || depth > pixels(r, kDeepestStampLine)) continue;
+    // Along an edge of the sheet, within a margin's width of it.
+    const int margin = pixels(r, kWidestMargin);
+    if (b.x1 >= margin && b.y1 >= margin && b.x0 < r.width - margin && b.y0 < r.height - margin)
+      continue;
+    // Wholly on the paper outside: its corners and middle are none of the frame's inside.
+    const int mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+    if (!outside(b.x0, b.y0) || !outside(b.x1, b.y1) || !outside(b.x0, b.y1) ||
+        !outside(b.x1, b.y0) || !outside(mx, my))
+      continue;
+    stamps.push_back({std::max(0, b.x0 - pad), std::max(0, b.y0 - pad),
+                      std::min(r.width - 1, b.x1 + pad), std::min(r.height - 1, b.y1 + pad)});
+  }
+  return stamps;
 }
 
 }  // namespace redact

@@ -78,12 +78,11 @@ bool inside(const PixelBox& a, const PixelBox& b) {
   return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
 }
 
-std::vector<PixelBox> block_boxes(const SheetRaster& raster, const RuledLines& lines) {
-  const long sheet_pixels = long(raster.width) * raster.height;
-  SheetRegions regions =
-      find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
+std::vector<PixelBox> block_boxes(const SheetRaster& raster, const RuledLines& lines,
+                                  SheetRegions& regions, std::vector<PixelBox>& stamps) {
   if (!regions.has_drawing()) return {};
   const SheetLayout sheet = read_layout(raster, regions);
+  if (sheet.framed) stamps = find_margin_lettering(raster, lines, regions, thin_line(raster));
   const int thin = thin_line(raster);
   group_into_tables(regions, lines, thin);
 
@@ -111,11 +110,17 @@ SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeome
   const SheetRaster raster = render_sheet(ctx, page);
   if (raster.width < 16 || raster.height < 16) return {};
   const RuledLines lines = find_ruled_lines(raster, std::max(6, pixels(raster, kShortestLine)));
-  const std::vector<PixelBox> blocks = block_boxes(raster, lines);
+  const long sheet_pixels = long(raster.width) * raster.height;
+  SheetRegions regions =
+      find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
+  std::vector<PixelBox> marks = find_round_seals(raster, thin_line(raster));
+  std::vector<PixelBox> stamps;
+  const std::vector<PixelBox> blocks = block_boxes(raster, lines, regions, stamps);
+  marks.insert(marks.end(), stamps.begin(), stamps.end());
   SheetIdentity found;
   for (const PixelBox& b : blocks) found.blocks.push_back(to_visible(raster, b, g.W, g.H));
-  // A seal inside a block goes with it.
-  for (const PixelBox& seal : find_round_seals(raster, thin_line(raster)))
+  // A mark inside a block goes with it.
+  for (const PixelBox& seal : marks)
     if (std::none_of(blocks.begin(), blocks.end(),
                      [&](const PixelBox& b) { return inside(seal, b); }))
       found.marks.push_back(to_visible(raster, seal, g.W, g.H));
