@@ -68,7 +68,7 @@ double detection_seconds(fz_context* ctx, const std::string& pdf, int* pages) {
     redact::mupdf::Page page(ctx, guarded(ctx, [&] { return pdf_load_page(ctx, doc.get(), i); }));
     const redact::PageGeometry g = redact::page_geometry(ctx, page.get());
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<fz_rect> found = redact::find_title_blocks(ctx, page.get(), g);
+    const redact::SheetIdentity found = redact::find_title_blocks(ctx, page.get(), g);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     (void)found;
   }

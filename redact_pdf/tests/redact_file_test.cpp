@@ -41,6 +41,25 @@ fixture::PdfBuilder sheet(const std::string& body, const std::string& block = ""
   return b;
 }
 
+// The auto rule's edge where its band can hold no title block: a frame line in the margin of a
+// small sheet, a line a quarter of an A0 sheet in. Both fall back, in auto and in block mode,
+// naming the edge refused; the band is the fallback's.
+TEST_F(RedactFile, AutoEdgeWhereNoBlockCanStandFallsBackAndSaysSo) {
+  struct Case {
+    double width, height, edge;
+    std::string said;
+  };
+  for (const Case& c : {Case{1000, 700, 969, "fallback 0.86 implausible 0.969"},
+                        Case{3370, 2384, 2655, "fallback 0.86 implausible 0.788"}}) {
+    fixture::PdfBuilder b;
+    auto& p = b.add_page(c.width, c.height);
+    p.content = fixture::rect_stroke(10, 10, c.width - 20, c.height - 20) +
+                line(c.edge, c.height - 20, c.edge, 20) + text(100, 300, 12, "Plan");
+    EXPECT_EQ(run(b, {}).strip, c.said);
+    EXPECT_EQ(run(b, {}, "block").strip, "block " + c.said);
+  }
+}
+
 TEST_F(RedactFile, MasksTermsAndTitleBlockAndPassesTheCheck) {
   auto b = sheet(text(100, 600, 12, "Client ACME Ltd builds"),
                  text(950, 300, 10, "Quillhaven") + text(950, 200, 10, "SECRET-9"));

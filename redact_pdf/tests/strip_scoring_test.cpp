@@ -36,7 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Described{"block 0.700 0.800 0.980 0.970 block 0.850 0.600 0.980 0.800",
                                 {{0.7, 0.8, 0.98, 0.97}, {0.85, 0.6, 0.98, 0.8}}},
                       Described{"block auto 0.885 y0.02", {{0.885, 0.02, 1, 1}}},
-                      Described{"block fallback 0.86", {{0.86, 0, 1, 1}}}));
+                      Described{"block fallback 0.86", {{0.86, 0, 1, 1}}},
+                      Described{"fallback 0.86 implausible 0.788", {{0.86, 0, 1, 1}}},
+                      Described{"block fallback 0.86 implausible 0.969", {{0.86, 0, 1, 1}}},
+                      Described{"block 0.700 0.800 0.980 0.970 mark 0.100 0.200 0.150 0.260",
+                                {{0.7, 0.8, 0.98, 0.97}, {0.1, 0.2, 0.15, 0.26}}},
+                      Described{"block fallback 0.86 mark 0.100 0.200 0.150 0.260",
+                                {{0.86, 0, 1, 1}, {0.1, 0.2, 0.15, 0.26}}}));
 
 class BadStripDescription : public ::testing::TestWithParam<std::string> {};
 
@@ -44,14 +50,15 @@ TEST_P(BadStripDescription, IsRefusedNotReadAsLess) {
   EXPECT_THROW(fixture::covered_boxes(GetParam()), std::invalid_argument) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BadStripDescription,
-                         ::testing::Values("", "none", "auto 0.885", "auto 0.885 0.02", "fallback",
-                                           "block", "block 0.7 0.8 0.98",
-                                           "block 0.7 0.8 0.98 0.97 0.5",
-                                           "block 0.7 0.8 0.98 0.97 extra",
-                                           "block 0.7 0.8 0.98 0.97 block",
-                                           "block 0.9 0.8 0.7 0.97", "fixed 1.5",
-                                           "auto 0.885 y0.02 block 0.1 0.1 0.2 0.2"));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BadStripDescription,
+    ::testing::Values("", "none", "auto 0.885", "auto 0.885 0.02", "fallback", "block",
+                      "block 0.7 0.8 0.98", "block 0.7 0.8 0.98 0.97 0.5",
+                      "block 0.7 0.8 0.98 0.97 extra", "block 0.7 0.8 0.98 0.97 block",
+                      "block 0.9 0.8 0.7 0.97", "fixed 1.5", "fallback 0.86 implausible",
+                      "block 0.7 0.8 0.98 0.97 mark 0.1 0.2 0.15",
+                      "block 0.7 0.8 0.98 0.97 mark 0.1 0.2 0.15 0.26 block 0.1 0.1 0.2 0.2",
+                      "auto 0.885 y0.02 block 0.1 0.1 0.2 0.2"));
 
 TEST(StripDescriptions, OneForEachPageOfAResult) {
   EXPECT_EQ(fixture::page_strip_descriptions("auto 0.885 y0.02; block 0.700 0.800 0.980 "

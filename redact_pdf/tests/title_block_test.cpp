@@ -12,6 +12,7 @@
 #include "redact_pdf/library.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
+#include "strip_scoring.h"
 #include "test_dir.h"
 #include "title_block_sheets.h"
 
@@ -24,8 +25,9 @@ constexpr int kDpi = 72;
 constexpr int kDark = 64;
 constexpr double kGridStep = 0.002;  // the regions are compared at this pitch
 
-// What the page's strip description says: the rectangles of `block x0 y0 x1 y1` groups, or that
-// the detection fell back (`block auto ...`, `block fallback 0.86`).
+// What the page's strip description says: the rectangles of `block x0 y0 x1 y1` and
+// `mark x0 y0 x1 y1` groups, or that the detection fell back (`block auto ...`,
+// `block fallback 0.86 ...`), with the marks found beside the band.
 struct Described {
   std::vector<PageFraction> boxes;
   bool fell_back = false;
@@ -34,29 +36,17 @@ struct Described {
 
 Described read_description(const std::string& text) {
   Described d;
-  std::istringstream in(text);
-  std::vector<std::string> tokens;
-  for (std::string t; in >> t;) tokens.push_back(t);
-  for (size_t i = 0; i < tokens.size();) {
-    if (tokens[i] != "block") return {{}, false, "expected \"block\" at word " + std::to_string(i)};
-    // The fallback is the whole description: `block auto 0.885 y0.02` or `block fallback 0.86`.
-    const bool fallback = tokens.size() == 3 && tokens[1] == "fallback" && tokens[2] == "0.86";
-    const bool automatic =
-        tokens.size() == 4 && tokens[1] == "auto" && tokens[3].size() > 1 && tokens[3][0] == 'y';
-    if (fallback || automatic) {
-      d.fell_back = true;
-      break;
-    }
-    if (i + 4 >= tokens.size()) return {{}, false, "a block group of fewer than four numbers"};
-    try {
-      d.boxes.push_back({std::stod(tokens[i + 1]), std::stod(tokens[i + 2]),
-                         std::stod(tokens[i + 3]), std::stod(tokens[i + 4])});
-    } catch (const std::exception&) {
-      return {{}, false, "a block group that is not four numbers"};
-    }
-    i += 5;
+  std::vector<fixture::FractionBox> covered;
+  try {
+    covered = fixture::covered_boxes(text);
+  } catch (const std::invalid_argument& e) {
+    return {{}, false, e.what()};
   }
-  if (!d.fell_back && d.boxes.empty()) d.error = "no group";
+  if (!text.starts_with("block ")) return {{}, false, "expected \"block\" first"};
+  d.fell_back = text.starts_with("block auto ") || text.starts_with("block fallback ");
+  // The fallback's band is no block; the marks after it are.
+  for (size_t i = d.fell_back ? 1 : 0; i < covered.size(); ++i)
+    d.boxes.push_back({covered[i].x0, covered[i].y0, covered[i].x1, covered[i].y1});
   return d;
 }
 

@@ -58,13 +58,20 @@ class Tokens {
 
 FractionBox right_of(double edge, double top = 0) { return {edge, top, 1, 1}; }
 
-// "auto E yT" and "fallback F" once the leading word is read; also what block mode falls back to.
+// "auto E yT" and "fallback F" (perhaps "implausible E" after it) once the leading word is read;
+// also what block mode falls back to.
 FractionBox edge_band(const std::string& kind, Tokens& in) {
   if (kind == "auto") {
     const double edge = in.fraction();
     return right_of(edge, in.fraction("y"));
   }
-  if (kind == "fallback" || kind == "fixed") return right_of(in.fraction());
+  if (kind == "fixed") return right_of(in.fraction());
+  if (kind == "fallback") {
+    const FractionBox band = right_of(in.fraction());
+    // The edge the rule found and refused, said after the band.
+    if (in.peek() == "implausible") in.word(), in.fraction();
+    return band;
+  }
   in.fail();
 }
 
@@ -76,18 +83,20 @@ std::vector<FractionBox> covered_boxes(const std::string& description) {
   // Block mode that found nothing says so, then describes the band it fell back to.
   if (kind == "block" && (in.peek() == "auto" || in.peek() == "fallback")) kind = in.word();
   std::vector<FractionBox> boxes;
+  const auto group = [&] {
+    // Braced lists are evaluated left to right.
+    const FractionBox b{in.fraction(), in.fraction(), in.fraction(), in.fraction()};
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) in.fail();
+    boxes.push_back(b);
+  };
   if (kind != "block") {
     boxes.push_back(edge_band(kind, in));
   } else {
-    for (;;) {
-      // Braced lists are evaluated left to right.
-      const FractionBox b{in.fraction(), in.fraction(), in.fraction(), in.fraction()};
-      if (b.x1 <= b.x0 || b.y1 <= b.y0) in.fail();
-      boxes.push_back(b);
-      if (in.done()) break;
-      if (in.word() != "block") in.fail();
-    }
+    group();
+    while (in.peek() == "block") in.word(), group();
   }
+  // The marks found beyond the blocks, each its own group.
+  while (in.peek() == "mark") in.word(), group();
   if (!in.done()) in.fail();
   return boxes;
 }

@@ -20,8 +20,10 @@ struct FractionBox {
 std::vector<std::string> page_strip_descriptions(const std::string& strip);
 
 // What one page's description covers: "auto E yT" (x >= E, y >= T), "fallback F" and
-// "fixed F" (x >= F, full height), "block x0 y0 x1 y1" repeated, "block auto E yT" and
-// "block fallback F". Throws std::invalid_argument for any other text.
+// "fixed F" (x >= F, full height; "fallback F implausible E" names the edge refused),
+// "block x0 y0 x1 y1" repeated, "block auto E yT" and "block fallback F", each perhaps
+// followed by "mark x0 y0 x1 y1" groups. Throws
+// std::invalid_argument for any other text.
 std::vector<FractionBox> covered_boxes(const std::string& description);
 
 // A pixel counts as black below this value, as ink below the other (8-bit grey).

@@ -1,10 +1,12 @@
 #include "title_block_sheets.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "cad_pen.h"
 #include "drawing_frame.h"
 #include "drawing_views.h"
+#include "form_grid.h"
 #include "grey_raster.h"
 #include "pdf_builder.h"
 #include "title_block_forms.h"
@@ -164,10 +166,10 @@ Design underlined_band(CadPen& pen, double rules_from) {
   pen.text(title_x, upper, big, title);
   pen.text(title_x, lower + 1 * kMm, small, street);
   pen.text(number_x, lower, number, "A101");
-  const DrawnForm block{{title_x, lower, number_x + pen.text_width("A101", number),
-                         upper + kCapHeight * big},
-                        pen.real_text() ? std::vector<std::string>{"FIELD", "STREET", "A101"}
-                                        : std::vector<std::string>{}};
+  const DrawnForm block{
+      {title_x, lower, number_x + pen.text_width("A101", number), upper + kCapHeight * big},
+      pen.real_text() ? std::vector<std::string>{"FIELD", "STREET", "A101"}
+                      : std::vector<std::string>{}};
   draw_floor_plan(pen, {d.frame.x0 + 0.1 * kAnsiD.width, upper + 0.1 * kAnsiD.height,
                         d.frame.x1 - 0.1 * kAnsiD.width, d.frame.y1 - 0.08 * kAnsiD.height});
   d.cover.push_back({block, "title block", false, false});
@@ -175,10 +177,10 @@ Design underlined_band(CadPen& pen, double rules_from) {
   const std::string firm = "MERIDIAN ARCHITECTS";
   const double firm_x = d.frame.x0 + 12 * kMm, firm_size = 8;
   pen.text(firm_x, lower + 2 * kMm, firm_size, firm);
-  const DrawnForm firm_box{{firm_x, lower, firm_x + pen.text_width(firm, firm_size),
-                            lower + 2 * kMm + kCapHeight * firm_size},
-                           pen.real_text() ? std::vector<std::string>{"MERIDIAN"}
-                                           : std::vector<std::string>{}};
+  const DrawnForm firm_box{
+      {firm_x, lower, firm_x + pen.text_width(firm, firm_size),
+       lower + 2 * kMm + kCapHeight * firm_size},
+      pen.real_text() ? std::vector<std::string>{"MERIDIAN"} : std::vector<std::string>{}};
   d.cover.push_back({firm_box, "firm's name", true, false});
   return d;
 }
@@ -235,11 +237,183 @@ Design firm_box_a(CadPen& pen) {
 
 Design no_block_a4(CadPen& pen) { return part_sheet(pen, iso_frame(kA4)); }
 
+// A block whose firm's field is an L round the logo's box, the address lettered in its foot:
+// a region that fills too little of its bounding box to be a cell, on the block's outer edge.
+Design l_shaped_field_a3(CadPen& pen) {
+  Design d = part_sheet(pen, iso_frame(kA3));
+  const double w = 180, h = 50;
+  FormGrid g(pen, d.frame.x1 - w * kMm, d.frame.y0);
+  g.outline(w, h);
+  g.hline(0, 50, 10);
+  g.vline(50, 10, h);
+  g.logo(25, 30, 12);
+  g.entry(3, 3, 4, "ORCHARD & VALE ENGINEERS");
+  g.vline(60, 0, h, true);
+  for (const double y : {12.5, 25.0, 37.5}) g.hline(60, w, y);
+  g.vline(120, 0, h);
+  g.entry(63, 40, 4, "PUMP HOUSE");
+  g.entry(63, 27.5, 3, "Intake valve body");
+  g.entry(63, 15, 3, "Client: Hale Water");
+  g.entry(63, 2.5, 3, "Scale 1:2");
+  g.entry(123, 40, 4, "PH-2207-14");
+  g.entry(123, 27.5, 3, "Sheet 1 of 3");
+  g.entry(123, 15, 3, "Drawn: KT");
+  g.entry(123, 2.5, 3, "Rev C");
+  d.cover.push_back({{g.box(0, 0, w, h), g.words()}, "title block"});
+  return d;
+}
+
+// A surveyor's round seal: two rings, the firm's name lettered round between them, the licence
+// number across the middle. Returns the box round its outer ring.
+UserBox round_seal(CadPen& pen, double cx, double cy) {
+  const double outer = 20 * kMm, inner = 12 * kMm, baseline = 13.8 * kMm, size = 9;
+  pen.circle(cx, cy, outer, 1.2);
+  pen.circle(cx, cy, inner, 0.6);
+  const std::string ring = "NORTHFIELD SURVEYS * LICENSED LAND SURVEYOR * ";
+  for (size_t i = 0; i < ring.size(); ++i) {
+    if (ring[i] == ' ') continue;
+    // Clockwise from the top, each letter upright against the ring.
+    const double a = M_PI / 2 - 2 * M_PI * double(i) / double(ring.size());
+    const double s = std::sin(a), c = std::cos(a);
+    pen.raw("BT /F1 " + pdf_number(size) + " Tf " + pdf_number(s) + " " + pdf_number(-c) + " " +
+            pdf_number(c) + " " + pdf_number(s) + " " + pdf_number(cx + baseline * c) + " " +
+            pdf_number(cy + baseline * s) + " Tm (" + ring.substr(i, 1) + ") Tj ET\n");
+  }
+  pen.text_centred(cx, cy - 1.5 * kMm, 9, "No. 4471");
+  return {cx - outer, cy - outer, cx + outer, cy + outer};
+}
+
+// A seal in the drawing field above the title block, clear of the views.
+Design seal_above_block_a3(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA3);
+  Design d{kA3, draw_frame(pen, layout), {}};
+  const DrawnForm block = iso_7200_block(pen, d.frame.x1, d.frame.y0);
+  draw_floor_plan(pen, {d.frame.x0 + 0.05 * kA3.width, d.frame.y0 + 0.08 * kA3.height,
+                        d.frame.x0 + 0.55 * kA3.width, d.frame.y1 - 0.06 * kA3.height});
+  d.cover.push_back({block, "title block"});
+  const UserBox seal = round_seal(pen, d.frame.x1 - 45 * kMm, block.box.y1 + 50 * kMm);
+  d.cover.push_back({{seal, {}}, "surveyor's seal", true, false});
+  return d;
+}
+
+// Round things a drawing is full of and no seal: a flange with its bolt holes, a pipe's two
+// walls, a hatched shaft section, a detail callout. None is covered.
+Design round_traps_a3(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA3);
+  Design d{kA3, draw_frame(pen, layout), {}};
+  d.cover.push_back({iso_7200_block(pen, d.frame.x1, d.frame.y0), "title block"});
+  const double y = d.frame.y1 - 50 * kMm, r = 20 * kMm;
+  double x = d.frame.x0 + 40 * kMm;
+  pen.circle(x, y, r, 1);
+  for (int k = 0; k < 8; ++k)
+    pen.circle(x + 0.75 * r * std::cos(k * M_PI / 4), y + 0.75 * r * std::sin(k * M_PI / 4),
+               2 * kMm, 0.5);
+  pen.circle(x, y, 0.4 * r, 0.5);
+  x += 60 * kMm;
+  pen.circle(x, y, r, 1);
+  pen.circle(x, y, 0.7 * r, 1);
+  x += 60 * kMm;
+  pen.circle(x, y, r, 1);
+  // Hatching at 45 degrees, each line from one side of the circle to the other.
+  const double n = std::sqrt(0.5);
+  for (double t = -0.9; t <= 0.91; t += 0.12) {
+    const double h = r * std::sqrt(1 - t * t), mx = x + t * r * n, my = y + t * r * n;
+    pen.line(mx - h * n, my + h * n, mx + h * n, my - h * n, 0.4);
+  }
+  x += 60 * kMm;
+  pen.circle(x, y, 8 * kMm, 0.8);
+  pen.line(x - 8 * kMm, y, x + 8 * kMm, y, 0.5);
+  pen.text_centred(x, y + 2 * kMm, 9, "3");
+  pen.text_centred(x, y - 5 * kMm, 8, "A-501");
+  return d;
+}
+
+// A plot stamp in the binding margin outside the frame, reading bottom to top: who plotted the
+// sheet, when, and the file's path.
+Design plot_stamp_a3(CadPen& pen) {
+  Design d = iso_a3(pen);
+  const std::string stamp = "Plotted by jkessler 2026-03-02 14:07  P:\\4471 Hale Water\\A-101.dwg";
+  const double x = 12 * kMm, y = 40 * kMm, size = 7;
+  pen.text(x, y, size, stamp, 90);
+  const double length = pen.text_width(stamp, size);
+  d.cover.push_back(
+      {{{x - 0.8 * size, y, x + 0.25 * size, y + length}, {}}, "plot stamp", true, false});
+  return d;
+}
+
+// A strip down the right edge over only the lower half of the frame; the views run on above it
+// to the frame.
+Design right_strip_lower_half_d(CadPen& pen) {
+  const FrameLayout layout = ansi_frame(kAnsiD);
+  Design d{kAnsiD, draw_frame(pen, layout), {}};
+  const double middle = (d.frame.y0 + d.frame.y1) / 2;
+  const DrawnForm band = right_band(pen, d.frame.x1, d.frame.y0, middle);
+  draw_floor_plan(pen, {d.frame.x0 + 0.06 * kAnsiD.width, d.frame.y0 + 0.1 * kAnsiD.height,
+                        band.box.x0 - 0.05 * kAnsiD.width, d.frame.y1 - 0.1 * kAnsiD.height});
+  draw_part_views(pen, {band.box.x0 - 0.02 * kAnsiD.width, middle + 0.08 * kAnsiD.height,
+                        d.frame.x1 - 0.02 * kAnsiD.width, d.frame.y1 - 0.05 * kAnsiD.height});
+  d.cover.push_back({band, "title block"});
+  return d;
+}
+
+// A strip down the right edge that stops short of the frame's top: the drawing closes over it.
+Design right_strip_short_of_frame_b(CadPen& pen) {
+  const FrameLayout layout = ansi_frame(kAnsiB);
+  Design d{kAnsiB, draw_frame(pen, layout), {}};
+  const double top = d.frame.y0 + 0.72 * (d.frame.y1 - d.frame.y0);
+  const DrawnForm band = right_band(pen, d.frame.x1, d.frame.y0, top);
+  draw_floor_plan(pen, {d.frame.x0 + 0.06 * kAnsiB.width, d.frame.y0 + 0.12 * kAnsiB.height,
+                        band.box.x0 - 0.06 * kAnsiB.width, d.frame.y1 - 0.1 * kAnsiB.height});
+  d.cover.push_back({band, "title block"});
+  return d;
+}
+
+// A band whose left half is only empty ruled cells (fields never filled in), the lettering all
+// in its right half; scanned.
+Design band_with_empty_half_a2(CadPen& pen) {
+  const FrameLayout layout = iso_frame(kA2);
+  Design d{kA2, draw_frame(pen, layout), {}};
+  const double x0 = d.frame.x0, x1 = d.frame.x1, y0 = d.frame.y0, h = 30 * kMm;
+  const double half = (x0 + x1) / 2;
+  pen.line(x0, y0 + h, x1, y0 + h, 1.4);
+  for (int i = 1; i < 8; ++i) {
+    const double x = x0 + (half - x0) * i / 8;
+    pen.line(x, y0, x, y0 + h, 0.5);
+  }
+  pen.line(x0, y0 + h / 2, half, y0 + h / 2, 0.5);
+  pen.line(half, y0, half, y0 + h, 1.4);
+  const double title = half + 0.45 * (x1 - half);
+  pen.text(half + 4 * kMm, y0 + 18 * kMm, 16, "NORTHFIELD SURVEYS");
+  pen.text(half + 4 * kMm, y0 + 8 * kMm, 9, "Licensed land surveyors");
+  pen.text(title + 4 * kMm, y0 + 17 * kMm, 14, "BOUNDARY SURVEY LOT 14");
+  pen.text(title + 4 * kMm, y0 + 7 * kMm, 12, "SHEET 1 OF 1");
+  draw_floor_plan(pen, {x0 + 0.08 * kA2.width, y0 + h + 0.08 * kA2.height, x1 - 0.08 * kA2.width,
+                        d.frame.y1 - 0.08 * kA2.height});
+  d.cover.push_back({{{x0, y0, x1, y0 + h}, {}}, "title block"});
+  return d;
+}
+
+// The copy of the drawing number in the frame's upper left corner, one cell, lettered upside
+// down so that it reads at the top when the sheet is filed turned.
+Design number_box_upside_down_a3(CadPen& pen) {
+  Design d = iso_a3(pen);
+  const double x0 = d.frame.x0, y1 = d.frame.y1;
+  const UserBox box{x0, y1 - 14 * kMm, x0 + 70 * kMm, y1};
+  pen.rect(box.x0, box.y0, box.x1, box.y1, 1.4);
+  pen.raw("BT /F1 16 Tf -1 0 0 -1 " + pdf_number(box.x1 - 6 * kMm) + " " +
+          pdf_number(box.y1 - 4 * kMm) + " Tm (KX-2231-07) Tj ET\n");
+  d.cover.push_back({{box, {}}, "drawing number", true});
+  return d;
+}
+
 // How the design reaches the file.
 struct Placement {
   int rotate = 0;
   bool cropped = false;
   bool scanned = false;
+  // The picture itself turned on an upright page (90: counterclockwise), as a sheet drawn
+  // sideways is plotted; the page has no /Rotate.
+  int picture_turn = 0;
 };
 
 struct Entry {
@@ -271,12 +445,19 @@ const std::vector<Entry>& entries() {
        TextStyle::real,
        {90, false, false},
        ""},
-      {"band_boxed_in_frame_cell_a4", boxed_band_a4, LineStyle::stroked, TextStyle::real, {},
+      {"band_boxed_in_frame_cell_a4", boxed_band_a4, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"band_underlining_its_lettering_ansi_d",
+       underlined_band_d,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
        ""},
-      {"band_underlining_its_lettering_ansi_d", underlined_band_d, LineStyle::stroked,
-       TextStyle::real, {}, ""},
-      {"rules_under_the_title_ansi_d", underlined_part_d, LineStyle::stroked, TextStyle::real,
-       {}, ""},
+      {"rules_under_the_title_ansi_d",
+       underlined_part_d,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
       {"schematic_columns_a3", schematic_a3, LineStyle::stroked, TextStyle::real, {}, ""},
@@ -305,6 +486,51 @@ const std::vector<Entry>& entries() {
       {"iso_a3_filled_lines", iso_a3, LineStyle::filled, TextStyle::real, {}, ""},
       {"iso_a3_filled_lettering", iso_a3, LineStyle::stroked, TextStyle::filled_outlines, {}, ""},
       {"iso_a3_scanned", iso_a3, LineStyle::stroked, TextStyle::real, {0, false, true}, ""},
+      {"block_with_l_shaped_field_a3",
+       l_shaped_field_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
+      {"seal_above_block_a3", seal_above_block_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"round_traps_a3", round_traps_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"plot_stamp_in_margin_a3", plot_stamp_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"right_strip_lower_half_ansi_d",
+       right_strip_lower_half_d,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
+      {"right_strip_short_of_frame_ansi_b",
+       right_strip_short_of_frame_b,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
+      {"iso_a3_picture_turned_90",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, false, 90},
+       ""},
+      {"iso_a3_picture_turned_270",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, false, 270},
+       ""},
+      {"band_with_empty_half_a2_scanned",
+       band_with_empty_half_a2,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, true},
+       ""},
+      {"number_box_upside_down_a3",
+       number_box_upside_down_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {},
+       ""},
   };
   return all;
 }
@@ -324,6 +550,21 @@ std::string turn_matrix(int rotate, const Paper& p) {
       return "0 -1 1 0 0 " + pdf_number(p.width) + " cm\n";
   }
   return "";
+}
+
+// A box of the upright picture where the picture turned by `turn` puts it, on the turned paper.
+UserBox turned_box(const UserBox& b, int turn, const Paper& p) {
+  switch (turn) {
+    case 90:
+      return {p.height - b.y1, b.x0, p.height - b.y0, b.x1};
+    case 270:
+      return {b.y0, p.width - b.x1, b.y1, p.width - b.x0};
+  }
+  return b;
+}
+
+Paper turned_paper(int turn, const Paper& p) {
+  return turn == 90 || turn == 270 ? Paper{p.height, p.width} : p;
 }
 
 PageFraction fraction(const UserBox& b, const Paper& p) {
@@ -368,17 +609,20 @@ TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
 
   CadPen pen(ctx, entry->lines, entry->text);
   const Design d = entry->build(pen);
-  const Paper& p = d.paper;
   const Placement& at = entry->placement;
+  const Paper p = turned_paper(at.picture_turn, d.paper);
+  const auto shown_box = [&](const UserBox& b) {
+    return fraction(turned_box(b, at.picture_turn, d.paper), p);
+  };
 
   TitleBlockSheet sheet;
   sheet.name = name;
   sheet.width = p.width, sheet.height = p.height;
   sheet.shown = {0, 0, p.width, p.height};
-  sheet.frame = fraction(d.frame, p);
+  sheet.frame = shown_box(d.frame);
   sheet.same_picture_as = entry->upright;
   for (const Cover& c : d.cover) {
-    sheet.cover.push_back({fraction(c.form.box, p), c.what, c.identity, c.ruled});
+    sheet.cover.push_back({shown_box(c.form.box), c.what, c.identity, c.ruled});
     if (!at.scanned)
       sheet.block_words.insert(sheet.block_words.end(), c.form.words.begin(), c.form.words.end());
   }
@@ -388,6 +632,8 @@ TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
   Page& page =
       pdf.add_page(sideways ? p.height : p.width, sideways ? p.width : p.height, at.rotate);
   std::string content = pen.content();
+  if (at.picture_turn != 0)
+    content = "q\n" + turn_matrix(at.picture_turn, d.paper) + content + "Q\n";
   if (at.scanned) {
     const UserBox whole{0, 0, p.width, p.height};
     GreyPixels scan = render_grey(ctx, content, whole, kScanDpi);

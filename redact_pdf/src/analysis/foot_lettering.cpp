@@ -58,9 +58,6 @@ std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& l
   return band;
 }
 
-namespace {
-
-// Words and lines of lettering as boxes: lettering pixels within `join` of each other are one.
 std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& lines, int join) {
   const int gw = (r.width + join - 1) / join, gh = (r.height + join - 1) / join;
   std::vector<PixelBox> cell_box(size_t(gw) * gh, PixelBox::none());
@@ -95,8 +92,6 @@ std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& li
   }
   return blobs;
 }
-
-}  // namespace
 
 namespace {
 

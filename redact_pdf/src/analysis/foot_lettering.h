@@ -10,6 +10,10 @@
 
 namespace redact {
 
+// Words and lines of lettering (ink that is no ruled line) as boxes: lettering pixels within
+// `join` of each other are one.
+std::vector<PixelBox> lettering_blobs(const SheetRaster& r, const RuledLines& lines, int join);
+
 // The lines of text below a clear gap under the drawing, at the foot of the sheet.
 std::optional<PixelBox> open_foot_band(const SheetRaster& r, const RuledLines& lines);
 

@@ -11,6 +11,7 @@
 #include "page_reading.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
+#include "sheet_units.h"
 #include "term_prefilter.h"
 #include "title_block.h"
 
@@ -37,38 +38,64 @@ fz_rect band_right_of(const PageGeometry& g, double edge, double top) {
   return fz_make_rect(float(edge), float(top), g.W, g.H);
 }
 
-PageStrip auto_strip(const PageAnalysis& page) {
-  const PageGeometry& g = page.geometry;
-  if (const auto& found = page.edge)
-    return {{band_right_of(g, found->edge, found->top)},
-            auto_description(found->edge / g.W, found->top / g.H)};
-  return {{band_right_of(g, kFallbackEdge * g.W, 0)}, "fallback 0.86"};
+// Where the band right of an edge can hold no title block, the edge is some other line: a band
+// narrower than this is only the margin beyond the block (a frame's line), one wider than the
+// widest block (GOST's 185 mm, ASME's and ISO's less) with the margin beside it reaches into
+// the drawing.
+constexpr float kNarrowestBand = 15 * kMillimetre;
+constexpr float kWidestBand = 220 * kMillimetre;
+
+bool plausible_edge(const PageGeometry& g, double edge) {
+  const double band = g.W - edge;
+  return band >= kNarrowestBand && band <= kWidestBand;
 }
 
-std::string block_description(const PageGeometry& g, const std::vector<fz_rect>& boxes) {
+PageStrip auto_strip(const PageAnalysis& page) {
+  const PageGeometry& g = page.geometry;
+  const auto& found = page.edge;
+  if (found && plausible_edge(g, found->edge))
+    return {{band_right_of(g, found->edge, found->top)},
+            auto_description(found->edge / g.W, found->top / g.H)};
+  PageStrip fallback{{band_right_of(g, kFallbackEdge * g.W, 0)}, "fallback 0.86"};
+  // The user learns that an edge was found and why it was not used.
+  if (found) fallback.description += " implausible " + fixed_number(found->edge / g.W, 3);
+  return fallback;
+}
+
+// One `word x0 y0 x1 y1` group a box, in fractions of the visible page.
+std::string box_groups(const PageGeometry& g, const char* word, const std::vector<fz_rect>& boxes) {
   std::string out;
   for (const fz_rect& r : boxes) {
     if (!out.empty()) out += ' ';
-    out += "block " + fixed_number(r.x0 / g.W, 3) + ' ' + fixed_number(r.y0 / g.H, 3) + ' ' +
-           fixed_number(r.x1 / g.W, 3) + ' ' + fixed_number(r.y1 / g.H, 3);
+    out += std::string(word) + ' ' + fixed_number(r.x0 / g.W, 3) + ' ' +
+           fixed_number(r.y0 / g.H, 3) + ' ' + fixed_number(r.x1 / g.W, 3) + ' ' +
+           fixed_number(r.y1 / g.H, 3);
   }
   return out;
 }
 
+// The blocks, or the band block mode falls back to, then each mark on its own, so that the
+// review lists what was covered beyond the title block.
 PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analysis) {
   const PageGeometry& g = analysis.geometry;
-  std::vector<fz_rect> found;
+  SheetIdentity found;
   try {
     found = find_title_blocks(ctx, page, g);
   } catch (const PdfError&) {
     // A page that cannot be pictured falls back like one with no title block.
   }
-  if (found.empty()) {
-    PageStrip s = auto_strip(analysis);
+  PageStrip s;
+  if (found.blocks.empty()) {
+    s = auto_strip(analysis);
     s.description = "block " + s.description;
-    return s;
+  } else {
+    s = {found.blocks, box_groups(g, "block", found.blocks)};
   }
-  return {found, block_description(g, found)};
+  if (!found.marks.empty()) {
+    s.boxes.insert(s.boxes.end(), found.marks.begin(), found.marks.end());
+    s.description += ' ' + box_groups(g, "mark", found.marks);
+  }
+  return s;
 }
 
 PageStrip decide_strip(fz_context* ctx, pdf_page* page, const StripMode& mode,

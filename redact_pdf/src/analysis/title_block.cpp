@@ -6,6 +6,7 @@
 #include "block_outline.h"
 #include "block_tables.h"
 #include "foot_lettering.h"
+#include "identity_marks.h"
 #include "ruled_lines.h"
 #include "sheet_raster.h"
 #include "sheet_regions.h"
@@ -22,7 +23,7 @@ constexpr double kDrawingShare = 0.03;  // an area this large is drawing, not a 
 constexpr float kTallestBlock = 60 * kMillimetre;
 constexpr double kTallestShare = 0.12;
 constexpr float kBorderGap = 1.5f * kMillimetre;  // between the lines of a double border
-constexpr float kFrameGap = 4 * kMillimetre;     // between a block's border and the frame's
+constexpr float kFrameGap = 4 * kMillimetre;      // between a block's border and the frame's
 constexpr double kStep = 0.01;  // of the sheet's side: a step in a block's outline
 
 fz_rect to_visible(const SheetRaster& r, const PixelBox& b, float W, float H) {
@@ -37,7 +38,22 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
   std::vector<CellTable> tables = sheet.regions.tables;
   std::vector<bool> taken(tables.size(), false);
   std::vector<CellTable> found;
+  // A strip down the right edge whose rows long lines part (a wall's line run on into a rule),
+  // or a block turned with its sheet, whose rules across it are long, is judged whole: each of
+  // its tables alone reaches neither the foot nor the head, or is too narrow for a block.
   for (size_t i = 0; i < tables.size(); ++i) {
+    if (taken[i]) continue;
+    CellTable column = tables[i];
+    std::vector<bool> joined = taken;
+    joined[i] = true;
+    add_stacked_rows(sheet, tables, joined, column, step, std::nullopt);
+    add_tables_beside(sheet, tables, joined, column, step);
+    if (column.cells.size() == tables[i].cells.size() || !side_strip(sheet, column)) continue;
+    taken = joined;
+    found.push_back(column);
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (taken[i]) continue;
     const Stand stand = identity_table(sheet, tables[i]);
     if (stand == Stand::No) continue;
     taken[i] = true;
@@ -48,21 +64,25 @@ std::vector<CellTable> identity_tables(const SheetLayout& sheet, int tallest, in
     const Stand stand = identity_table(sheet, t);
     if (stand == Stand::Foot) add_stacked_rows(sheet, tables, taken, t, step, tallest);
     if (stand == Stand::Band) add_stacked_rows(sheet, tables, taken, t, step, std::nullopt);
+    add_tables_beside(sheet, tables, taken, t, step);
+    add_fields_within(sheet, t, step);
   }
   return found;
 }
 
 }  // namespace
 
-std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
-  const SheetRaster raster = render_sheet(ctx, page);
-  if (raster.width < 16 || raster.height < 16) return {};
-  const RuledLines lines = find_ruled_lines(raster, std::max(6, pixels(raster, kShortestLine)));
-  const long sheet_pixels = long(raster.width) * raster.height;
-  SheetRegions regions =
-      find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
+namespace {
+
+bool inside(const PixelBox& a, const PixelBox& b) {
+  return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
+}
+
+std::vector<PixelBox> block_boxes(const SheetRaster& raster, const RuledLines& lines,
+                                  SheetRegions& regions, std::vector<PixelBox>& stamps) {
   if (!regions.has_drawing()) return {};
   const SheetLayout sheet = read_layout(raster, regions);
+  if (sheet.framed) stamps = find_margin_lettering(raster, lines, regions, thin_line(raster));
   const int thin = thin_line(raster);
   group_into_tables(regions, lines, thin);
 
@@ -81,8 +101,29 @@ std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const Pa
   const BorderGaps gaps{pad, std::max(2, pixels(raster, kBorderGap)), pixels(raster, kFrameGap)};
   for (PixelBox& b : boxes) take_border_rules(lines, regions, b, gaps);
   merge_close(boxes, step);
-  std::vector<fz_rect> found;
-  for (const PixelBox& b : boxes) found.push_back(to_visible(raster, b, g.W, g.H));
+  return boxes;
+}
+
+}  // namespace
+
+SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g) {
+  const SheetRaster raster = render_sheet(ctx, page);
+  if (raster.width < 16 || raster.height < 16) return {};
+  const RuledLines lines = find_ruled_lines(raster, std::max(6, pixels(raster, kShortestLine)));
+  const long sheet_pixels = long(raster.width) * raster.height;
+  SheetRegions regions =
+      find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
+  std::vector<PixelBox> marks = find_round_seals(raster, thin_line(raster));
+  std::vector<PixelBox> stamps;
+  const std::vector<PixelBox> blocks = block_boxes(raster, lines, regions, stamps);
+  marks.insert(marks.end(), stamps.begin(), stamps.end());
+  SheetIdentity found;
+  for (const PixelBox& b : blocks) found.blocks.push_back(to_visible(raster, b, g.W, g.H));
+  // A mark inside a block goes with it.
+  for (const PixelBox& seal : marks)
+    if (std::none_of(blocks.begin(), blocks.end(),
+                     [&](const PixelBox& b) { return inside(seal, b); }))
+      found.marks.push_back(to_visible(raster, seal, g.W, g.H));
   return found;
 }
 

@@ -9,8 +9,14 @@
 
 namespace redact {
 
-// The rectangles (visible space) that cover the title block and the other identity boxes
-// found; empty when none is found with confidence. Reads the page and changes nothing.
-std::vector<fz_rect> find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g);
+// What identifies the sheet's maker, in visible space; empty where nothing is found with
+// confidence.
+struct SheetIdentity {
+  std::vector<fz_rect> blocks;  // the title block and the other identity boxes
+  std::vector<fz_rect> marks;   // seals and stamps found by their shape, anywhere on the sheet
+};
+
+// Reads the page and changes nothing.
+SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeometry& g);
 
 }  // namespace redact
