@@ -5,8 +5,10 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,11 @@ class OcrService {
 
   int dpi() const { return dpi_; }
 
+  // Whether a font told the truth when its glyphs were read (font_truth.h), by the font and the
+  // glyphs it showed; nothing when not read yet. Safe from several threads.
+  std::optional<bool> font_verdict(const std::string& key);
+  void keep_font_verdict(const std::string& key, bool truthful);
+
  private:
   struct Job;
   void work(TesseractReader& reader);
@@ -47,6 +54,8 @@ class OcrService {
   std::vector<std::unique_ptr<TesseractReader>> readers_;
   std::exception_ptr start_failure_;
   std::vector<std::thread> workers_;  // with more than one thread
+  std::mutex verdicts_mutex_;
+  std::map<std::string, bool> font_verdicts_;
 };
 
 }  // namespace redact
