@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
+#include "all_layers_shown.h"
+#include "font_truth.h"
 #include "ocr_service.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/text.h"
+#include "text_filter_device.h"
 
 namespace redact {
 
@@ -46,9 +50,16 @@ void whiten(GreyImage& image, fz_irect tile, const std::vector<fz_rect>& blank, 
   }
 }
 
-GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale) {
+GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale,
+                      const std::set<fz_font*>& left_out) {
   return render_grey(ctx, box, [&](fz_device* dev) {
-    fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
+    fz_device* filter = new_text_filter_device(ctx, dev, left_out);
+    fz_try(ctx) {
+      fz_run_display_list(ctx, list, filter, fz_scale(scale, scale), fz_infinite_rect, nullptr);
+      fz_close_device(ctx, filter);
+    }
+    fz_always(ctx) fz_drop_device(ctx, filter);
+    fz_catch(ctx) fz_rethrow(ctx);
   });
 }
 
@@ -113,15 +124,20 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
                    std::to_string(int(kMaxMegapixels)) + "); turn OCR off for this file");
   DrawnText text;
   if (fz_is_empty_irect(whole)) return text;
+  pdf_page* pdf = mupdf::guarded(ctx, [&] { return pdf_page_from_fz_page(ctx, page); });
+  const AllLayersShown layers(ctx, pdf ? pdf->doc : nullptr);
   mupdf::DisplayList list(
       ctx, mupdf::guarded(ctx, [&] { return fz_new_display_list_from_page(ctx, page); }));
+  // Text in a layer that is off is not in the text layer's reading: then all text is read here.
+  const std::set<fz_font*> left_out =
+      layers.any_was_off() ? std::set<fz_font*>{} : truthful_fonts(ctx, list.get(), service);
 
   std::vector<Tile> tiles;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
       const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1),
                          std::min(y + kMaxTileSide, whole.y1)};
-      tiles.push_back({box, render_tile(ctx, list.get(), box, scale)});
+      tiles.push_back({box, render_tile(ctx, list.get(), box, scale, left_out)});
       whiten(tiles.back().image, box, blank, scale);
     }
   std::vector<GreyImage> turned;

@@ -23,8 +23,10 @@ struct DrawnText {
   std::vector<DrawnWord> words;
 };
 
-// Renders the page (annotations too) at the service's resolution, whites out `blank` (visible
-// space) and reads it upright and turned a quarter. A page too large to read throws OcrError.
+// Renders the page (annotations and every optional content layer too, but not the text whose
+// font tells the truth, which the text layer reads) at the service's resolution, whites out
+// `blank` (visible space) and reads it upright and turned a quarter. A page too large to read
+// throws OcrError.
 DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_rect>& blank,
                           OcrService& service);
 

@@ -90,6 +90,18 @@ std::vector<std::string> OcrService::diagnostics() {
   return all;
 }
 
+std::optional<bool> OcrService::font_verdict(const std::string& key) {
+  const std::lock_guard<std::mutex> lock(verdicts_mutex_);
+  const auto it = font_verdicts_.find(key);
+  if (it == font_verdicts_.end()) return std::nullopt;
+  return it->second;
+}
+
+void OcrService::keep_font_verdict(const std::string& key, bool truthful) {
+  const std::lock_guard<std::mutex> lock(verdicts_mutex_);
+  font_verdicts_[key] = truthful;
+}
+
 void OcrService::work(TesseractReader& reader) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -5,8 +5,10 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,11 @@ class OcrService {
   // What the text reader's libraries said while they started and read, each message once.
   std::vector<std::string> diagnostics();
 
+  // Whether a font told the truth when its glyphs were read (font_truth.h), by the font and the
+  // glyphs it showed; nothing when not read yet. Safe from several threads.
+  std::optional<bool> font_verdict(const std::string& key);
+  void keep_font_verdict(const std::string& key, bool truthful);
+
  private:
   struct Job;
   void work(TesseractReader& reader);
@@ -50,6 +57,8 @@ class OcrService {
   std::vector<std::unique_ptr<TesseractReader>> readers_;
   std::exception_ptr start_failure_;
   std::vector<std::thread> workers_;  // with more than one thread
+  std::mutex verdicts_mutex_;
+  std::map<std::string, bool> font_verdicts_;
 };
 
 }  // namespace redact
