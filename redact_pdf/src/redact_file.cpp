@@ -41,8 +41,8 @@ class StepCounter {
   std::mutex mutex_;
 };
 
-std::string checked_output_path(const std::string& src, const std::string& suffix) {
-  const std::string dst = output_path(src, suffix);
+std::string checked_output_path(const std::string& src, const JobOptions& options) {
+  const std::string dst = copy_path(src, options);
   if (same_file(src, dst) || src == dst)
     throw OutputError("output path is the source file itself: " + dst);
   return dst;
@@ -91,7 +91,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
                        const TermSet& terms, int threads) {
   WrittenCopy copy;
   copy.result.src = plan.src;
-  copy.result.dst = checked_output_path(plan.src, plan.options.suffix);
+  copy.result.dst = checked_output_path(plan.src, plan.options);
   if (plan.pages.size() != static_cast<size_t>(source.pages))
     throw PlanError("the plan has " + std::to_string(plan.pages.size()) + " pages, but " +
                     plan.src + " has " + std::to_string(source.pages));
@@ -146,7 +146,7 @@ struct FileStart {
   FileStart(const std::string& src, const JobOptions& options,
             const std::vector<std::string>& plain_terms)
       : terms(plain_terms, options.patterns) {
-    checked_output_path(src, options.suffix);
+    checked_output_path(src, options);
     ocr = start_ocr(options, terms);
   }
   TermSet terms;

@@ -30,9 +30,10 @@ using FileProgress = std::function<void(std::size_t index, int done, int total)>
 // reported, no later file is started, and the failure is rethrown once the workers have stopped.
 // A file whose worker crashed or passed the time limit is reported with its error record, and
 // the run goes on. With one job everything happens on the calling thread, one file after the
-// other.
+// other. `outputs`, when given, holds the copy's path of each file (options.output per file).
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report, const FileProgress& progress = {});
+                  const FileReport& report, const FileProgress& progress = {},
+                  const std::vector<std::string>& outputs = {});
 
 }  // namespace redact

@@ -15,4 +15,8 @@ std::string output_path(const std::string& src, const std::string& suffix) {
   return src.substr(0, stem_end) + suffix + ".pdf";
 }
 
+std::string copy_path(const std::string& src, const JobOptions& options) {
+  return options.output ? *options.output : output_path(src, options.suffix);
+}
+
 }  // namespace redact
