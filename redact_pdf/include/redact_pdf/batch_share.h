@@ -30,8 +30,9 @@ int shard_of(std::string_view path, int count);
 std::vector<std::string> read_file_list(const std::string& path);
 
 // The path of src's copy under `folder`: the path below the folder `named` on the command line
-// where src was found in one, else src's own path as named when it is relative and stays below
-// the working folder, else only its file name; the copy's name as beside the source.
+// where src was found in one, else src's own path as named without its root (as an archiver
+// stores it), or only its file name where that path climbs above the working folder ("..");
+// the copy named as beside the source.
 std::string copy_path_under(const std::string& folder, const std::string& named,
                             const std::string& src, const std::string& suffix);
 

@@ -28,8 +28,8 @@ std::optional<int> whole_number(std::string_view text) {
 
 // The path below the output folder: relative, without "." parts, never climbing out of it.
 std::optional<fs::path> relative_within(const fs::path& path) {
-  const fs::path normal = path.lexically_normal();
-  if (normal.empty() || normal.has_root_path() || *normal.begin() == "..") return std::nullopt;
+  const fs::path normal = path.lexically_normal().relative_path();
+  if (normal.empty() || *normal.begin() == "..") return std::nullopt;
   return normal;
 }
 
