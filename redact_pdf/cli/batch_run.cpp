@@ -1,5 +1,6 @@
 #include "batch_run.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/files.h"
@@ -39,6 +40,41 @@ void ResultLog::write(const std::string& line) {
 
 void ResultLog::write(const redact::Result& result, redact::ListPlace place) {
   if (writer_) writer_->write(redact::result_line(result, place, job_));
+}
+
+void redact_files_going_on(bool keep_going, const std::vector<std::string>& files,
+                           const std::vector<std::string>& outputs,
+                           const redact::JobOptions& options,
+                           const std::vector<std::string>& terms,
+                           const redact::WorkerProgram& worker, int jobs,
+                           const redact::FileReport& report, const FileFailure& failed) {
+  // Each failure ends a run once every earlier file is reported: the next runs the rest.
+  for (std::size_t start = 0; start < files.size();) {
+    const std::vector<std::string> rest(files.begin() + static_cast<std::ptrdiff_t>(start),
+                                        files.end());
+    const std::vector<std::string> rest_outputs(
+        outputs.begin() + static_cast<std::ptrdiff_t>(std::min(start, outputs.size())),
+        outputs.end());
+    std::size_t reported = 0;
+    bool report_failed = false;
+    const auto counted = [&](const std::string& src, const std::optional<redact::Result>& result) {
+      try {
+        report(src, result);
+      } catch (...) {
+        report_failed = true;  // not the file's failure: the run's
+        throw;
+      }
+      ++reported;
+    };
+    try {
+      redact::redact_files(rest, options, terms, worker, jobs, counted, {}, rest_outputs);
+      return;
+    } catch (const std::exception& e) {
+      if (!keep_going || report_failed) throw;
+      failed(rest[reported], e);
+      start += reported + 1;
+    }
+  }
 }
 
 int merge_reports(const CommandLine& command) {

@@ -118,8 +118,17 @@ int run(const CommandLine& command) {
     if (!report_result(*result)) good = false;
     record(*result, i);
   };
+  bool unprocessed = false;  // a file failed, and the run went on without it
+  const auto failed = [&](const std::string& src, const std::exception& e) {
+    report_skips();
+    const std::size_t i = next++;
+    std::cout << "ERROR: " << src << ": " << redact::failure_kind(e) << ": " << e.what() << '\n';
+    unprocessed = true;
+    record(redact::error_record(src, e.what()), i);
+  };
   try {
-    redact::redact_files(files, options, terms, worker, command.jobs, report, {}, outputs);
+    redact_files_going_on(command.batch.jsonl.has_value(), files, outputs, options, terms, worker,
+                          command.jobs, report, failed);
   } catch (...) {
     report_skips();  // those named before the file that failed
     throw;
@@ -127,6 +136,7 @@ int run(const CommandLine& command) {
   report_skips();
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
+  if (unprocessed) return 1;
   return good ? 0 : 2;
 }
 

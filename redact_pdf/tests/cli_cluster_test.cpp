@@ -124,6 +124,24 @@ TEST_F(CliClusterTest, CopiesGoUnderTheOutputFolderAndAMissingFileIsRecorded) {
   EXPECT_EQ(lines[3]["place"], Json::array({3, 4}));
 }
 
+// One damaged drawing must not hold back the rest of a task's share, run after run.
+TEST_F(CliClusterTest, ATaskRecordsAFileItCannotProcessAndGoesOn) {
+  fixture::write_file(file("src/p1/broken.pdf"), "this is not a PDF\n");
+  fixture::write_file(file("list"), "src/a.pdf\nsrc/p1/broken.pdf\nsrc/p1/b.pdf\nsrc/p2/d.pdf\n");
+  for (const char* jobs : {"1", "3"}) {
+    fs::remove(file("lines.jsonl"));
+    const Outcome r =
+        run({"--terms", "ACME", "--files-from", "list", "--jsonl", "lines.jsonl", "-j", jobs});
+    EXPECT_EQ(r.status, 1) << jobs;  // a file could not be processed
+    EXPECT_NE(r.out.find("ERROR: src/p1/broken.pdf: PdfError: "), std::string::npos) << r.out;
+    const auto lines = json_lines(fixture::read_file(file("lines.jsonl")));
+    ASSERT_EQ(lines.size(), 4u) << jobs;
+    EXPECT_EQ(lines[1]["verdict"], "error");
+    EXPECT_EQ(lines[1]["source"]["path"], "src/p1/broken.pdf");
+    for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(lines[i]["verdict"], "clean") << i;
+  }
+}
+
 TEST_F(CliClusterTest, LinesOnStandardOutputLeaveTheReportToTheErrorStream) {
   const Outcome r = run({"--terms", "ACME", "--files-from", "list", "--jsonl", "-"});
   EXPECT_EQ(r.status, 0) << r.err;
