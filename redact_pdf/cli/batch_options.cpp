@@ -8,8 +8,9 @@ std::vector<CLI::Option*> add_batch_options(CLI::App& app, BatchOptions& batch) 
       "--output-dir", batch.output_dir,
       "DIR: write the copies under DIR (a folder named keeps the paths below it, a relative "
       "path named keeps its folders), not beside their sources");
-  CLI::Option* files_from = app.add_option(
-      "--files-from", batch.files_from, "FILE: also redact the paths in FILE, one a line (- = standard input)");
+  CLI::Option* files_from =
+      app.add_option("--files-from", batch.files_from,
+                     "FILE: also redact the paths in FILE, one a line (- = standard input)");
   CLI::Option* shard = app.add_option(
       "--shard", batch.shard_text,
       "I/N: take only the I-th of N shares of the sources (a hash of each path as named)");

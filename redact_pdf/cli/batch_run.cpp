@@ -44,8 +44,7 @@ void ResultLog::write(const redact::Result& result, redact::ListPlace place) {
 
 void redact_files_going_on(bool keep_going, const std::vector<std::string>& files,
                            const std::vector<std::string>& outputs,
-                           const redact::JobOptions& options,
-                           const std::vector<std::string>& terms,
+                           const redact::JobOptions& options, const std::vector<std::string>& terms,
                            const redact::WorkerProgram& worker, int jobs,
                            const redact::FileReport& report, const FileFailure& failed) {
   // Each failure ends a run once every earlier file is reported: the next runs the rest.

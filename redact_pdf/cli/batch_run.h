@@ -39,8 +39,7 @@ using FileFailure = std::function<void(const std::string& src, const std::except
 // after it are run; else the failure ends the run as there.
 void redact_files_going_on(bool keep_going, const std::vector<std::string>& files,
                            const std::vector<std::string>& outputs,
-                           const redact::JobOptions& options,
-                           const std::vector<std::string>& terms,
+                           const redact::JobOptions& options, const std::vector<std::string>& terms,
                            const redact::WorkerProgram& worker, int jobs,
                            const redact::FileReport& report, const FileFailure& failed);
 

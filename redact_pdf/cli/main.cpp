@@ -59,7 +59,9 @@ int run(const CommandLine& command) {
                             command.batch.output_dir, command.batch.shard);
   const auto& sources = share.sources;
   log.use_job(redact::job_key(options, terms));
-  const auto place_of = [&](std::size_t i) { return redact::ListPlace{share.places[i], share.recorded}; };
+  const auto place_of = [&](std::size_t i) {
+    return redact::ListPlace{share.places[i], share.recorded};
+  };
   // A file whose copy an earlier run of this job made clean is not done again.
   std::vector<std::optional<std::string>> done_lines(sources.size());
   std::vector<std::string> files, outputs;

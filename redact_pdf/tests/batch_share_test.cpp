@@ -16,15 +16,15 @@ namespace fs = std::filesystem;
 using redact::Shard;
 
 TEST(BatchShare, ShardsAreReadAsIOfN) {
-  for (const auto& [text, index, count] : {std::tuple{"1/4", 1, 4}, {"4/4", 4, 4}, {"1/1", 1, 1},
-                                           {"17/100", 17, 100}}) {
+  for (const auto& [text, index, count] :
+       {std::tuple{"1/4", 1, 4}, {"4/4", 4, 4}, {"1/1", 1, 1}, {"17/100", 17, 100}}) {
     const auto shard = redact::parse_shard(text);
     ASSERT_TRUE(shard) << text;
     EXPECT_EQ(shard->index, index) << text;
     EXPECT_EQ(shard->count, count) << text;
   }
-  for (const char* bad : {"0/4", "5/4", "1/0", "-1/4", "1/-4", "a/4", "1/4x", " 1/4", "1/ 4",
-                          "", "1", "1/", "/4", "1//4", "99999999999/99999999999"})
+  for (const char* bad : {"0/4", "5/4", "1/0", "-1/4", "1/-4", "a/4", "1/4x", " 1/4", "1/ 4", "",
+                          "1", "1/", "/4", "1//4", "99999999999/99999999999"})
     EXPECT_FALSE(redact::parse_shard(bad)) << bad;
 }
 
@@ -58,7 +58,8 @@ TEST(BatchShare, EachSourceFallsToOneShareByItsPathAlone) {
 TEST(BatchShare, AListIsReadLineByLine) {
   fixture::TempDir dir;
   fixture::write_file(dir.file("list"),
-                      "\xEF\xBB\xBF" "a.pdf\r\nsub dir/b.pdf\n\n#c.pdf\rd.pdf  \n");
+                      "\xEF\xBB\xBF"
+                      "a.pdf\r\nsub dir/b.pdf\n\n#c.pdf\rd.pdf  \n");
   EXPECT_EQ(redact::read_file_list(dir.file("list")),
             (std::vector<std::string>{"a.pdf", "sub dir/b.pdf", "#c.pdf", "d.pdf  "}));
   EXPECT_THROW(redact::read_file_list(dir.file("missing")), redact::Error);
@@ -117,9 +118,8 @@ TEST(BatchShare, TwoSourcesForOneCopyAreRefusedInEveryShare) {
         << i;
   // The same source named twice is redacted twice, as without a folder.
   const std::string a = dir.file("x/a.pdf");
-  EXPECT_EQ(redact::share_sources({a, a}, "_C", false, dir.file("out"), std::nullopt)
-                .sources.size(),
-            2u);
+  EXPECT_EQ(
+      redact::share_sources({a, a}, "_C", false, dir.file("out"), std::nullopt).sources.size(), 2u);
 }
 
 TEST(BatchShare, WhatGivesNoFileIsKeptInItsShareWithItsPlace) {

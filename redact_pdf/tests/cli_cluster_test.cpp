@@ -54,8 +54,8 @@ class CliClusterTest : public testing::Test {
   Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
     fs::create_directories(dir_.path() / "appdata/Quillhaven");
     fixture::write_file(dir_.file("appdata/Quillhaven/redact_stoplist.txt"), "north wing\n");
-    std::string command = "cd " + fixture::shell_quote(dir_.path().string()) + " && APPDATA=" +
-                          fixture::shell_quote(dir_.file("appdata")) + " " +
+    std::string command = "cd " + fixture::shell_quote(dir_.path().string()) +
+                          " && APPDATA=" + fixture::shell_quote(dir_.file("appdata")) + " " +
                           fixture::shell_quote(REDACT_PDF_EXE) + " --ocr off";
     for (const auto& arg : args) command.append(" ").append(fixture::shell_quote(arg));
     command += " 2>" + fixture::shell_quote(dir_.file("stderr"));
@@ -105,13 +105,13 @@ TEST_F(CliClusterTest, BadInputIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(CliClusterTest, CopiesGoUnderTheOutputFolderAndAMissingFileIsRecorded) {
   fixture::write_file(file("list"), "src/a.pdf\nsrc/gone.pdf\nsrc/p1/b.pdf\n");
-  const Outcome r = run({"--terms", "ACME;Site 7", "--files-from", "-", "src/p2",
-                         "--output-dir", "out", "--jsonl", "lines.jsonl"},
+  const Outcome r = run({"--terms", "ACME;Site 7", "--files-from", "-", "src/p2", "--output-dir",
+                         "out", "--jsonl", "lines.jsonl"},
                         "list");
   EXPECT_EQ(r.status, 2) << r.err;  // a file named is missing
   EXPECT_NE(r.out.find("SKIP (not found): src/gone.pdf"), std::string::npos) << r.out;
-  for (const char* copy : {"out/d_CONFIDENTIAL.pdf", "out/src/a_CONFIDENTIAL.pdf",
-                           "out/src/p1/b_CONFIDENTIAL.pdf"})
+  for (const char* copy :
+       {"out/d_CONFIDENTIAL.pdf", "out/src/a_CONFIDENTIAL.pdf", "out/src/p1/b_CONFIDENTIAL.pdf"})
     EXPECT_TRUE(exists(copy)) << copy;
   EXPECT_FALSE(exists("src/a_CONFIDENTIAL.pdf"));
   const auto lines = json_lines(fixture::read_file(file("lines.jsonl")));
@@ -165,9 +165,9 @@ TEST_F(CliClusterTest, NoUserFilesReadsNoStoplistFromTheHomeFolder) {
 }
 
 TEST_F(CliClusterTest, ARerunSkipsOnlyWhatIsDoneForThisSourceAndJob) {
-  const std::vector<std::string> job = {"--terms",  "ACME",        "--files-from", "list",
-                                        "--jsonl",  "lines.jsonl", "--skip-done",  "--output-dir",
-                                        "out"};
+  const std::vector<std::string> job = {"--terms",     "ACME",         "--files-from",
+                                        "list",        "--jsonl",      "lines.jsonl",
+                                        "--skip-done", "--output-dir", "out"};
   const auto run_with = [&](std::vector<std::string> more) {
     more.insert(more.begin(), job.begin(), job.end());
     return run(more);

@@ -2,6 +2,7 @@
 #include "redact_pdf/result_lines.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "redact_pdf/audit_report.h"
@@ -59,8 +60,10 @@ TEST_F(ResultLines, AFileIsDoneOnlyWhenItsLineVouchesForItsCopyAsItIs) {
       {"other terms", line, redact::job_key(options, {"ACME", "Site 7"}), dst},
       {"another copy path", line, job, file("b_C.pdf")},
       {"leaking", redact::result_line(leaking, {0, 2}, job), job, dst},
-      {"an error record", redact::result_line(redact::error_record(src, "x"), {0, 2}, job), job, dst},
-      {"a later line that is not clean", line + redact::result_line(leaking, {0, 2}, job), job, dst},
+      {"an error record", redact::result_line(redact::error_record(src, "x"), {0, 2}, job), job,
+       dst},
+      {"a later line that is not clean", line + redact::result_line(leaking, {0, 2}, job), job,
+       dst},
   };
   for (const auto& c : not_done)
     EXPECT_FALSE(redact::FinishedFiles(c.lines).done_line(src, c.dst, c.job, {0, 2})) << c.name;
@@ -101,9 +104,9 @@ TEST_F(ResultLines, TheLinesOfAllTasksMergeIntoTheReportOfTheWholeList) {
   const std::string other_list = redact::result_line(results[0], {1, 3}, job);
   EXPECT_THROW(redact::merge_result_lines({line(0), line(1), line(2), other_list}, "r.json"),
                redact::Error);
-  EXPECT_THROW(redact::merge_result_lines({line(0), redact::result_line(results[1], {1, 4}, job)},
-                                          "r.json"),
-               redact::Error);
+  EXPECT_THROW(
+      redact::merge_result_lines({line(0), redact::result_line(results[1], {1, 4}, job)}, "r.json"),
+      redact::Error);
 }
 
 TEST_F(ResultLines, AWriterAppendsOnALineOfItsOwnAfterACutOffEnd) {

@@ -42,11 +42,11 @@ void prepare_output_folder(const std::string& folder);
 
 // The sources of a run that fall to this task, with their places in the whole list.
 struct BatchShare {
-  std::vector<Source> sources;      // in the order named; a shard's own only
-  std::vector<std::size_t> places;  // each source's place among the recorded sources of the list
+  std::vector<Source> sources;       // in the order named; a shard's own only
+  std::vector<std::size_t> places;   // each source's place among the recorded sources of the list
   std::vector<std::string> outputs;  // each file's copy path ("" for a source that is no file)
-  std::size_t recorded = 0;  // the sources of the whole list that get a record (files, and
-                             // those that spoil the verdict)
+  std::size_t recorded = 0;          // the sources of the whole list that get a record (files, and
+                                     // those that spoil the verdict)
 };
 
 // As collect_sources, then the shard's share; with an output folder, each source's copy path

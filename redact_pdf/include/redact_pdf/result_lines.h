@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <fstream>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,7 +57,7 @@ class ResultLineWriter {
 };
 
 struct MergedReport {
-  std::string text;      // the audit report
+  std::string text;       // the audit report
   std::size_t files = 0;  // the files it holds
   bool clean = true;      // every one of them clean
 };

@@ -85,7 +85,8 @@ std::string copy_path_under(const std::string& folder, const std::string& named,
                             const std::string& src, const std::string& suffix) {
   const fs::path source = platform::native_path(src);
   std::optional<fs::path> below;
-  if (src != named) below = relative_within(source.lexically_relative(platform::native_path(named)));
+  if (src != named)
+    below = relative_within(source.lexically_relative(platform::native_path(named)));
   if (!below) below = relative_within(source);
   if (!below) below = source.filename();
   return output_path(platform::join_path(folder, platform::utf8_path(*below)), suffix);
@@ -100,7 +101,8 @@ void prepare_output_folder(const std::string& folder) {
   if (error) refuse(error.message());
   if (!fs::is_directory(platform::native_path(folder), error)) refuse("not a folder");
   try {
-    const std::string probe = platform::create_temporary_beside(platform::join_path(folder, "probe"));
+    const std::string probe =
+        platform::create_temporary_beside(platform::join_path(folder, "probe"));
     fs::remove(platform::native_path(probe), error);
   } catch (const std::exception& e) {
     refuse(e.what());
@@ -117,7 +119,8 @@ BatchShare share_sources(const std::vector<std::string>& named, const std::strin
     for (Source& source : collect_sources({path}, suffix, recursive)) {
       const bool recorded = source.kind == SourceKind::file || spoils_verdict(source.kind);
       std::string output;
-      if (source.kind == SourceKind::file && !output_folder) output = output_path(source.path, suffix);
+      if (source.kind == SourceKind::file && !output_folder)
+        output = output_path(source.path, suffix);
       if (source.kind == SourceKind::file && output_folder) {
         output = copy_path_under(*output_folder, path, source.path, suffix);
         const auto [it, added] = copied_from.emplace(output_key(output), source.path);

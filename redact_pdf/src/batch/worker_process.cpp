@@ -83,8 +83,8 @@ struct WorkerRun {
 // Runs one job in a worker. A worker that ends without a reply may have left a half-written copy
 // beside or under the output name; that is removed.
 // A stop asked for ends the worker at once (Stopped is thrown) and removes what it left.
-WorkerRun run_worker_job(WorkerJob job, const WorkerProgram& worker,
-                         const ProgressReport& progress, std::stop_token stop) {
+WorkerRun run_worker_job(WorkerJob job, const WorkerProgram& worker, const ProgressReport& progress,
+                         std::stop_token stop) {
   if (stop.stop_requested()) throw Stopped();
   job.parent_id = platform::own_process_id();
   const std::string dst = copy_path(job.src, job.options);

@@ -147,7 +147,7 @@ std::string csv_report_of(const Json& records) {
     const Json& copy = record.at("copy");
     const auto digest = [](const Json& file) {
       return file.is_object() && file.at("sha256").is_string() ? file["sha256"].get<std::string>()
-                                                                : std::string();
+                                                               : std::string();
     };
     const Json& carriers = record.at("carrier_texts_removed");
     const std::vector<std::string> row = {

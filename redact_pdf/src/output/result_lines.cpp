@@ -4,17 +4,14 @@
 #include <iostream>
 
 #include "audit_records.h"
-#include "platform/paths.h"
-#include "save_copy.h"
+#include "job_json.h"
 #include "json_bytes.h"
+#include "platform/paths.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/plan.h"
 #include "redact_pdf/version.h"
-#include "job_json.h"
-
-extern "C" {
-#include <mupdf/fitz/crypt.h>
-}
+#include "save_copy.h"
+#include "sha256.h"
 
 namespace redact {
 
@@ -23,18 +20,6 @@ namespace {
 using json_bytes::Json;
 using json_bytes::unwire;
 using json_bytes::wire;
-
-std::string sha256_hex(const std::string& bytes) {
-  fz_sha256 state;
-  fz_sha256_init(&state);
-  fz_sha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  unsigned char digest[32];
-  fz_sha256_final(&state, digest);
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (const unsigned char c : digest) out.append({hex[c >> 4], hex[c & 15]});
-  return out;
-}
 
 // Each text's lines that are records, in order.
 template <typename Visit>
@@ -66,11 +51,17 @@ bool still_has_digest(const Json& file) {
 }  // namespace
 
 std::string job_key(const JobOptions& o, const std::vector<std::string>& terms) {
-  const Json job = {{"engine", ENGINE_VERSION},   {"strip", wire(o.strip)},
-                    {"suffix", wire(o.suffix)},   {"label", wire(o.label)},
-                    {"terms", wire(terms)},       {"patterns", wire(o.patterns)},
-                    {"ocr", o.ocr},               {"images", images_name(o.images)}};
-  return sha256_hex(job.dump());
+  const Json job = {{"engine", ENGINE_VERSION},
+                    {"strip", wire(o.strip)},
+                    {"suffix", wire(o.suffix)},
+                    {"label", wire(o.label)},
+                    {"terms", wire(terms)},
+                    {"patterns", wire(o.patterns)},
+                    {"ocr", o.ocr},
+                    {"images", images_name(o.images)}};
+  Sha256 digest;
+  digest.add(job.dump());
+  return digest.hex();
 }
 
 std::string result_line(const Result& result, ListPlace place, const std::string& job) {
@@ -86,10 +77,8 @@ FinishedFiles::FinishedFiles(const std::string& lines) {
   });
 }
 
-std::optional<std::string> FinishedFiles::done_line(const std::string& src,
-                                                    const std::string& dst,
-                                                    const std::string& job,
-                                                    ListPlace place) const {
+std::optional<std::string> FinishedFiles::done_line(const std::string& src, const std::string& dst,
+                                                    const std::string& job, ListPlace place) const {
   const auto found = last_line_.find(src);
   if (found == last_line_.end()) return std::nullopt;
   Json record = Json::parse(found->second);
@@ -102,8 +91,7 @@ std::optional<std::string> FinishedFiles::done_line(const std::string& src,
   return record.dump() + "\n";
 }
 
-ResultLineWriter::ResultLineWriter(const std::string& path)
-    : standard_output_(std::cout.rdbuf()) {
+ResultLineWriter::ResultLineWriter(const std::string& path) : standard_output_(std::cout.rdbuf()) {
   if (path == "-") return;
   // A killed task may have left its last line cut off: the next line starts on a line of its own.
   bool ends_line = true;
@@ -141,8 +129,7 @@ MergedReport merge_result_lines(const std::vector<std::string>& texts,
       list_size = of;
       const auto [it, added] = by_place.try_emplace(place, record);
       if (added) return;
-      if (it->second.at("source").at("path") != record.at("source").at("path"))
-        different_lists();
+      if (it->second.at("source").at("path") != record.at("source").at("path")) different_lists();
       it->second = std::move(record);
     });
   }
