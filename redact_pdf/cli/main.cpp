@@ -65,12 +65,14 @@ int run(const CommandLine& command) {
   // A file whose copy an earlier run of this job made clean is not done again.
   std::vector<std::optional<std::string>> done_lines(sources.size());
   std::vector<std::string> files, outputs;
+  std::vector<std::size_t> source_of_file;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (sources[i].kind != redact::SourceKind::file) continue;
     done_lines[i] = log.done_line(sources[i].path, share.outputs[i], place_of(i));
     if (done_lines[i]) continue;
     files.push_back(sources[i].path);
     outputs.push_back(share.outputs[i]);
+    source_of_file.push_back(i);
   }
   const auto pending = [&](std::size_t i) {
     return sources[i].kind == redact::SourceKind::file && !done_lines[i];
@@ -106,19 +108,27 @@ int run(const CommandLine& command) {
     }
     return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
   }
+  // Gone since it was named.
+  const auto gone_record = [](const std::string& src) {
+    const redact::Source gone{src, redact::SourceKind::missing, {}};
+    return redact::error_record(src, redact::report::source_note(gone, {}));
+  };
+  // The lines are written as files finish, the report lines in the order named.
+  const auto finished = [&](std::size_t file, const std::optional<redact::Result>& result) {
+    const std::size_t i = source_of_file[file];
+    log.write(result ? *result : gone_record(sources[i].path), place_of(i));
+  };
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     report_skips();
-    const std::size_t i = next++;
+    ++next;
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
-      // Gone since it was named.
-      const redact::Source gone{src, redact::SourceKind::missing, {}};
-      record(redact::error_record(src, redact::report::source_note(gone, {})), i);
+      results.push_back(gone_record(src));
       return;
     }
     if (!report_result(*result)) good = false;
-    record(*result, i);
+    results.push_back(*result);
   };
   bool unprocessed = false;  // a file failed, and the run went on without it
   const auto failed = [&](const std::string& src, const std::exception& e) {
@@ -130,7 +140,7 @@ int run(const CommandLine& command) {
   };
   try {
     redact_files_going_on(command.batch.jsonl.has_value(), files, outputs, options, terms, worker,
-                          command.jobs, report, failed);
+                          command.jobs, report, finished, failed);
   } catch (...) {
     report_skips();  // those named before the file that failed
     throw;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ std::vector<Json> json_lines(const std::string& text) {
     at = end == std::string::npos ? text.size() : end + 1;
   }
   return lines;
+}
+
+// The lines come as files finish: by source path.
+std::map<std::string, Json> by_source(const std::vector<Json>& lines) {
+  std::map<std::string, Json> found;
+  for (const Json& line : lines) found[line["source"]["path"]] = line;
+  return found;
 }
 
 class CliClusterTest : public testing::Test {
@@ -114,14 +122,15 @@ TEST_F(CliClusterTest, CopiesGoUnderTheOutputFolderAndAMissingFileIsRecorded) {
        {"out/d_CONFIDENTIAL.pdf", "out/src/a_CONFIDENTIAL.pdf", "out/src/p1/b_CONFIDENTIAL.pdf"})
     EXPECT_TRUE(exists(copy)) << copy;
   EXPECT_FALSE(exists("src/a_CONFIDENTIAL.pdf"));
-  const auto lines = json_lines(fixture::read_file(file("lines.jsonl")));
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0]["source"]["path"], "src/p2/d.pdf");
-  EXPECT_EQ(lines[2]["source"]["path"], "src/gone.pdf");
-  EXPECT_EQ(lines[2]["verdict"], "error");
-  EXPECT_EQ(lines[3]["copy"]["path"], "out/src/p1/b_CONFIDENTIAL.pdf");
-  EXPECT_EQ(lines[3]["verdict"], "clean");
-  EXPECT_EQ(lines[3]["place"], Json::array({3, 4}));
+  const auto all = json_lines(fixture::read_file(file("lines.jsonl")));
+  ASSERT_EQ(all.size(), 4u);
+  auto lines = by_source(all);
+  EXPECT_EQ(lines["src/p2/d.pdf"]["place"], Json::array({0, 4}));
+  EXPECT_EQ(lines["src/gone.pdf"]["verdict"], "error");
+  EXPECT_EQ(lines["src/gone.pdf"]["place"], Json::array({2, 4}));
+  EXPECT_EQ(lines["src/p1/b.pdf"]["copy"]["path"], "out/src/p1/b_CONFIDENTIAL.pdf");
+  EXPECT_EQ(lines["src/p1/b.pdf"]["verdict"], "clean");
+  EXPECT_EQ(lines["src/p1/b.pdf"]["place"], Json::array({3, 4}));
 }
 
 // One damaged drawing must not hold back the rest of a task's share, run after run.
@@ -134,11 +143,18 @@ TEST_F(CliClusterTest, ATaskRecordsAFileItCannotProcessAndGoesOn) {
         run({"--terms", "ACME", "--files-from", "list", "--jsonl", "lines.jsonl", "-j", jobs});
     EXPECT_EQ(r.status, 1) << jobs;  // a file could not be processed
     EXPECT_NE(r.out.find("ERROR: src/p1/broken.pdf: PdfError: "), std::string::npos) << r.out;
-    const auto lines = json_lines(fixture::read_file(file("lines.jsonl")));
-    ASSERT_EQ(lines.size(), 4u) << jobs;
-    EXPECT_EQ(lines[1]["verdict"], "error");
-    EXPECT_EQ(lines[1]["source"]["path"], "src/p1/broken.pdf");
-    for (size_t i : {0u, 2u, 3u}) EXPECT_EQ(lines[i]["verdict"], "clean") << i;
+    // Each file once: those that finished beside the failing one are not done again.
+    const auto all = json_lines(fixture::read_file(file("lines.jsonl")));
+    ASSERT_EQ(all.size(), 4u) << jobs;
+    auto lines = by_source(all);
+    EXPECT_EQ(lines["src/p1/broken.pdf"]["verdict"], "error");
+    EXPECT_EQ(lines["src/p1/broken.pdf"]["place"], Json::array({1, 4}));
+    for (const char* name : {"src/a.pdf", "src/p1/b.pdf", "src/p2/d.pdf"})
+      EXPECT_EQ(lines[name]["verdict"], "clean") << name;
+    // The report lines keep the list's order.
+    const size_t a = r.out.find("a_CONFIDENTIAL"), broken = r.out.find("ERROR: src/p1/broken"),
+                 b = r.out.find("b_CONFIDENTIAL"), d = r.out.find("d_CONFIDENTIAL");
+    EXPECT_TRUE(a < broken && broken < b && b < d) << r.out;
   }
 }
 

@@ -52,11 +52,13 @@ std::optional<Result> redact_if_present(const std::string& src, JobOptions optio
 void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
                        const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
                        const FileReport& report, const FileProgress& progress,
-                       const std::vector<std::string>& outputs) {
+                       const std::vector<std::string>& outputs, const FileFinished& finished) {
   for (size_t i = 0; i < files.size(); ++i) {
     const int threads = threads_for_file(jobs, files.size() - i);
-    report(files[i], redact_if_present(files[i], options_of(options, outputs, i), threads, terms,
-                                       worker, steps_of(progress, i)));
+    const std::optional<Result> result = redact_if_present(
+        files[i], options_of(options, outputs, i), threads, terms, worker, steps_of(progress, i));
+    if (finished) finished(i, result);
+    report(files[i], result);
   }
 }
 
@@ -77,13 +79,15 @@ class Runner {
  public:
   Runner(const std::vector<std::string>& files, const JobOptions& options,
          const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-         const FileProgress& progress, const std::vector<std::string>& outputs)
+         const FileProgress& progress, const std::vector<std::string>& outputs,
+         const FileFinished& finished)
       : files_(files),
         options_(options),
         outputs_(outputs),
         terms_(terms),
         worker_(worker),
         jobs_(jobs),
+        finished_(finished),
         slots_(files.size()) {
     // The caller hears of the files one step at a time, whichever thread runs them.
     if (progress)
@@ -181,6 +185,10 @@ class Runner {
       try {
         result = redact_if_present(files_[i], options_of(options_, outputs_, i), threads, terms_,
                                    worker_, steps_of(progress_, i));
+        if (finished_) {
+          std::lock_guard finishing(finished_mutex_);
+          finished_(i, result);
+        }
       } catch (...) {
         error = std::current_exception();
       }
@@ -199,6 +207,8 @@ class Runner {
   const std::vector<std::string>& terms_;
   const WorkerProgram& worker_;
   const int jobs_;
+  const FileFinished& finished_;
+  std::mutex finished_mutex_;
   FileProgress progress_;
   std::mutex progress_mutex_;
   std::mutex mutex_;
@@ -213,13 +223,13 @@ class Runner {
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
                   const FileReport& report, const FileProgress& progress,
-                  const std::vector<std::string>& outputs) {
+                  const std::vector<std::string>& outputs, const FileFinished& finished) {
   const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
   if (workers <= 1) {
-    redact_one_by_one(files, options, terms, worker, jobs, report, progress, outputs);
+    redact_one_by_one(files, options, terms, worker, jobs, report, progress, outputs, finished);
     return;
   }
-  Runner(files, options, terms, worker, jobs, progress, outputs).run(workers, report);
+  Runner(files, options, terms, worker, jobs, progress, outputs, finished).run(workers, report);
 }
 
 }  // namespace redact
