@@ -6,8 +6,8 @@
 std::vector<CLI::Option*> add_batch_options(CLI::App& app, BatchOptions& batch) {
   CLI::Option* output_dir = app.add_option(
       "--output-dir", batch.output_dir,
-      "DIR: write the copies under DIR (a folder named keeps the paths below it, a relative "
-      "path named keeps its folders), not beside their sources");
+      "DIR: write the copies under DIR, not beside their sources (a folder named keeps the "
+      "paths below it, a file named its path without its root)");
   CLI::Option* files_from =
       app.add_option("--files-from", batch.files_from,
                      "FILE: also redact the paths in FILE, one a line (- = standard input)");
@@ -47,6 +47,11 @@ std::vector<CLI::Option*> add_batch_options(CLI::App& app, BatchOptions& batch) 
   app.get_option("--plan")->excludes(files_from)->excludes(shard);
   for (CLI::Option* option : {output_dir, files_from, shard, jsonl, skip_done, no_user_files})
     merge->excludes(option);
+  // Merging redacts nothing: the options of a copy beside it would be silently ignored.
+  for (const char* name :
+       {"--strip", "--label", "--terms", "--terms-file", "--suffix", "--images", "--ocr",
+        "--patterns-file", "--pattern", "--recursive", "--jobs", "--time-limit"})
+    merge->excludes(app.get_option(name));
   return {output_dir, files_from, shard, jsonl};
 }
 

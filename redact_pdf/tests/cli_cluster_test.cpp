@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -64,7 +65,10 @@ class CliClusterTest : public testing::Test {
     fixture::write_file(dir_.file("appdata/Quillhaven/redact_stoplist.txt"), "north wing\n");
     std::string command = "cd " + fixture::shell_quote(dir_.path().string()) +
                           " && APPDATA=" + fixture::shell_quote(dir_.file("appdata")) + " " +
-                          fixture::shell_quote(REDACT_PDF_EXE) + " --ocr off";
+                          fixture::shell_quote(REDACT_PDF_EXE);
+    // Jobs, not reading; a merge reads no drawing and takes no such option.
+    if (std::find(args.begin(), args.end(), "--merge-reports") == args.end())
+      command += " --ocr off";
     for (const auto& arg : args) command.append(" ").append(fixture::shell_quote(arg));
     command += " 2>" + fixture::shell_quote(dir_.file("stderr"));
     if (!input.empty()) command += " <" + fixture::shell_quote(dir_.file(input));
@@ -95,6 +99,8 @@ TEST_F(CliClusterTest, BadInputIsRefusedBeforeAnythingIsWritten) {
       {{"--skip-done"}, 2, "--skip-done requires --jsonl"},
       {{"--skip-done", "--jsonl", "-"}, 2, "cannot be standard output"},
       {{"--skip-done", "--jsonl", "l", "--report", "r.json"}, 2, "excludes"},
+      // Merging redacts nothing, so options of a copy have no place beside it.
+      {{"--merge-reports"}, 2, "excludes --merge-reports"},
       {{"--output-dir", "a_file"}, 1, "OutputError: cannot write to the output folder a_file"},
       {{"--output-dir", "a_file/below"}, 1, "cannot write to the output folder a_file/below"},
       {{"--files-from", "no_list"}, 1, "cannot read the list of files no_list"},
