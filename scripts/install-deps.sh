@@ -17,7 +17,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   fonts-dejavu-core \
   poppler-utils qpdf python3 python3-pikepdf openssl ca-certificates \
   clang-14 libclang-rt-14-dev \
-  googletest g++-mingw-w64-x86-64-posix wine64 >/dev/null
+  googletest g++-mingw-w64-x86-64-posix wine64 \
+  slurm-wlm munge >/dev/null
 # A locale with a decimal comma, for the tests that numbers never follow the user's format.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO apt-get install -y -qq --no-install-recommends locales >/dev/null

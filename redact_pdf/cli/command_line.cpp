@@ -152,12 +152,15 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
         images_option, ocr_option, patterns_file_option, pattern_option, recursive_option})
     plan_option->excludes(option);
   app.set_version_flag("--version", redact::ENGINE_VERSION);
+  const std::vector<CLI::Option*> batch_value_options = add_batch_options(app, command.batch);
   refuse_option_names_as_values(app, value_options);
+  refuse_option_names_as_values(app, batch_value_options);
 
   try {
     auto args = reversed_arguments(argc, argv);
     app.parse(args);
-    if (plan_option->count() == 0 && files_option->count() == 0) throw CLI::RequiredError("files");
+    if (plan_option->count() == 0 && files_option->count() == 0 && !command.batch.files_from)
+      throw CLI::RequiredError("files");
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     *exit_status = 0;
@@ -205,6 +208,11 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
     command.options.terms = joined;
   }
   if (terms_file_option->count() > 0) command.options.terms_file = terms_file;
+  if (command.batch.no_user_files && !command.options.terms_file) command.options.terms_file = "";
+  if (!finish_batch_options(command.batch)) {
+    *exit_status = 2;
+    return std::nullopt;
+  }
   if (time_limit_option->count() > 0) command.time_limit = time_limit;
   if (plan_out_option->count() > 0) command.plan_out = plan_out;
   if (plan_option->count() > 0) command.plan = plan;

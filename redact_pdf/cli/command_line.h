@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_options.h"
 #include "redact_pdf/job_options.h"
 
 struct CommandLine {
@@ -18,6 +19,7 @@ struct CommandLine {
   // The pattern terms to load into options.patterns: a file and those given one by one.
   std::optional<std::string> patterns_file;
   std::vector<std::string> patterns;
+  BatchOptions batch;  // the run as one task of a cluster job
 };
 
 // Returns the parsed command line, or nothing when the program is to end at once with

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "batch_run.h"
 #include "command_line.h"
 #include "plan_run.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "redact_pdf/audit_report.h"
+#include "redact_pdf/batch_share.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/patterns.h"
@@ -35,6 +37,7 @@ int run(const CommandLine& command) {
   std::optional<std::chrono::seconds> time_limit;
   if (command.time_limit) time_limit = std::chrono::seconds(*command.time_limit);
   if (command.plan) return run_plan(command, redact::find_worker_program(time_limit));
+  if (command.batch.merge_reports) return merge_reports(command);
 
   const auto terms = redact::load_terms(command.options);
   redact::JobOptions options = command.options;
@@ -45,31 +48,65 @@ int run(const CommandLine& command) {
     throw redact::TermsFileError("cannot read pattern list " + *command.patterns_file +
                                  ": no such file");
   options.patterns = redact::load_patterns(command.patterns_file, command.patterns);
+  const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
+  // The folders expanded; what a path gave instead of a source is said where it was named.
+  const redact::BatchShare share =
+      redact::share_sources(named_sources(command), command.options.suffix, command.recursive,
+                            command.batch.output_dir, command.batch.shard);
+  const auto& sources = share.sources;
+  {
+    std::vector<std::string> named, copies;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      named.push_back(sources[i].path);
+      if (sources[i].kind == redact::SourceKind::file) copies.push_back(share.outputs[i]);
+    }
+    check_run_outputs(command, named, copies);
+  }
+  ResultLog log(command);  // before anything is printed: it may take standard output
   // Patterns alone are a stoplist too: more than the strips is masked.
   if (terms.empty() && options.patterns.empty())
     std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
-  const redact::WorkerProgram worker = redact::find_worker_program(time_limit);
   bool good = true;
-  // The folders expanded; what a path gave instead of a source is said where it was named.
-  const auto sources =
-      redact::collect_sources(command.files, command.options.suffix, command.recursive);
-  std::vector<std::string> files, named;
-  for (const auto& source : sources) {
-    if (source.kind == redact::SourceKind::file) files.push_back(source.path);
-    named.push_back(source.path);
+  log.use_job(redact::job_key(options, terms));
+  const auto place_of = [&](std::size_t i) {
+    return redact::ListPlace{share.places[i], share.recorded};
+  };
+  // A file whose copy an earlier run of this job made clean is not done again.
+  std::vector<std::optional<std::string>> done_lines(sources.size());
+  std::vector<std::string> files, outputs;
+  std::vector<std::size_t> source_of_file;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].kind != redact::SourceKind::file) continue;
+    done_lines[i] = log.done_line(sources[i].path, share.outputs[i], place_of(i));
+    if (done_lines[i]) continue;
+    files.push_back(sources[i].path);
+    outputs.push_back(share.outputs[i]);
+    source_of_file.push_back(i);
   }
-  check_run_outputs(command, named, named, command.options.suffix);
+  const auto pending = [&](std::size_t i) {
+    return sources[i].kind == redact::SourceKind::file && !done_lines[i];
+  };
   std::vector<redact::Result> results;
+  const auto record = [&](const redact::Result& result, std::size_t i) {
+    results.push_back(result);
+    log.write(result, place_of(i));
+  };
   std::size_t next = 0;  // the first entry of sources not yet reported
   const auto report_skips = [&] {
-    for (; next < sources.size() && sources[next].kind != redact::SourceKind::file; ++next) {
+    for (; next < sources.size() && !pending(next); ++next) {
       const redact::Source& source = sources[next];
+      if (done_lines[next]) {
+        std::cout << "SKIP (done): " << source.path << '\n';
+        log.write(*done_lines[next]);
+        continue;
+      }
       std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
       if (!redact::spoils_verdict(source.kind)) continue;
       good = false;
       // The audit report names it too: a run that missed a file named is no clean run.
-      results.push_back(redact::error_record(
-          source.path, redact::report::source_note(source, command.options.suffix)));
+      record(redact::error_record(source.path,
+                                  redact::report::source_note(source, command.options.suffix)),
+             next);
     }
   };
   if (command.plan_out) {
@@ -80,22 +117,39 @@ int run(const CommandLine& command) {
     }
     return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
   }
+  // Gone since it was named.
+  const auto gone_record = [](const std::string& src) {
+    const redact::Source gone{src, redact::SourceKind::missing, {}};
+    return redact::error_record(src, redact::report::source_note(gone, {}));
+  };
+  // The lines are written as files finish, the report lines in the order named.
+  const auto finished = [&](std::size_t file, const std::optional<redact::Result>& result) {
+    const std::size_t i = source_of_file[file];
+    log.write(result ? *result : gone_record(sources[i].path), place_of(i));
+  };
   const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
     report_skips();
     ++next;
     if (!result) {
       std::cout << redact::report::skip_line(src) << '\n';
       good = false;
-      // Gone since it was named.
-      const redact::Source gone{src, redact::SourceKind::missing, {}};
-      results.push_back(redact::error_record(src, redact::report::source_note(gone, {})));
+      results.push_back(gone_record(src));
       return;
     }
     if (!report_result(*result)) good = false;
     results.push_back(*result);
   };
+  bool unprocessed = false;  // a file failed, and the run went on without it
+  const auto failed = [&](const std::string& src, const std::exception& e) {
+    report_skips();
+    const std::size_t i = next++;
+    std::cout << "ERROR: " << src << ": " << redact::failure_kind(e) << ": " << e.what() << '\n';
+    unprocessed = true;
+    record(redact::error_record(src, e.what()), i);
+  };
   try {
-    redact::redact_files(files, options, terms, worker, command.jobs, report);
+    redact_files_going_on(command.batch.jsonl.has_value(), files, outputs, options, terms, worker,
+                          command.jobs, report, finished, failed);
   } catch (...) {
     report_skips();  // those named before the file that failed
     throw;
@@ -103,6 +157,7 @@ int run(const CommandLine& command) {
   report_skips();
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
+  if (unprocessed) return 1;
   return good ? 0 : 2;
 }
 

@@ -40,7 +40,8 @@ int run_plan_out(const CommandLine& command, const std::vector<std::string>& fil
 int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
   const std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
   for (const redact::FilePlan& plan : plans)
-    check_run_outputs(command, {*command.plan, plan.src}, {plan.src}, plan.options.suffix);
+    check_run_outputs(command, {*command.plan, plan.src},
+                      {redact::output_path(plan.src, plan.options.suffix)});
   bool good = true;
   std::vector<redact::Result> results;
   for (const redact::FilePlan& plan : plans) {

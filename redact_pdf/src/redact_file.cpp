@@ -43,9 +43,9 @@ class StepCounter {
   std::mutex mutex_;
 };
 
-std::string checked_output_path(const std::string& src, const std::string& suffix) {
-  if (const auto refusal = suffix_refusal(suffix)) throw OutputError(*refusal);
-  const std::string dst = output_path(src, suffix);
+std::string checked_output_path(const std::string& src, const JobOptions& options) {
+  if (const auto refusal = suffix_refusal(options.suffix)) throw OutputError(*refusal);
+  const std::string dst = copy_path(src, options);
   if (same_file(src, dst) || src == dst)
     throw OutputError("output path is the source file itself: " + dst);
   return dst;
@@ -95,7 +95,7 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
                        const TermSet& terms, int threads, StepCounter& steps) {
   WrittenCopy copy;
   copy.result.src = plan.src;
-  copy.result.dst = checked_output_path(plan.src, plan.options.suffix);
+  copy.result.dst = checked_output_path(plan.src, plan.options);
   if (plan.pages.size() != static_cast<size_t>(source.pages))
     throw PlanError("the plan has " + std::to_string(plan.pages.size()) + " pages, but " +
                     plan.src + " has " + std::to_string(source.pages));
@@ -154,7 +154,7 @@ struct FileStart {
             const std::vector<std::string>& plain_terms)
       : terms(plain_terms, options.patterns) {
     require_regular_source(src);
-    checked_output_path(src, options.suffix);
+    checked_output_path(src, options);
     ocr = start_ocr(options, terms);
   }
   // The result with what the text reader's libraries said while it read the file.

@@ -23,6 +23,8 @@ struct JobOptions {
   ImageHandling images = ImageHandling::Remove;
   // Pattern terms (ICU regular expressions) as load_patterns gives them, searched like terms.
   std::vector<std::string> patterns;
+  // Where this file's copy goes; absent = beside the source, named by output_path.
+  std::optional<std::string> output;
 
   bool operator==(const JobOptions&) const = default;
 };

@@ -22,6 +22,11 @@ using FileReport = std::function<void(const std::string& src, const std::optiona
 // run's own threads), never two calls at once; what it throws fails that file.
 using FileProgress = std::function<void(std::size_t index, int done, int total)>;
 
+// Called once for each file as soon as its worker is done, in the order the files finish (with
+// one job, just before its FileReport), never two calls at once: its result, or nothing when no
+// file system entry of that name exists. What it throws fails that file.
+using FileFinished = std::function<void(std::size_t index, const std::optional<Result>& result)>;
+
 // Redacts files with up to `jobs` workers, each running `worker` for one file at a time; `jobs`
 // is the run's whole budget of threads, and a file that starts while fewer files than that are
 // left gets the spare ones for its pages (threads_for_file; options.threads is set per file). Files
@@ -30,9 +35,10 @@ using FileProgress = std::function<void(std::size_t index, int done, int total)>
 // reported, no later file is started, and the failure is rethrown once the workers have stopped.
 // A file whose worker crashed or passed the time limit is reported with its error record, and
 // the run goes on. With one job everything happens on the calling thread, one file after the
-// other.
+// other. `outputs`, when given, holds the copy's path of each file (options.output per file).
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report, const FileProgress& progress = {});
+                  const FileReport& report, const FileProgress& progress = {},
+                  const std::vector<std::string>& outputs = {}, const FileFinished& finished = {});
 
 }  // namespace redact

@@ -33,6 +33,14 @@ ProgressReport steps_of(const FileProgress& progress, size_t index) {
   return [&progress, index](int done, int total) { progress(index, done, total); };
 }
 
+// The options of the file at `index`: its own copy path where the run names one.
+JobOptions options_of(const JobOptions& options, const std::vector<std::string>& outputs,
+                      size_t index) {
+  JobOptions own = options;
+  if (index < outputs.size()) own.output = outputs[index];
+  return own;
+}
+
 std::optional<Result> redact_if_present(const std::string& src, JobOptions options, int threads,
                                         const std::vector<std::string>& terms,
                                         const WorkerProgram& worker, const ProgressReport& steps) {
@@ -43,11 +51,14 @@ std::optional<Result> redact_if_present(const std::string& src, JobOptions optio
 
 void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
                        const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                       const FileReport& report, const FileProgress& progress) {
+                       const FileReport& report, const FileProgress& progress,
+                       const std::vector<std::string>& outputs, const FileFinished& finished) {
   for (size_t i = 0; i < files.size(); ++i) {
     const int threads = threads_for_file(jobs, files.size() - i);
-    report(files[i],
-           redact_if_present(files[i], options, threads, terms, worker, steps_of(progress, i)));
+    const std::optional<Result> result = redact_if_present(
+        files[i], options_of(options, outputs, i), threads, terms, worker, steps_of(progress, i));
+    if (finished) finished(i, result);
+    report(files[i], result);
   }
 }
 
@@ -68,12 +79,15 @@ class Runner {
  public:
   Runner(const std::vector<std::string>& files, const JobOptions& options,
          const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-         const FileProgress& progress)
+         const FileProgress& progress, const std::vector<std::string>& outputs,
+         const FileFinished& finished)
       : files_(files),
         options_(options),
+        outputs_(outputs),
         terms_(terms),
         worker_(worker),
         jobs_(jobs),
+        finished_(finished),
         slots_(files.size()) {
     // The caller hears of the files one step at a time, whichever thread runs them.
     if (progress)
@@ -83,7 +97,7 @@ class Runner {
       };
     for (size_t i = 0; i < files.size(); ++i) {
       slots_[i].src_key = file_key(files[i]);
-      slots_[i].dst_key = file_key(output_path(files[i], options.suffix));
+      slots_[i].dst_key = file_key(copy_path(files[i], options_of(options, outputs, i)));
     }
   }
 
@@ -169,8 +183,12 @@ class Runner {
       std::optional<Result> result;
       std::exception_ptr error;
       try {
-        result = redact_if_present(files_[i], options_, threads, terms_, worker_,
-                                   steps_of(progress_, i));
+        result = redact_if_present(files_[i], options_of(options_, outputs_, i), threads, terms_,
+                                   worker_, steps_of(progress_, i));
+        if (finished_) {
+          std::lock_guard finishing(finished_mutex_);
+          finished_(i, result);
+        }
       } catch (...) {
         error = std::current_exception();
       }
@@ -185,9 +203,12 @@ class Runner {
 
   const std::vector<std::string>& files_;
   const JobOptions& options_;
+  const std::vector<std::string>& outputs_;
   const std::vector<std::string>& terms_;
   const WorkerProgram& worker_;
   const int jobs_;
+  const FileFinished& finished_;
+  std::mutex finished_mutex_;
   FileProgress progress_;
   std::mutex progress_mutex_;
   std::mutex mutex_;
@@ -201,13 +222,14 @@ class Runner {
 
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,
                   const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report, const FileProgress& progress) {
+                  const FileReport& report, const FileProgress& progress,
+                  const std::vector<std::string>& outputs, const FileFinished& finished) {
   const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
   if (workers <= 1) {
-    redact_one_by_one(files, options, terms, worker, jobs, report, progress);
+    redact_one_by_one(files, options, terms, worker, jobs, report, progress, outputs, finished);
     return;
   }
-  Runner(files, options, terms, worker, jobs, progress).run(workers, report);
+  Runner(files, options, terms, worker, jobs, progress, outputs, finished).run(workers, report);
 }
 
 }  // namespace redact

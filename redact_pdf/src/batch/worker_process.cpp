@@ -83,11 +83,11 @@ struct WorkerRun {
 // Runs one job in a worker. A worker that ends without a reply may have left a half-written copy
 // beside or under the output name; that is removed.
 // A stop asked for ends the worker at once (Stopped is thrown) and removes what it left.
-WorkerRun run_worker_job(WorkerJob job, const std::string& suffix, const WorkerProgram& worker,
-                         const ProgressReport& progress, std::stop_token stop) {
+WorkerRun run_worker_job(WorkerJob job, const WorkerProgram& worker, const ProgressReport& progress,
+                         std::stop_token stop) {
   if (stop.stop_requested()) throw Stopped();
   job.parent_id = platform::own_process_id();
-  const std::string dst = output_path(job.src, suffix);
+  const std::string dst = copy_path(job.src, job.options);
   const OutputBefore before = look_at_output(dst);
   const std::string text = job_text(job);
   ProgressLines steps(progress);
@@ -128,7 +128,7 @@ Result redact_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
                              const ProgressReport& progress, std::stop_token stop) {
   const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Redact, std::nullopt},
-                                       options.suffix, worker, progress, stop);
+                                       worker, progress, stop);
   if (!run.reply) return error_record(src, run.abnormal_end);
   if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->result);
@@ -138,7 +138,7 @@ FilePlan plan_file_in_worker(const std::string& src, const JobOptions& options,
                              const std::vector<std::string>& terms, const WorkerProgram& worker,
                              const ProgressReport& progress, std::stop_token stop) {
   const WorkerRun run = run_worker_job({src, options, terms, 0, WorkerTask::Plan, std::nullopt},
-                                       options.suffix, worker, progress, stop);
+                                       worker, progress, stop);
   if (!run.reply) throw Error("cannot plan " + src + ": " + run.abnormal_end);
   if (!run.reply->plan) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->plan);
@@ -149,7 +149,7 @@ Result apply_plan_in_worker(const FilePlan& plan, const WorkerProgram& worker, i
   JobOptions options = plan.options;
   options.threads = threads;
   const WorkerRun run = run_worker_job({plan.src, options, plan.terms, 0, WorkerTask::Apply, plan},
-                                       options.suffix, worker, progress, stop);
+                                       worker, progress, stop);
   if (!run.reply) return error_record(plan.src, run.abnormal_end);
   if (!run.reply->result) throw WorkerFailure(run.reply->kind, run.reply->message);
   return std::move(*run.reply->result);

@@ -95,6 +95,7 @@ std::string job_text(const WorkerJob& job) {
   Json json = {{"task", task_name(job.task)},  {"src", wire(job.src)},
                {"options", options},           {"terms", wire(job.terms)},
                {"patterns", wire(o.patterns)}, {"parent", job.parent_id}};
+  if (o.output) json["options"]["output"] = wire(*o.output);
   if (job.plan) json["plan"] = file_plan_json(*job.plan);
   return json.dump();
 }
@@ -117,6 +118,7 @@ WorkerJob read_job(const std::string& text) {
     job.options.threads = unwire_count(o.at("threads"));
     job.options.ocr = o.at("ocr").get<bool>();
     job.options.images = unwire_images(o.at("images"));
+    if (o.contains("output")) job.options.output = unwire(o["output"]);
     job.terms = unwire_list(json.at("terms"));
     job.options.patterns = unwire_list(json.at("patterns"));
     job.parent_id = json.at("parent").get<long>();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "audit_records.h"
 #include "json_bytes.h"
 #include "platform/paths.h"
 #include "redact_pdf/errors.h"
@@ -18,6 +19,8 @@ namespace redact {
 namespace {
 
 using json_bytes::Json;
+using json_bytes::unwire;
+using json_bytes::unwire_list;
 using json_bytes::wire;
 
 constexpr int kReportForm = 1;
@@ -89,33 +92,6 @@ Json leaks_json(const std::vector<LeakPlace>& places) {
   return array;
 }
 
-Json file_json(const Result& r) {
-  Json pages = Json::array();
-  for (size_t i = 0; i < r.pages.size(); ++i) {
-    const PageOutcome& p = r.pages[i];
-    pages.push_back({{"page", i + 1},
-                     {"strip", p.strip.empty() ? Json(nullptr) : wire(p.strip)},
-                     {"hits", hits_json(p.hits)},
-                     {"images_removed", p.images_removed},
-                     {"images_blanked", p.images_blanked}});
-  }
-  Json copy = nullptr;
-  if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
-  Json file = {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
-               {"copy", copy},
-               {"verdict", verdict(r)},
-               {"reasons", wire(reasons(r))},
-               {"leaks", leaks_json(r.leak_places)},
-               {"strip", wire(r.strip)},
-               {"hits", hits_json(r.hits)},
-               {"pages", pages},
-               {"carrier_texts_removed",
-                r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
-  // Only where there are any: the libraries' own words, not the verdict's.
-  if (!r.diagnostics.empty()) file["diagnostics"] = wire(r.diagnostics);
-  return file;
-}
-
 // The calendar in the standard library: gmtime_r is POSIX's, gmtime_s Windows'.
 std::string utc_now() {
   using namespace std::chrono;
@@ -158,53 +134,107 @@ std::string verdict(const Result& result) {
   return result.ok ? "clean" : "leaking";
 }
 
-std::string audit_report_json(const std::vector<Result>& results) {
+Json audit_record(const Result& r) {
+  Json pages = Json::array();
+  for (size_t i = 0; i < r.pages.size(); ++i) {
+    const PageOutcome& p = r.pages[i];
+    pages.push_back({{"page", i + 1},
+                     {"strip", p.strip.empty() ? Json(nullptr) : wire(p.strip)},
+                     {"hits", hits_json(p.hits)},
+                     {"images_removed", p.images_removed},
+                     {"images_blanked", p.images_blanked}});
+  }
+  Json copy = nullptr;
+  if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
+  Json file = {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
+               {"copy", copy},
+               {"verdict", verdict(r)},
+               {"reasons", wire(reasons(r))},
+               {"leaks", leaks_json(r.leak_places)},
+               {"strip", wire(r.strip)},
+               {"hits", hits_json(r.hits)},
+               {"pages", pages},
+               {"carrier_texts_removed",
+                r.carrier_texts_removed < 0 ? Json(nullptr) : Json(r.carrier_texts_removed)}};
+  // Only where there are any: the libraries' own words, not the verdict's.
+  if (!r.diagnostics.empty()) file["diagnostics"] = wire(r.diagnostics);
+  return file;
+}
+
+Json audit_records(const std::vector<Result>& results) {
   Json files = Json::array();
-  for (const Result& r : results) files.push_back(file_json(r));
+  for (const Result& r : results) files.push_back(audit_record(r));
+  return files;
+}
+
+namespace {
+
+std::string json_report_of(const Json& records) {
   return Json{{"inkveil_report", kReportForm},
               {"engine", ENGINE_VERSION},
               {"written", utc_now()},
-              {"files", files}}
+              {"files", records}}
              .dump(2) +
          "\n";
 }
 
-std::string audit_report_csv(const std::vector<Result>& results) {
+std::string csv_report_of(const Json& records) {
   std::string out =
       "source,source_sha256,copy,copy_sha256,verdict,reasons,strip,hits,images_removed,"
       "images_blanked,carrier_texts_removed\r\n";
-  for (const Result& r : results) {
+  for (const Json& record : records) {
     int removed = 0, blanked = 0;
-    for (const PageOutcome& p : r.pages) {
-      removed += p.images_removed;
-      blanked += p.images_blanked;
+    for (const Json& page : record.at("pages")) {
+      removed += page.at("images_removed").get<int>();
+      blanked += page.at("images_blanked").get<int>();
     }
-    const Json src_digest = digest_of(r.src);
-    const Json dst_digest = is_error(r) ? Json(nullptr) : digest_of(r.dst);
+    std::vector<std::pair<std::string, int>> hits;
+    for (const Json& hit : record.at("hits"))
+      hits.emplace_back(unwire(hit.at("term")), hit.at("count").get<int>());
+    const Json& source = record.at("source");
+    const Json& copy = record.at("copy");
+    const auto digest = [](const Json& file) {
+      return file.is_object() && file.at("sha256").is_string() ? file["sha256"].get<std::string>()
+                                                               : std::string();
+    };
+    const Json& carriers = record.at("carrier_texts_removed");
     const std::vector<std::string> row = {
-        r.src,
-        src_digest.is_string() ? src_digest.get<std::string>() : "",
-        r.dst,
-        dst_digest.is_string() ? dst_digest.get<std::string>() : "",
-        verdict(r),
-        joined(reasons(r)),
-        r.strip,
-        report::hits_text(r.hits),
+        unwire(source.at("path")),
+        digest(source),
+        copy.is_object() ? unwire(copy.at("path")) : std::string(),
+        digest(copy),
+        record.at("verdict").get<std::string>(),
+        joined(unwire_list(record.at("reasons"))),
+        unwire(record.at("strip")),
+        report::hits_text(hits),
         std::to_string(removed),
         std::to_string(blanked),
-        r.carrier_texts_removed < 0 ? "" : std::to_string(r.carrier_texts_removed)};
+        carriers.is_null() ? "" : std::to_string(carriers.get<int>())};
     for (size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csv_cell(row[i]);
     out += "\r\n";
   }
   return out;
 }
 
-void save_audit_report(const std::string& path, const std::vector<Result>& results) {
+}  // namespace
+
+std::string audit_report_text(const std::string& path, const Json& records) {
   std::string extension = platform::utf8_path(platform::native_path(path).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  save_file_whole(path,
-                  extension == ".csv" ? audit_report_csv(results) : audit_report_json(results));
+  return extension == ".csv" ? csv_report_of(records) : json_report_of(records);
+}
+
+std::string audit_report_json(const std::vector<Result>& results) {
+  return json_report_of(audit_records(results));
+}
+
+std::string audit_report_csv(const std::vector<Result>& results) {
+  return csv_report_of(audit_records(results));
+}
+
+void save_audit_report(const std::string& path, const std::vector<Result>& results) {
+  save_file_whole(path, audit_report_text(path, audit_records(results)));
 }
 
 }  // namespace redact

@@ -25,4 +25,8 @@ std::optional<std::string> suffix_refusal(std::string_view suffix) {
          "suffix without /, \\ or ..";
 }
 
+std::string copy_path(const std::string& src, const JobOptions& options) {
+  return options.output ? *options.output : output_path(src, options.suffix);
+}
+
 }  // namespace redact

@@ -50,7 +50,7 @@ void start_writing_copy(const std::string& dst) {
 int main() {
   const std::string text(std::istreambuf_iterator<char>(std::cin), {});
   const redact::WorkerJob job = redact::read_job(text);
-  const std::string dst = redact::output_path(job.src, job.options.suffix);
+  const std::string dst = redact::copy_path(job.src, job.options);
   if (!redact::platform::end_with_parent(job.parent_id)) return 1;
   if (const char* log = std::getenv("INKVEIL_FAULTY_WORKER_THREADS_LOG"); log && *log)
     std::ofstream(log, std::ios::app)
