@@ -142,9 +142,11 @@ TEST(ShortTermBoundaries, PunctuationOfAnyKindBoundsAWordAndLettersDoNot) {
 TEST(SoftHyphen, TheCodeThatDrawsAHyphenIsReadAsTheCheckReadsIt) {
   fixture::TempDir dir;
   fixture::PdfBuilder b;
-  b.add_page(600, 400).content = "BT /F1 12 Tf 50 300 Td (Zor\xAD"
-                                 "bax) Tj ET BT /F1 12 Tf 50 250 Td (No. AB-12\xAD"
-                                 "34) Tj ET\n" + text(50, 60, 12, "Keep");
+  b.add_page(600, 400).content =
+      "BT /F1 12 Tf 50 300 Td (Zor\xAD"
+      "bax) Tj ET BT /F1 12 Tf 50 250 Td (No. AB-12\xAD"
+      "34) Tj ET\n" +
+      text(50, 60, 12, "Keep");
   b.save(dir.file("a.pdf"));
   ASSERT_TRUE(holds(fixture::pikepdf_texts(dir.file("a.pdf")), "Zorbax"));
   redact::Library library;
@@ -347,7 +349,8 @@ TEST(GlyphNames, GlyphsNamedByDigitsAreReadAsTheDigits) {
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
             "/CharProcs << /0 7 0 R /1 7 0 R >> /Encoding << /Type /Encoding /Differences [" +
                 std::to_string(c.first) + " /0 /1] >> /FirstChar " + std::to_string(c.first) +
-                " /LastChar " + std::to_string(c.first + 1) + " /Widths [10 10] /Resources << >> >>",
+                " /LastChar " + std::to_string(c.first + 1) +
+                " /Widths [10 10] /Resources << >> >>",
             {fixture::stream("", "10 0 d0 1 1 8 8 re f")}));
     ASSERT_NE(fixture::pdftotext(dir.file("a.pdf")).find("0110"), std::string::npos);
     redact::Library library;

@@ -18,7 +18,9 @@ using namespace pdfobj;
 using mupdf::guarded;
 
 bool is_name_of(fz_context* ctx, pdf_obj* obj, const char* name) {
-  return guarded(ctx, [&] { return pdf_is_name(ctx, obj) && std::string_view(pdf_to_name(ctx, obj)) == name; });
+  return guarded(ctx, [&] {
+    return pdf_is_name(ctx, obj) && std::string_view(pdf_to_name(ctx, obj)) == name;
+  });
 }
 
 // Names are read by the check behind the name mark: a short term never matches one.
