@@ -182,10 +182,9 @@ TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
   fixture::TempDir dir;
   fz_context* ctx = context.get();
   const fixture::UserBox area{100, 280, 400, 330};
-  const fixture::GreyPixels pixels =
-      fixture::render_grey(ctx, fixture::text(110, 298, 16, "Hargreaves") +
-                                    fixture::text(260, 298, 16, "Elevation"),
-                           area, 200);
+  const fixture::GreyPixels pixels = fixture::render_grey(
+      ctx, fixture::text(110, 298, 16, "Hargreaves") + fixture::text(260, 298, 16, "Elevation"),
+      area, 200);
   auto page_showing = [&](const std::string& clip, const std::string& name) {
     fixture::PdfBuilder b;
     auto& page = b.add_page(842, 595);

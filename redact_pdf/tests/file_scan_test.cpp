@@ -5,8 +5,8 @@
 
 #include "leak_check.h"
 #include "pdf_builder.h"
-#include "second_reader.h"
 #include "redact_pdf/redact.h"
+#include "second_reader.h"
 #include "test_dir.h"
 
 namespace {
@@ -36,7 +36,8 @@ TEST(FileScan, ContentStreamStringsAndComments) {
       {"[3 2] 0 d [(a) (b)] /P BDC", "a\nb\n"},
       // A tab among a shown string's codes draws nothing; in a property it is a blank.
       {"(Acme\\tWidgets) Tj [(Acme\t) (Widgets)] TJ <41090A42>'",
-       "Acme\xEF\xBF\xBDWidgets\nAcme\xEF\xBF\xBDWidgets\nA\xEF\xBF\xBD\xEF\xBF\xBD" "B\n"},
+       "Acme\xEF\xBF\xBDWidgets\nAcme\xEF\xBF\xBDWidgets\nA\xEF\xBF\xBD\xEF\xBF\xBD"
+       "B\n"},
       {"/Span << /ActualText (Acme\\tWidgets) >> BDC", "Acme\tWidgets\n"},
   };
   for (const Row& r : rows)
@@ -132,7 +133,7 @@ TEST_F(LeakCheckScan, GlyphNamesAreNoWords) {
       "/CharProcs << /Sterling {obj:4} >> /Encoding << /Differences [65 /Sterling] >> "
       "/FirstChar 65 /LastChar 65 /Widths [10] >>",
       fixture::stream("", "10 0 d0 0 0 10 10 re f")};
-  const std::vector<std::string> terms = {"Single", "Section", "Degree", "Dagger",
+  const std::vector<std::string> terms = {"Single", "Section",  "Degree", "Dagger",
                                           "Grave",  "Sterling", "Thorn"};
   EXPECT_EQ(leaked(b, terms), std::vector<std::string>{});
   const std::string dump = fixture::pikepdf_texts(dir.file("s.pdf"));

@@ -64,7 +64,8 @@ class FontNames : public ::testing::Test {
 std::string descriptor(const std::string& name, const std::string& extra = "") {
   return "<< /Type /FontDescriptor /FontName /" + name +
          " /Flags 34 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 700 /Descent -200 "
-         "/CapHeight 700 /StemV 80 " + extra + " >>";
+         "/CapHeight 700 /StemV 80 " +
+         extra + " >>";
 }
 
 std::string simple_font(const std::string& name) {
@@ -73,9 +74,10 @@ std::string simple_font(const std::string& name) {
 }
 
 TEST_F(FontNames, AnEmbeddedFontIsNamedAnew) {
-  const auto r = redact(simple_font("AAAAAG+Times-Roman"),
-                        descriptor("AAAAAG+Times-Roman", "/FontFamily (Times Roman) /FontFile3 {obj:3}"),
-                        "Roman", "", times_program());
+  const auto r =
+      redact(simple_font("AAAAAG+Times-Roman"),
+             descriptor("AAAAAG+Times-Roman", "/FontFamily (Times Roman) /FontFile3 {obj:3}"),
+             "Roman", "", times_program());
   EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
   EXPECT_TRUE(r.notices.empty()) << testing::PrintToString(r.notices);
   EXPECT_FALSE(holds(fixture::pikepdf_texts(r.dst), "Roman"));
@@ -86,8 +88,8 @@ TEST_F(FontNames, AnEmbeddedFontIsNamedAnew) {
 }
 
 TEST_F(FontNames, AFontNoViewerHasIsNamedAnew) {
-  const auto r = redact(simple_font("ClientCorpSans,Bold"), descriptor("ClientCorpSans,Bold"),
-                        "ClientCorp");
+  const auto r =
+      redact(simple_font("ClientCorpSans,Bold"), descriptor("ClientCorpSans,Bold"), "ClientCorp");
   EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
   EXPECT_FALSE(holds(fixture::pikepdf_texts(r.dst), "ClientCorp"));
   EXPECT_TRUE(holds(fixture::pdftotext(r.dst), "Plan"));

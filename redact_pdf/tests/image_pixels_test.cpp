@@ -272,8 +272,9 @@ TEST_F(ImagePixels, EachDrawingOfAnImageIsJudgedWhereItIsDrawn) {
 TEST_F(ImagePixels, AnImageDrawnAgainKeepsNothingAMarkCoveredAtAnotherDrawing) {
   for (const auto images : {redact::ImageHandling::Remove, redact::ImageHandling::Pixels}) {
     SCOPED_TRACE(images == redact::ImageHandling::Remove ? "remove" : "pixels");
-    const fixture::PdfBuilder b = page_with(
-        grey_flate(), draw(kUpright.cm) + "q 10 10 30 100 re W n " + draw("100 0 0 100 10 10") + "Q\n");
+    const fixture::PdfBuilder b =
+        page_with(grey_flate(),
+                  draw(kUpright.cm) + "q 10 10 30 100 re W n " + draw("100 0 0 100 10 10") + "Q\n");
     const auto r = run(b, images);
     const auto source_image = fixture::pdfimages_extract(source())[0];
     const auto after = fixture::pdfimages_extract(r.dst);

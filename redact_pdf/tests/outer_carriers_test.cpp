@@ -330,8 +330,10 @@ TEST_F(OuterCarriers, MadeUpNamesThatHoldATermGo) {
        "/MediaBox"},
       {"a value of the producer's own",
        [](auto& b, auto& page, const std::string& w) {
-         b.objects = {"<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note) "
-                      "/StateModel /Review /State /" + w + "Approved >>"};
+         b.objects = {
+             "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (note) "
+             "/StateModel /Review /State /" +
+             w + "Approved >>"};
          page.extra = "/Annots [{obj:1}]";
        },
        "(note)"},

@@ -249,9 +249,9 @@ TEST_F(PatternRedaction, CarriersAndStrayBytesAreSearchedAndScrubbedToo) {
   for (const auto& c : cases) {
     c.pdf.save(dir.file("src.pdf"));
     // Left in a file, it is a leak of the pattern, wherever it stands.
-    EXPECT_EQ(
-        redact::leak_check(context.get(), dir.file("src.pdf"), redact::TermSet(std::vector<std::string>{}, {pattern})),
-        std::vector<std::string>{pattern})
+    EXPECT_EQ(redact::leak_check(context.get(), dir.file("src.pdf"),
+                                 redact::TermSet(std::vector<std::string>{}, {pattern})),
+              std::vector<std::string>{pattern})
         << c.where;
   }
 
@@ -326,7 +326,8 @@ TEST_F(PatternRedaction, ACodeBrokenAtItsHyphenIsReadWhole) {
                  text(50, 300, 11, "Keep");
   b.info = "/Subject (see KX-4711-\\n09)";
   b.save(dir.file("a.pdf"));
-  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"), redact::TermSet(std::vector<std::string>{}, {pattern})),
+  EXPECT_EQ(redact::leak_check(context.get(), dir.file("a.pdf"),
+                               redact::TermSet(std::vector<std::string>{}, {pattern})),
             std::vector<std::string>{pattern});
   const auto r = redact(b, {pattern});
   EXPECT_EQ(r.hits, (Hits{{pattern, 2}}));  // a box on each line

@@ -142,9 +142,11 @@ TEST(ShortTermBoundaries, PunctuationOfAnyKindBoundsAWordAndLettersDoNot) {
 TEST(SoftHyphen, TheCodeThatDrawsAHyphenIsReadAsTheCheckReadsIt) {
   fixture::TempDir dir;
   fixture::PdfBuilder b;
-  b.add_page(600, 400).content = "BT /F1 12 Tf 50 300 Td (Zor\xAD"
-                                 "bax) Tj ET BT /F1 12 Tf 50 250 Td (No. AB-12\xAD"
-                                 "34) Tj ET\n" + text(50, 60, 12, "Keep");
+  b.add_page(600, 400).content =
+      "BT /F1 12 Tf 50 300 Td (Zor\xAD"
+      "bax) Tj ET BT /F1 12 Tf 50 250 Td (No. AB-12\xAD"
+      "34) Tj ET\n" +
+      text(50, 60, 12, "Keep");
   b.save(dir.file("a.pdf"));
   ASSERT_TRUE(holds(fixture::pikepdf_texts(dir.file("a.pdf")), "Zorbax"));
   redact::Library library;
@@ -272,6 +274,23 @@ TEST(GlyphNames, StandForTheLettersTheyName) {
   for (const auto& c : cases) EXPECT_EQ(redact::glyph_name_text(c.name), c.text) << c.name;
 }
 
+// A page that shows `shown` in /F9, the font given (object 5), and "Keep" in Helvetica; more
+// objects follow from number 7.
+std::string page_with_font(const std::string& shown, const std::string& font,
+                           const std::vector<std::string>& more = {}) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
+      "/Resources << /Font << /F9 5 0 R /F1 6 0 R >> >> >>",
+      fixture::stream("", shown + " " + text(72, 100, 12, "Keep")),
+      font,
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+  };
+  objects.insert(objects.end(), more.begin(), more.end());
+  return fixture::objects_file(objects);
+}
+
 // A glyph named by the letters it draws: other readers read them all, and so must the engine.
 TEST(GlyphNames, ALigatureNamedByItsLettersIsFoundMaskedAndGone) {
   const struct {
@@ -291,20 +310,12 @@ TEST(GlyphNames, ALigatureNamedByItsLettersIsFoundMaskedAndGone) {
       std::snprintf(buf, sizeof buf, "%02X", b);
       hex += buf;
     }
-    const std::string content = "BT /F9 12 Tf 72 300 Td <" + hex + "> Tj ET " + text(72, 100, 12, "Keep");
     fixture::write_file(
         dir.file("a.pdf"),
-        fixture::objects_file({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
-            "/Resources << /Font << /F9 5 0 R /F1 6 0 R >> >> >>",
-            fixture::stream("", content),
-            std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
-                        "<< /BaseEncoding /WinAnsiEncoding /Differences [1 ") +
-                c.glyph + "] >> >>",
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        }));
+        page_with_font("BT /F9 12 Tf 72 300 Td <" + hex + "> Tj ET",
+                       std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                                   "<< /BaseEncoding /WinAnsiEncoding /Differences [1 ") +
+                           c.glyph + "] >> >>"));
     ASSERT_TRUE(reader_sees(dir.file("a.pdf"), c.term)) << c.glyph;
     redact::Library library;
     redact::Context context(library);
@@ -331,23 +342,16 @@ TEST(GlyphNames, GlyphsNamedByDigitsAreReadAsTheDigits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     fixture::TempDir dir;
-    const std::string content =
-        "BT /F3 20 Tf 50 300 Td " + c.drawn + " Tj ET " + text(72, 100, 12, "Keep");
     fixture::write_file(
         dir.file("a.pdf"),
-        fixture::objects_file({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
-            "/Resources << /Font << /F3 5 0 R /F1 6 0 R >> >> >>",
-            fixture::stream("", content),
+        page_with_font(
+            "BT /F9 20 Tf 50 300 Td " + c.drawn + " Tj ET",
             "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
             "/CharProcs << /0 7 0 R /1 7 0 R >> /Encoding << /Type /Encoding /Differences [" +
                 std::to_string(c.first) + " /0 /1] >> /FirstChar " + std::to_string(c.first) +
-                " /LastChar " + std::to_string(c.first + 1) + " /Widths [10 10] /Resources << >> >>",
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-            fixture::stream("", "10 0 d0 1 1 8 8 re f"),
-        }));
+                " /LastChar " + std::to_string(c.first + 1) +
+                " /Widths [10 10] /Resources << >> >>",
+            {fixture::stream("", "10 0 d0 1 1 8 8 re f")}));
     ASSERT_NE(fixture::pdftotext(dir.file("a.pdf")).find("0110"), std::string::npos);
     redact::Library library;
     redact::Context context(library);

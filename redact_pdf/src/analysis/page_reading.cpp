@@ -36,8 +36,8 @@ bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
 // search finds.
 constexpr size_t kSingleDropsPerLine = 8;
 
-void read_without_inner_hyphens(const std::vector<Placed>& placed,
-                                const std::vector<Glyph>& glyphs, FoldedText& folded) {
+void read_without_inner_hyphens(const std::vector<Placed>& placed, const std::vector<Glyph>& glyphs,
+                                FoldedText& folded) {
   auto inner_hyphen = [&](size_t i) {
     if (!is_hyphen(glyphs[placed[i].glyph].c) || i == 0 || i + 1 == placed.size()) return false;
     if (placed[i - 1].stext_line != placed[i].stext_line ||
@@ -69,8 +69,8 @@ void read_without_inner_hyphens(const std::vector<Placed>& placed,
 // A name lettered as a column, one glyph a line at one pitch, is read as a word, downwards and
 // upwards: a reader joins the letters. Glyphs of a column stand on one axis (their middles) and
 // are of one size.
-constexpr float kColumnAxis = 0.3f;       // of the size, between two glyphs' middles
-constexpr float kColumnPitchMin = 0.6f;   // of the size, from one glyph to the next
+constexpr float kColumnAxis = 0.3f;      // of the size, between two glyphs' middles
+constexpr float kColumnPitchMin = 0.6f;  // of the size, from one glyph to the next
 constexpr float kColumnPitchMax = 2.5f;
 constexpr float kColumnPitchSpread = 0.15f;  // of the pitch, between the steps of one column
 
@@ -106,9 +106,9 @@ void read_columns(const std::vector<Placed>& placed, std::vector<size_t> lone,
         const Placed &last = placed[column.back()], &p = placed[i];
         const float step = p.across - last.across;
         const bool same_size = std::fabs(p.size - last.size) <= 0.1f * last.size;
-        const bool in_pitch = step >= kColumnPitchMin * last.size &&
-                              step <= kColumnPitchMax * last.size &&
-                              (column.size() == 1 || std::fabs(step - pitch) <= kColumnPitchSpread * pitch);
+        const bool in_pitch =
+            step >= kColumnPitchMin * last.size && step <= kColumnPitchMax * last.size &&
+            (column.size() == 1 || std::fabs(step - pitch) <= kColumnPitchSpread * pitch);
         if (!same_size || !in_pitch) {
           read_column(column);
           column.clear();

@@ -101,9 +101,8 @@ void prepare_output_folder(const std::string& folder) {
   if (error) refuse(error.message());
   if (!fs::is_directory(platform::native_path(folder), error)) refuse("not a folder");
   try {
-    const std::string probe =
-        platform::create_temporary_beside(platform::join_path(folder, "probe"));
-    fs::remove(platform::native_path(probe), error);
+    // Made and removed again: the folder takes a new file.
+    const platform::TemporaryFile probe(platform::join_path(folder, "probe"));
   } catch (const std::exception& e) {
     refuse(e.what());
   }

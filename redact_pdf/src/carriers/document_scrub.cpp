@@ -14,7 +14,6 @@
 #include "pdf_objects.h"
 #include "pdf_tree.h"
 #include "redact_pdf/mupdf/guard.h"
-#include "redact_pdf/mupdf/owned.h"
 #include "stray_names.h"
 
 namespace redact {
@@ -121,16 +120,9 @@ class DocumentScrub {
 
   // Forms keep piece info too (a header or footer's settings, with its text).
   void every_piece_info() {
-    const int count = guarded(ctx_, [&] { return pdf_xref_len(ctx_, doc_); });
-    for (int num = 1; num < count; ++num) {
-      const bool present = guarded(ctx_, [&] {
-        pdf_xref_entry* entry = pdf_get_xref_entry(ctx_, doc_, num);
-        return entry && (entry->type == 'n' || entry->type == 'o');
-      });
-      if (!present) continue;
-      mupdf::Obj obj(ctx_, guarded(ctx_, [&] { return pdf_load_object(ctx_, doc_, num); }));
-      if (is_dict(ctx_, obj.get()) && get(ctx_, obj.get(), "PieceInfo")) piece_info(obj.get());
-    }
+    for_each_object(ctx_, doc_, [&](pdf_obj* obj, int) {
+      if (is_dict(ctx_, obj) && get(ctx_, obj, "PieceInfo")) piece_info(obj);
+    });
   }
 
   void scripts() {

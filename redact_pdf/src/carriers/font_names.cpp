@@ -7,7 +7,6 @@
 #include "leak_check.h"
 #include "pdf_objects.h"
 #include "redact_pdf/mupdf/guard.h"
-#include "redact_pdf/mupdf/owned.h"
 #include "standard_fonts.h"
 #include "text_folding.h"
 
@@ -19,7 +18,9 @@ using namespace pdfobj;
 using mupdf::guarded;
 
 bool is_name_of(fz_context* ctx, pdf_obj* obj, const char* name) {
-  return guarded(ctx, [&] { return pdf_is_name(ctx, obj) && std::string_view(pdf_to_name(ctx, obj)) == name; });
+  return guarded(ctx, [&] {
+    return pdf_is_name(ctx, obj) && std::string_view(pdf_to_name(ctx, obj)) == name;
+  });
 }
 
 // Names are read by the check behind the name mark: a short term never matches one.
@@ -48,18 +49,10 @@ bool embedded(fz_context* ctx, pdf_obj* font) {
 // Every font dictionary of the file, once.
 template <typename Visit>
 void for_each_font(fz_context* ctx, pdf_document* doc, Visit&& visit) {
-  const int count = guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
-  for (int num = 1; num < count; ++num) {
-    const bool present = guarded(ctx, [&] {
-      pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, num);
-      return entry && (entry->type == 'n' || entry->type == 'o');
-    });
-    if (!present) continue;
-    mupdf::Obj obj(ctx, guarded(ctx, [&] { return pdf_load_object(ctx, doc, num); }));
-    if (!is_dict(ctx, obj.get()) || !is_name_of(ctx, get(ctx, obj.get(), PDF_NAME(Type)), "Font"))
-      continue;
-    visit(obj.get(), num);
-  }
+  for_each_object(ctx, doc, [&](pdf_obj* obj, int num) {
+    if (is_dict(ctx, obj) && is_name_of(ctx, get(ctx, obj, PDF_NAME(Type)), "Font"))
+      visit(obj, num);
+  });
 }
 
 std::string font_name(fz_context* ctx, pdf_obj* font) {

@@ -7,7 +7,6 @@
 #include "pdf_objects.h"
 #include "pdf_vocabulary.h"
 #include "redact_pdf/mupdf/guard.h"
-#include "redact_pdf/mupdf/owned.h"
 #include "text_folding.h"
 
 namespace redact {
@@ -82,16 +81,7 @@ void scrub(fz_context* ctx, pdf_obj* obj, const std::string& parent_key, const C
 void scrub_stray_names(fz_context* ctx, pdf_document* doc, const CarrierTerms& terms) {
   if (terms.empty()) return;
   scrub(ctx, guarded(ctx, [&] { return pdf_trailer(ctx, doc); }), "", terms, 0);
-  const int count = guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
-  for (int num = 1; num < count; ++num) {
-    const bool present = guarded(ctx, [&] {
-      pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, num);
-      return entry && (entry->type == 'n' || entry->type == 'o');
-    });
-    if (!present) continue;
-    mupdf::Obj obj(ctx, guarded(ctx, [&] { return pdf_load_object(ctx, doc, num); }));
-    scrub(ctx, obj.get(), "", terms, 0);
-  }
+  for_each_object(ctx, doc, [&](pdf_obj* obj, int) { scrub(ctx, obj, "", terms, 0); });
 }
 
 }  // namespace redact

@@ -3,15 +3,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <set>
+#include <utility>
 
 #include "binary_text.h"
 #include "carrier_text.h"
 #include "content_holders.h"
+#include "pdf_vocabulary.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
-#include "pdf_vocabulary.h"
 #include "standard_fonts.h"
 #include "stream_kind.h"
 #include "text_folding.h"

@@ -34,7 +34,8 @@ float area(fz_rect r) { return fz_is_empty_rect(r) ? 0 : (r.x1 - r.x0) * (r.y1 -
 void note_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm) {
   ImageDevice* d = reinterpret_cast<ImageDevice*>(dev);
   fz_rect shown = d->page;
-  if (dev->container_len > 0) shown = fz_intersect_rect(shown, dev->container[dev->container_len - 1].scissor);
+  if (dev->container_len > 0)
+    shown = fz_intersect_rect(shown, dev->container[dev->container_len - 1].scissor);
   const fz_rect placed = fz_transform_rect(fz_unit_rect, ctm);
   const float whole = area(placed);
   if (whole <= 0 || area(fz_intersect_rect(placed, shown)) >= (1 - kHiddenShare) * whole) return;
@@ -71,8 +72,8 @@ GreyImage grey_pixels(fz_context* ctx, fz_image* image) {
   mupdf::Pixmap grey;
   if (!stencil)
     grey = mupdf::Pixmap(ctx, mupdf::guarded(ctx, [&] {
-                           return fz_convert_pixmap(ctx, pix, fz_device_gray(ctx), nullptr,
-                                                    nullptr, fz_default_color_params, 0);
+                           return fz_convert_pixmap(ctx, pix, fz_device_gray(ctx), nullptr, nullptr,
+                                                    fz_default_color_params, 0);
                          }));
   fz_pixmap* from = stencil ? pix : grey.get();
   GreyImage out;
@@ -104,9 +105,8 @@ std::string read_text(const std::vector<OcrWord>& words) {
 void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
                                       const std::vector<MatchTerm>& match, OcrService& ocr,
                                       std::vector<char>& found) {
-  mupdf::Device dev(ctx, mupdf::guarded(ctx, [&] {
-                      return fz_new_device_of_size(ctx, sizeof(ImageDevice));
-                    }));
+  mupdf::Device dev(
+      ctx, mupdf::guarded(ctx, [&] { return fz_new_device_of_size(ctx, sizeof(ImageDevice)); }));
   ImageDevice* d = reinterpret_cast<ImageDevice*>(dev.get());
   d->count = 0;
   d->page = mupdf::guarded(ctx, [&] { return fz_bound_page(ctx, page); });

@@ -46,10 +46,9 @@ void paint(fz_context* ctx, fz_buffer* buffer, const std::vector<fz_rect>& marks
   for (const fz_rect& r : marks) rectangle(r);
   for (int i = 0; i < extra_count; ++i) {
     const fz_quad& q = extra[i];
-    const bool upright = (q.ll.y == q.lr.y && q.ul.y == q.ur.y && q.ll.x == q.ul.x &&
-                          q.lr.x == q.ur.x) ||
-                         (q.ll.x == q.lr.x && q.ul.x == q.ur.x && q.ll.y == q.ul.y &&
-                          q.lr.y == q.ur.y);
+    const bool upright =
+        (q.ll.y == q.lr.y && q.ul.y == q.ur.y && q.ll.x == q.ul.x && q.lr.x == q.ur.x) ||
+        (q.ll.x == q.lr.x && q.ul.x == q.ur.x && q.ll.y == q.ul.y && q.lr.y == q.ur.y);
     if (upright) {
       rectangle(fz_rect_from_quad(q));
       continue;

@@ -73,7 +73,8 @@ void make_blank_pixel(fz_context* ctx, pdf_document* doc, pdf_obj* target, bool 
       pdf_dict_put_int(ctx, into, PDF_NAME(BitsPerComponent), 8);
     }
     // A stencil's 1 paints nothing; grey 255 is paper.
-    fz_buffer* data = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>("\xFF"), 1);
+    fz_buffer* data =
+        fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>("\xFF"), 1);
     fz_try(ctx) pdf_update_stream(ctx, doc, target, data, 0);
     fz_always(ctx) fz_drop_buffer(ctx, data);
     fz_catch(ctx) fz_rethrow(ctx);

@@ -90,6 +90,20 @@ void for_each_content_stream(fz_context* ctx, pdf_obj* contents,
   for (int i = 0, n = length(ctx, contents); i < n; ++i) one(at(ctx, contents, i));
 }
 
+void for_each_object(fz_context* ctx, pdf_document* doc,
+                     const std::function<void(pdf_obj* obj, int num)>& visit) {
+  const int count = mupdf::guarded(ctx, [&] { return pdf_xref_len(ctx, doc); });
+  for (int num = 1; num < count; ++num) {
+    const bool present = mupdf::guarded(ctx, [&] {
+      pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, num);
+      return entry && (entry->type == 'n' || entry->type == 'o');
+    });
+    if (!present) continue;
+    mupdf::Obj obj(ctx, mupdf::guarded(ctx, [&] { return pdf_load_object(ctx, doc, num); }));
+    visit(obj.get(), num);
+  }
+}
+
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {
   guarded(ctx, [&] { pdf_dict_del(ctx, dict, key); });
 }

@@ -37,6 +37,11 @@ std::string stream_or_string_bytes(fz_context* ctx, pdf_obj* obj);
 void for_each_content_stream(fz_context* ctx, pdf_obj* contents,
                              const std::function<void(std::string_view)>& visit);
 
+// Hands each object the file holds (in use, in the table or in an object stream) to visit, with
+// its number.
+void for_each_object(fz_context* ctx, pdf_document* doc,
+                     const std::function<void(pdf_obj* obj, int num)>& visit);
+
 void remove_key(fz_context* ctx, pdf_obj* dict, pdf_obj* key);
 void remove_key(fz_context* ctx, pdf_obj* dict, const char* key);
 // Removes every element of the array that is the object itself; true when one was there.

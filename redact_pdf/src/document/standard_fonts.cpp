@@ -8,10 +8,10 @@ namespace redact {
 namespace {
 
 constexpr std::array<std::string_view, 14> kStandardFonts = {
-    "Courier",      "Courier-Bold",      "Courier-BoldOblique", "Courier-Oblique",
-    "Helvetica",    "Helvetica-Bold",    "Helvetica-BoldOblique", "Helvetica-Oblique",
-    "Symbol",       "Times-Bold",        "Times-BoldItalic",    "Times-Italic",
-    "Times-Roman",  "ZapfDingbats",
+    "Courier",     "Courier-Bold",   "Courier-BoldOblique",   "Courier-Oblique",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique",
+    "Symbol",      "Times-Bold",     "Times-BoldItalic",      "Times-Italic",
+    "Times-Roman", "ZapfDingbats",
 };
 
 }  // namespace
