@@ -446,6 +446,9 @@ TEST_F(CliTest, SideOutputsThatWouldDestroyAFileAreRefused) {
        "--report comments.txt is a file this run reads"},
       {{"--report", "appdata"}, "--report appdata is not a regular file: name a new file"},
       {{"--report", "fifo"}, "--report fifo is not a regular file"},
+      {{"--jsonl", "plan.pdf"}, "--jsonl plan.pdf is a file this run reads"},
+      {{"--report", "out/second_CONFIDENTIAL.pdf", "--output-dir", "out"},
+       "--report out/second_CONFIDENTIAL.pdf is a copy this run writes"},
   };
   for (const auto& c : cases) {
     CliRun cli;
