@@ -494,6 +494,8 @@ const std::vector<Entry>& entries() {
        {},
        ""},
       {"seal_above_block_a3", seal_above_block_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"seal_above_block_a3_scanned", seal_above_block_a3, LineStyle::stroked, TextStyle::real,
+       {0, false, true}, ""},
       {"round_traps_a3", round_traps_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"plot_stamp_in_margin_a3", plot_stamp_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"right_strip_lower_half_ansi_d",
