@@ -37,8 +37,9 @@ void paint_page_plan(QPainter& painter, const redact::PlannedPage& page,
     box(painter, b, kRedactionFill, cosmetic(Qt::darkGray, 1));
   for (std::size_t i = 0; i < page.strip_boxes.size(); ++i) {
     const bool dragged = static_cast<int>(i) == state.dragged_strip;
+    const bool selected = static_cast<int>(i) == state.selected_strip;
     box(painter, dragged ? state.dragged_box : page.strip_boxes[i], kCovered,
-        cosmetic(kStripEdge, dragged ? 3 : 2));
+        cosmetic(selected ? kSelected : kStripEdge, dragged || selected ? 3 : 2));
   }
   for (std::size_t i = 0; i < page.hits.size(); ++i) {
     const redact::PlannedHit& hit = page.hits[i];

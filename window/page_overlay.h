@@ -13,6 +13,7 @@ namespace inkveil {
 struct OverlayState {
   int selected_hit = -1;
   int selected_added = -1;
+  int selected_strip = -1;
   // A strip box while its edge is dragged, drawn where it would go.
   int dragged_strip = -1;
   redact::PlanBox dragged_box;

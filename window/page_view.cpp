@@ -100,6 +100,7 @@ void PageView::drawForeground(QPainter* painter, const QRectF&) {
   OverlayState state;
   state.selected_hit = selection_.hit;
   state.selected_added = selection_.added;
+  state.selected_strip = selection_.strip;
   if (gesture_ == Gesture::edge) {
     state.dragged_strip = grab_.box;
     state.dragged_box = dragged_box();
@@ -138,7 +139,8 @@ redact::PlanBox PageView::dragged_box() const {
   return one.pages[0].strip_boxes[static_cast<std::size_t>(grab_.box)];
 }
 
-// A click picks the drawn box or the hit under it: the reviewer's own boxes lie on top.
+// A click picks the drawn box, the hit or the strip box under it: the reviewer's own boxes lie
+// on top, the strip's below the hits.
 void PageView::pick(QPointF at) {
   const auto under = [&](const redact::PlanBox& b) { return to_rect(b).contains(at); };
   for (std::size_t i = page_.added.size(); i-- > 0;) {
@@ -150,6 +152,12 @@ void PageView::pick(QPointF at) {
   for (std::size_t i = 0; i < page_.hits.size(); ++i) {
     if (under(page_.hits[i].box)) {
       emit hit_picked(static_cast<int>(i));
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < page_.strip_boxes.size(); ++i) {
+    if (under(page_.strip_boxes[i])) {
+      emit strip_picked(static_cast<int>(i));
       return;
     }
   }

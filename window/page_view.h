@@ -21,6 +21,7 @@ class PageView : public QGraphicsView {
   struct Selection {
     int hit = -1;
     int added = -1;
+    int strip = -1;  // a strip box: the title block, or a mark beside it
   };
 
   explicit PageView(QWidget* parent = nullptr);
@@ -46,6 +47,7 @@ class PageView : public QGraphicsView {
   void box_drawn(redact::PlanBox box);
   void hit_picked(int hit);
   void added_picked(int added);
+  void strip_picked(int box);
   void toggle_pressed();
 
  protected:

@@ -107,4 +107,10 @@ bool add_drawn_box(redact::PlannedPage& page, redact::PlanBox box) {
   return true;
 }
 
+void remove_strip_box(redact::PlannedPage& page, int box) {
+  if (box < 0 || static_cast<std::size_t>(box) >= page.strip_boxes.size()) return;
+  page.strip_boxes.erase(page.strip_boxes.begin() + box);
+  page.strip = page.strip_boxes.empty() ? "" : "edited";
+}
+
 }  // namespace inkveil

@@ -22,4 +22,7 @@ float edge_value(const redact::PlanBox& box, BoxEdge edge);
 // left is too small to be meant (under 2 points a side) and nothing was added.
 bool add_drawn_box(redact::PlannedPage& page, redact::PlanBox box);
 
+// Takes a strip box away (a mark that identifies nobody): the strip is then an edited one.
+void remove_strip_box(redact::PlannedPage& page, int box);
+
 }  // namespace inkveil

@@ -48,7 +48,7 @@ void ReviewWindow::add_keys() {
   for (const QKeySequence& fit : {QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::Key_0)})
     key(fit, [this] { w_.view->fit(); });
   key(Qt::Key_Delete, [this] {
-    if (w_.view->selection().added >= 0) {
+    if (w_.view->selection().added >= 0 || w_.view->selection().strip >= 0) {
       delete_selected_box();
     } else {
       toggle_selected_hit();

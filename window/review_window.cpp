@@ -111,6 +111,11 @@ void ReviewWindow::connect_handlers() {
     w_.view->set_selection({-1, added});
     update_buttons();
   });
+  connect(view, &PageView::strip_picked, this, [this](int box) {
+    w_.hits->clearSelection();
+    w_.view->set_selection({-1, -1, box});
+    update_buttons();
+  });
   connect(view, &PageView::toggle_pressed, this,
           [this] { guard([this] { toggle_selected_hit(); }); });
 }
@@ -227,9 +232,15 @@ void ReviewWindow::toggle_selected_hit() {
 }
 
 void ReviewWindow::delete_selected_box() {
-  const int added = w_.view->selection().added;
-  if (!shown() || !at_index(shown()->added, added)) return;
-  shown()->added.erase(shown()->added.begin() + added);
+  const PageView::Selection selection = w_.view->selection();
+  if (!shown()) return;
+  if (at_index(shown()->added, selection.added)) {
+    shown()->added.erase(shown()->added.begin() + selection.added);
+  } else if (at_index(shown()->strip_boxes, selection.strip)) {
+    remove_strip_box(*shown(), selection.strip);
+  } else {
+    return;
+  }
   w_.view->set_selection({-1, -1});
   changed();
 }
@@ -249,7 +260,7 @@ void ReviewWindow::update_buttons() {
   const bool kept = hit && page->hits[static_cast<std::size_t>(selection.hit)].rejected;
   w_.reject->setText(text_of(kept ? "review_restore" : "review_reject"));
   w_.reject->setEnabled(hit);
-  w_.delete_box->setEnabled(selection.added >= 0);
+  w_.delete_box->setEnabled(selection.added >= 0 || selection.strip >= 0);
   w_.apply->setEnabled(!applying_);
 }
 

@@ -59,6 +59,7 @@ TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   if (kWholeTruth) {
     EXPECT_GE(run.totals.title_block_covered, 52);
     EXPECT_LE(run.totals.losing_ink, 11);
+    EXPECT_GE(run.totals.identity_covered, 5);
   }
 
   for (const std::string& copy : run.copies) {

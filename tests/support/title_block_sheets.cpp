@@ -1,6 +1,7 @@
 #include "title_block_sheets.h"
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "cad_pen.h"
@@ -273,7 +274,7 @@ UserBox round_seal(CadPen& pen, double cx, double cy) {
   for (size_t i = 0; i < ring.size(); ++i) {
     if (ring[i] == ' ') continue;
     // Clockwise from the top, each letter upright against the ring.
-    const double a = M_PI / 2 - 2 * M_PI * double(i) / double(ring.size());
+    const double a = std::numbers::pi / 2 - 2 * std::numbers::pi * double(i) / double(ring.size());
     const double s = std::sin(a), c = std::cos(a);
     pen.raw("BT /F1 " + pdf_number(size) + " Tf " + pdf_number(s) + " " + pdf_number(-c) + " " +
             pdf_number(c) + " " + pdf_number(s) + " " + pdf_number(cx + baseline * c) + " " +
@@ -306,8 +307,8 @@ Design round_traps_a3(CadPen& pen) {
   double x = d.frame.x0 + 40 * kMm;
   pen.circle(x, y, r, 1);
   for (int k = 0; k < 8; ++k)
-    pen.circle(x + 0.75 * r * std::cos(k * M_PI / 4), y + 0.75 * r * std::sin(k * M_PI / 4),
-               2 * kMm, 0.5);
+    pen.circle(x + 0.75 * r * std::cos(k * std::numbers::pi / 4),
+               y + 0.75 * r * std::sin(k * std::numbers::pi / 4), 2 * kMm, 0.5);
   pen.circle(x, y, 0.4 * r, 0.5);
   x += 60 * kMm;
   pen.circle(x, y, r, 1);
@@ -493,6 +494,8 @@ const std::vector<Entry>& entries() {
        {},
        ""},
       {"seal_above_block_a3", seal_above_block_a3, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"seal_above_block_a3_scanned", seal_above_block_a3, LineStyle::stroked, TextStyle::real,
+       {0, false, true}, ""},
       {"round_traps_a3", round_traps_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"plot_stamp_in_margin_a3", plot_stamp_a3, LineStyle::stroked, TextStyle::real, {}, ""},
       {"right_strip_lower_half_ansi_d",

@@ -252,6 +252,18 @@ class ReviewWindowTest : public QObject {
     QTest::keyClick(view, Qt::Key_Delete);
     QVERIFY(page_of(review).added.empty());
     QVERIFY(!review->widgets().delete_box->isEnabled());
+
+    // A click in a strip box off the hits selects it (a mark the finder took for the firm's);
+    // Delete takes it away, and the strip is the reviewer's.
+    view->set_tool(inkveil::PageView::Tool::select);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(view, 585, 60));
+    QCOMPARE(view->selection().strip, 0);
+    QVERIFY(review->widgets().delete_box->isEnabled());
+    QTest::keyClick(view, Qt::Key_Delete);
+    QVERIFY(page_of(review).strip_boxes.empty());
+    QCOMPARE(page_of(review).strip, std::string());
+    QCOMPARE(view->selection().strip, -1);
+    QVERIFY(!review->widgets().delete_box->isEnabled());
     delete w;
   }
 

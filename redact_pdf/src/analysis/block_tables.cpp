@@ -34,7 +34,8 @@ constexpr float kSideStripNarrowest = 25 * kMillimetre;  // a strip's lettering 
 // A block turned with its sheet, standing at the head, is no longer than a block is wide; a
 // strip down the edge reaches the foot, where the sheet's number is.
 constexpr float kTurnedBlockLongest = 200 * kMillimetre;
-// A box in a head corner is large enough to letter a number in (GOST's is 70 x 14 mm).
+// A box in a head corner is large enough to letter a drawing's number in (GOST's copy of it is
+// 70 x 14 mm); a sheet's count alone (a 10 mm box) says nothing of who made it.
 constexpr float kHeadBoxLeastWidth = 15 * kMillimetre;
 constexpr float kHeadBoxLeastHeight = 5 * kMillimetre;
 

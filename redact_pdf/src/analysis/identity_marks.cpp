@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "foot_lettering.h"
 #include "sheet_units.h"
@@ -93,7 +94,7 @@ bool closed_ring(const SheetRaster& r, const InkComponents& ink, int id, const C
   const double depth = std::max(3.0, kRingDepth * c.radius);
   int met = 0;
   for (int k = 0; k < kRays; ++k) {
-    const double a = 2 * M_PI * k / kRays, dx = std::cos(a), dy = std::sin(a);
+    const double a = 2 * std::numbers::pi * k / kRays, dx = std::cos(a), dy = std::sin(a);
     for (double d = c.radius + 1; d >= c.radius - depth; d -= 0.5) {
       const int x = int(std::lround(c.cx + d * dx)), y = int(std::lround(c.cy + d * dy));
       if (x < 0 || y < 0 || x >= r.width || y >= r.height) continue;
@@ -125,8 +126,8 @@ bool lettered_round(const InkComponents& ink, int id, const Circle& c) {
       const PixelBox& letter = ink.parts()[size_t(label)].box;
       if (std::max(letter.width(), letter.height()) > largest) continue;
       ++lettering;
-      const double angle = std::atan2(dy, dx) + M_PI;
-      ++sector_ink[std::min(kSectors - 1, int(angle / (2 * M_PI) * kSectors))];
+      const double angle = std::atan2(dy, dx) + std::numbers::pi;
+      ++sector_ink[std::min(kSectors - 1, int(angle / (2 * std::numbers::pi) * kSectors))];
     }
   const long lettered = std::count_if(sector_ink.begin(), sector_ink.end(),
                                       [](int n) { return n >= kLeastInkInSector; });

@@ -41,13 +41,15 @@ fz_rect band_right_of(const PageGeometry& g, double edge, double top) {
 // Where the band right of an edge can hold no title block, the edge is some other line: a band
 // narrower than this is only the margin beyond the block (a frame's line), one wider than the
 // widest block (GOST's 185 mm, ASME's and ISO's less) with the margin beside it reaches into
-// the drawing.
+// the drawing. A page wider than the widest sheet (A0) is taken as plotted to scale.
 constexpr float kNarrowestBand = 15 * kMillimetre;
 constexpr float kWidestBand = 220 * kMillimetre;
+constexpr float kWidestSheet = 1189 * kMillimetre;
 
 bool plausible_edge(const PageGeometry& g, double edge) {
+  const double scale = std::max(1.0, double(g.W) / kWidestSheet);
   const double band = g.W - edge;
-  return band >= kNarrowestBand && band <= kWidestBand;
+  return band >= kNarrowestBand * scale && band <= kWidestBand * scale;
 }
 
 PageStrip auto_strip(const PageAnalysis& page) {
