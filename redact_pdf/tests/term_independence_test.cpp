@@ -41,25 +41,34 @@ int hits_of(const redact::FilePlan& plan, const std::string& term) {
   return n;
 }
 
-// Sheets whose Cyrillic lettering exists only as outlines: "ГОСТ" is found as often alone as
-// among Latin terms.
+// Sheets whose Cyrillic lettering exists only as drawn (as standards are cited on drawings):
+// "ГОСТ" is found as often alone as among Latin terms. Read with the Latin model too, each of
+// these lost its hit.
 TEST(TermIndependence, DrawnNameIsFoundAsOftenAloneAsAmongOtherTerms) {
   redact::Library library;
   redact::Context context(library);
-  for (const char* drawn : {"ГОСТ", "ГОСТ!412-85", "ГОСТ1412-85;", "по ГОСТ 23279-85"}) {
+  const struct {
+    const char* drawn;
+    double size;
+    fixture::DrawnAs how;
+  } sheets[] = {
+      {"ГОСТ 1412-85", 6, fixture::DrawnAs::stroked_outlines},
+      {"ГОСТ 18599-2001;", 7, fixture::DrawnAs::stroked_outlines},
+      {"ГОСТ!412-85", 7, fixture::DrawnAs::scanned_page},
+  };
+  for (const auto& sheet : sheets) {
     fixture::TempDir dir;
     const std::string src = dir.file("sheet.pdf");
     fixture::DrawnWords words;
-    words.name = drawn;
+    words.name = sheet.drawn;
     words.neighbour = "Чертёж";
-    words.size = 9;
-    fixture::write_file(
-        src,
-        fixture::drawn_text_sheet(context.get(), fixture::DrawnAs::filled_outlines, words).pdf);
+    words.size = sheet.size;
+    fixture::write_file(src, fixture::drawn_text_sheet(context.get(), sheet.how, words).pdf);
     redact::JobOptions o;
     o.strip = "none";
     const int alone = hits_of(redact::plan_file(src, o, {"ГОСТ"}, context), "ГОСТ");
-    EXPECT_EQ(hits_of(redact::plan_file(src, o, kMixed, context), "ГОСТ"), alone) << drawn;
+    EXPECT_EQ(alone, 1) << sheet.drawn;
+    EXPECT_EQ(hits_of(redact::plan_file(src, o, kMixed, context), "ГОСТ"), alone) << sheet.drawn;
   }
 }
 
