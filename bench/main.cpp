@@ -20,6 +20,7 @@
 #include "floor.h"
 #include "leak_check.h"
 #include "machine.h"
+#include "many_pages.h"
 #include "measure.h"
 #include "ocr_stage.h"
 #include "page_set.h"
@@ -51,6 +52,7 @@ struct Settings {
   bool text_only = true;     // the rows of the text-only engine
   bool ocr = true;           // the OCR section
   bool title_blocks = true;  // the strip modes against the title block truth
+  bool many_pages = true;    // the cost of long files against their pages
   int ocr_set_pages = 16;
   int ocr_repeats = 2;  // readings take seconds: fewer runs than the text-only rows
   std::string only;     // run only inputs whose name contains this
@@ -141,6 +143,7 @@ class Bench {
       bench::title_blocks(library_, settings_.corpus.parent_path(), settings_.work, settings_.only,
                           settings_.repeats);
     if (settings_.ocr) ocr();
+    if (settings_.many_pages) bench::many_pages(library_, settings_.work / "many-pages", 1);
   }
 
  private:
@@ -401,6 +404,10 @@ Settings parse(int argc, char** argv) {
     } else if (a == "--title-blocks-only") {
       s.text_only = false;
       s.ocr = false;
+    } else if (a == "--no-many-pages") {
+      s.many_pages = false;
+    } else if (a == "--many-pages-only") {
+      s.text_only = s.ocr = s.title_blocks = false;
     } else if (a == "--ocr-repeat")
       s.ocr_repeats = std::max(1, std::stoi(value()));
     else if (a == "--ocr-set-pages")
@@ -411,7 +418,7 @@ Settings parse(int argc, char** argv) {
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
           "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
           "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N, "
-          "--no-title-blocks, --title-blocks-only)");
+          "--no-title-blocks, --title-blocks-only, --no-many-pages, --many-pages-only)");
   }
   return s;
 }

@@ -4,26 +4,27 @@
 #include <limits>
 #include <string>
 
-#include "redact_pdf/library.h"
+#include "redact_pdf/page_render_worker.h"
 
+// Every page is rendered by MuPDF in a worker process (redact_pdf_worker), with the batch's time
+// limit: a hostile file that crashes or hangs the library costs its picture, not the window.
 namespace inkveil {
 
-// The zoom of a page from its width and height as displayed, in points.
-using PageZoom = std::function<float(float width, float height)>;
+// How large a page is rendered: redact::PageFit (points of the screen, pixels a point).
+using PageFit = redact::PageFit;
 
 // Receives each page's image as it is rendered; false stops the rendering.
 using PageSink = std::function<bool(int index, QImage image)>;
 
 // Renders pages first to last - 1 (counted from 0) of a PDF as displayed (their rotation
-// applied), each scaled by its zoom, as RGB images without alpha, handing each to take. The
-// document is closed on return. Throws redact::PdfError when it cannot be opened or a page
-// cannot be rendered.
-void render_pages(redact::Context& context, const std::string& path, int first, int last,
-                  const PageZoom& zoom, const PageSink& take);
+// applied), each as large as `fit` allows, as RGB images without alpha that carry the fit's
+// pixel ratio, handing each to take. Throws redact::PdfError when it cannot be opened or a page
+// cannot be rendered, or when the worker crashed or hung on it.
+void render_pages(const std::string& path, int first, int last, const PageFit& fit,
+                  const PageSink& take);
 
 // Page `index` alone.
-QImage render_page(redact::Context& context, const std::string& path, int index,
-                   const PageZoom& zoom);
+QImage render_page(const std::string& path, int index, const PageFit& fit);
 
 // Where a page is shown: at most this wide and high in the window's own units, on a screen with
 // this many pixels to each of them.
@@ -35,15 +36,13 @@ struct PageBox {
 
 // Renders page 1 of a PDF as displayed (its rotation applied), as large as fits the box with its
 // proportions kept, at the box's pixel density: an RGB image without alpha that carries that
-// density, so it shows sharp at the box's size. The document is closed on return.
+// density, so it shows sharp at the box's size.
 // Throws redact::PdfError when it cannot be opened or rendered.
-QImage render_first_page(redact::Context& context, const std::string& path,
-                         const PageBox& box = {});
+QImage render_first_page(const std::string& path, const PageBox& box = {});
 // Page `index` (from 0) the same way.
-QImage render_fitted_page(redact::Context& context, const std::string& path, int index,
-                          const PageBox& box);
+QImage render_fitted_page(const std::string& path, int index, const PageBox& box);
 
 // The number of pages of a PDF. Throws redact::PdfError when it cannot be opened.
-int count_pages(redact::Context& context, const std::string& path);
+int count_pages(const std::string& path);
 
 }  // namespace inkveil

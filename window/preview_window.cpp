@@ -86,15 +86,11 @@ void keep_on_screen(QWidget* window) {
 }
 
 // The pages of a source and its copy shown side by side, one page at a time. It lives with its
-// window and keeps the window thread's own MuPDF context.
+// window.
 class PreviewPages : public QObject {
  public:
-  PreviewPages(QWidget* window, std::unique_ptr<redact::Context> context, std::string src,
-               std::string dst, PageBox box)
-      : QObject(window),
-        context_(std::move(context)),
-        paths_{std::move(src), std::move(dst)},
-        box_(box) {}
+  PreviewPages(QWidget* window, std::string src, std::string dst, PageBox box)
+      : QObject(window), paths_{std::move(src), std::move(dst)}, box_(box) {}
 
   QLabel*& picture(int side) { return pictures_[side]; }
   const std::string& path(int side) const { return paths_[side]; }
@@ -137,7 +133,7 @@ class PreviewPages : public QObject {
       if (!pictures_[side]) continue;
       try {
         pictures_[side]->setPixmap(
-            QPixmap::fromImage(render_fitted_page(*context_, paths_[side], index, box_)));
+            QPixmap::fromImage(render_fitted_page(paths_[side], index, box_)));
       } catch (const std::exception& e) {
         pictures_[side]->setPixmap(QPixmap());
         pictures_[side]->setText(QString::fromStdString(e.what()));
@@ -152,7 +148,6 @@ class PreviewPages : public QObject {
   }
 
  private:
-  std::unique_ptr<redact::Context> context_;
   std::string paths_[2];
   PageBox box_;
   QLabel* pictures_[2] = {nullptr, nullptr};
@@ -165,14 +160,6 @@ class PreviewPages : public QObject {
 }  // namespace
 
 QWidget* open_preview(QWidget* owner, const redact::Result& record) {
-  // This thread's own context: a running batch uses MuPDF on the worker at the same time.
-  std::unique_ptr<redact::Context> context;
-  try {
-    context = std::make_unique<redact::Context>(engine());
-  } catch (...) {
-    return nullptr;
-  }
-
   auto* window = new QWidget(owner, Qt::Window);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QString::fromStdString(path_text(utf8_path(record.dst).filename())));
@@ -200,7 +187,6 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
   }
   const int note_height = leak_note ? leak_note->sizeHint().height() : 0;
 
-  redact::Context& own = *context;
   PreviewPages* pages = nullptr;
   PageBox box;
   const char* captions[] = {"orig", "mask"};
@@ -210,13 +196,13 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
       auto title = std::make_unique<QLabel>(QString::fromStdString(t(captions[side])));
       title->setFont(caption_font());
       if (!pages) {
-        count = std::min(count_pages(own, record.src), count_pages(own, record.dst));
+        count = std::min(count_pages(record.src), count_pages(record.dst));
         // A set of sheets keeps a row under its panes for stepping through them.
         const int stepper = count > 1 ? title->sizeHint().height() * 2 : 0;
         box = page_box(owner, title->sizeHint().height() + stepper + note_height);
-        pages = new PreviewPages(window, std::move(context), record.src, record.dst, box);
+        pages = new PreviewPages(window, record.src, record.dst, box);
       }
-      const QImage page = render_first_page(own, pages->path(side), box);
+      const QImage page = render_first_page(pages->path(side), box);
       pages->picture(side) = add_pane(panes, title.release(), page);
     }
     pages->add_stepper(column, count);

@@ -31,16 +31,13 @@ ThumbnailRenderer::ThumbnailRenderer(QObject* parent, std::string src, int count
     : QObject(parent), shared_(std::make_shared<Shared>()), show_(std::move(show)), timer_(this) {
   start_background([shared = shared_, src = std::move(src), count, width] {
     try {
-      // This thread's own context: the window thread renders the page at the same time.
-      redact::Context context(engine());
-      render_pages(
-          context, src, 0, count,
-          [width](float page_width, float) { return width / std::max(page_width, 1.0f); },
-          [&shared](int index, QImage image) {
-            std::lock_guard lock(shared->mutex);
-            shared->rendered.emplace_back(index, std::move(image));
-            return !shared->stop.load();
-          });
+      PageFit fit;
+      fit.width = width;
+      render_pages(src, 0, count, fit, [&shared](int index, QImage image) {
+        std::lock_guard lock(shared->mutex);
+        shared->rendered.emplace_back(index, std::move(image));
+        return !shared->stop.load();
+      });
     } catch (...) {
       // The pages keep their numbers without pictures.
     }

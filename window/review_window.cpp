@@ -45,8 +45,12 @@ T* at_index(std::vector<T>& items, int index) {
              : nullptr;
 }
 
-float page_zoom(float width, float height) {
-  return std::min(kPageDpi / 72.0f, kLongestSide / std::max({width, height, 1.0f}));
+// At most kPageDpi, and no side longer than kLongestSide.
+PageFit page_fit() {
+  PageFit fit;
+  fit.width = fit.height = kLongestSide;
+  fit.scale = kPageDpi / 72.0f;
+  return fit;
 }
 
 }  // namespace
@@ -172,8 +176,7 @@ void ReviewWindow::render_page() {
   const redact::PlannedPage& planned = plan_.pages[static_cast<std::size_t>(page_)];
   QImage image;
   try {
-    redact::Context context(engine());
-    image = inkveil::render_page(context, plan_.src, page_, page_zoom);
+    image = inkveil::render_page(plan_.src, page_, page_fit());
   } catch (const std::exception& e) {
     // The plan can still be reviewed over a blank page; the status says why it is blank.
     w_.status->setText(QString::fromUtf8(e.what()));

@@ -205,7 +205,7 @@ TEST_F(Batch, ThreadsForThePagesChangeNothingInTheResults) {
 
 // The window's choices reach every file's job; each file's steps come with its place.
 TEST_F(Batch, ChoicesReachEveryFileAndEachFileReportsItsSteps) {
-  // With a term to look for, every page of the copy is checked: two steps a page.
+  // With a term to look for, every page is planned, written and checked: three steps a page.
   fixture::write_file(inkveil::STOPLIST_PATH(), "ACME\n");
   const std::string one = pdf("one.pdf");
   fixture::PdfBuilder builder;
@@ -231,8 +231,9 @@ TEST_F(Batch, ChoicesReachEveryFileAndEachFileReportsItsSteps) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(results[0].ok && results[1].ok);
     EXPECT_EQ(fixture::read_file(log), c.logged);
-    const std::vector<std::vector<int>> expected = {{0, 1, 2}, {0, 2, 2}, {1, 1, 4},
-                                                    {1, 2, 4}, {1, 3, 4}, {1, 4, 4}};
+    const std::vector<std::vector<int>> expected = {{0, 1, 3}, {0, 2, 3}, {0, 3, 3},
+                                                    {1, 1, 6}, {1, 2, 6}, {1, 3, 6},
+                                                    {1, 4, 6}, {1, 5, 6}, {1, 6, 6}};
     EXPECT_EQ(steps, expected);
   }
 }

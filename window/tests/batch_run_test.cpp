@@ -89,38 +89,38 @@ class BatchRunTest : public QObject {
   }
 
   void messages_of_a_batch_in_order() {
-    // With a term to look for, each one-page file has two steps: planned, then checked.
+    // With a term to look for, each one-page file has three steps: planned, written, checked.
     folder.write_stoplist("ACME\n");
     auto queue = std::make_shared<inkveil::MessageQueue>();
     inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
     const auto got = drain_until_last(*queue);
-    // Each file: its "prog", its two steps, and its record as soon as it is done.
-    QCOMPARE(got.size(), std::size_t{10});
+    // Each file: its "prog", its three steps, and its record as soon as it is done.
+    QCOMPARE(got.size(), std::size_t{12});
     for (int file = 0; file < 3; ++file) {
-      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 4)];
+      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 5)];
       QCOMPARE(prog.tag, std::string("prog"));
       QCOMPARE(prog.index, file);
       QCOMPARE(prog.count, 2);
       if (file == 2) break;
       const std::string path = dir.file(file == 0 ? "a.pdf" : "b.pdf");
-      for (int step = 1; step <= 2; ++step) {
-        const inkveil::Message& m = got[static_cast<std::size_t>(file * 4 + step)];
+      for (int step = 1; step <= 3; ++step) {
+        const inkveil::Message& m = got[static_cast<std::size_t>(file * 5 + step)];
         QCOMPARE(m.tag, std::string("step"));
         QCOMPARE(m.index, file);
         QCOMPARE(m.count, 2);
         QCOMPARE(m.file, path);
         QCOMPARE(m.steps_done, step);
-        QCOMPARE(m.steps_total, 2);
+        QCOMPARE(m.steps_total, 3);
       }
-      const inkveil::Message& done = got[static_cast<std::size_t>(file * 4 + 3)];
+      const inkveil::Message& done = got[static_cast<std::size_t>(file * 5 + 4)];
       QCOMPARE(done.tag, std::string("file"));
       QCOMPARE(done.index, file);
       QCOMPARE(done.records.size(), std::size_t{1});
       QCOMPARE(done.records[0].src, path);
     }
-    QCOMPARE(got[9].tag, std::string("done"));
-    QCOMPARE(got[9].records.size(), std::size_t{2});
-    QCOMPARE(got[9].records[1].src, dir.file("b.pdf"));
+    QCOMPARE(got[11].tag, std::string("done"));
+    QCOMPARE(got[11].records.size(), std::size_t{2});
+    QCOMPARE(got[11].records[1].src, dir.file("b.pdf"));
   }
 
   void undecodable_stoplist_posts_err_only() {

@@ -9,6 +9,7 @@
 #include "page_render.h"
 #include "platform/shell.h"
 #include "redact_pdf/errors.h"
+#include "redact_pdf/worker_process.h"
 #include "result_lookup.h"
 #include "window_test_env.h"
 
@@ -213,11 +214,37 @@ class PreviewTest : public QObject {
   }
 
   void render_failure_is_an_exception() {
-    redact::Context context(inkveil::engine());
-    QVERIFY_THROWS_EXCEPTION(redact::PdfError,
-                             inkveil::render_first_page(context, dir.file("missing.pdf")));
-    QVERIFY_THROWS_EXCEPTION(redact::PdfError,
-                             inkveil::render_first_page(context, dir.file("broken.pdf")));
+    QVERIFY_THROWS_EXCEPTION(redact::PdfError, inkveil::render_first_page(dir.file("missing.pdf")));
+    QVERIFY_THROWS_EXCEPTION(redact::PdfError, inkveil::render_first_page(dir.file("broken.pdf")));
+  }
+
+  // Pages are rendered in a worker: a file that crashes or hangs the PDF library costs its
+  // picture, said as a batch says it, and the window goes on.
+  void hostile_file_costs_only_its_picture_data() {
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("crash") << QByteArray("INKVEIL_FAULTY_WORKER_CRASH_ON")
+                           << "the PDF library crashed on this file (signal 11)";
+    QTest::newRow("hang") << QByteArray("INKVEIL_FAULTY_WORKER_HANG_ON")
+                          << "the PDF library made no progress on this file for 1 seconds";
+  }
+  void hostile_file_costs_only_its_picture() {
+    QFETCH(QByteArray, fault);
+    QFETCH(QString, says);
+    qputenv(redact::WORKER_PROGRAM_VARIABLE, FAULTY_WORKER_EXE);
+    qputenv(redact::FILE_TIME_LIMIT_VARIABLE, "1");
+    qputenv(fault.constData(), "a.pdf");
+    QString message;
+    try {
+      inkveil::render_first_page(dir.file("a.pdf"));
+    } catch (const redact::PdfError& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(!inkveil::render_first_page(dir.file("turned.pdf")).isNull(), "another file");
+    qunsetenv(fault.constData());
+    qunsetenv(redact::FILE_TIME_LIMIT_VARIABLE);
+    qunsetenv(redact::WORKER_PROGRAM_VARIABLE);
+    QVERIFY2(message.contains(says), qPrintable(message));
   }
 
   void open_folder_data() {

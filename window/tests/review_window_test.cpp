@@ -408,10 +408,10 @@ class ReviewWindowTest : public QObject {
     const redact::PlannedPage& page = page_of(review);
     QCOMPARE(page.hits.size(), std::size_t{1});
     QVERIFY(page.strip_boxes.empty());
-    redact::Context context(inkveil::engine());
     const double zoom = 2.0;
-    const QImage image =
-        inkveil::render_page(context, src, 0, [zoom](float, float) { return float(zoom); });
+    inkveil::PageFit fit;
+    fit.scale = zoom;
+    const QImage image = inkveil::render_page(src, 0, fit);
     QVERIFY(std::abs(image.width() - page.width * zoom) <= 1);
     QVERIFY(std::abs(image.height() - page.height * zoom) <= 1);
     const redact::PlanBox hit = page.hits[0].box;

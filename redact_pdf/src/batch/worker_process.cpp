@@ -12,6 +12,7 @@
 #include "redact_pdf/errors.h"
 #include "redact_pdf/redact.h"
 #include "save_copy.h"
+#include "worker_end.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -62,19 +63,6 @@ void remove_what_the_worker_left(const std::string& src, const std::string& dst,
     std::filesystem::remove(platform::native_path(dst), ignored);
 }
 
-std::string abnormal_end_message(const platform::ChildEnd& end, const WorkerProgram& worker) {
-  switch (end.how) {
-    case platform::ChildEnd::How::TimedOut:
-      return "the PDF library made no progress on this file for " +
-             std::to_string(worker.time_limit.count()) + " seconds";
-    case platform::ChildEnd::How::Signalled:
-      return "the PDF library crashed on this file (" + platform::crash_description(end.code) + ")";
-    case platform::ChildEnd::How::Exited:
-      break;
-  }
-  return "the PDF library crashed on this file (exit status " + std::to_string(end.code) + ")";
-}
-
 struct WorkerRun {
   std::optional<WorkerReply> reply;  // or why the worker ended without one:
   std::string abnormal_end;
@@ -109,6 +97,19 @@ WorkerRun run_worker_job(WorkerJob job, const WorkerProgram& worker, const Progr
 }
 
 }  // namespace
+
+std::string abnormal_end_message(const platform::ChildEnd& end, const WorkerProgram& worker) {
+  switch (end.how) {
+    case platform::ChildEnd::How::TimedOut:
+      return "the PDF library made no progress on this file for " +
+             std::to_string(worker.time_limit.count()) + " seconds";
+    case platform::ChildEnd::How::Signalled:
+      return "the PDF library crashed on this file (" + platform::crash_description(end.code) + ")";
+    case platform::ChildEnd::How::Exited:
+      break;
+  }
+  return "the PDF library crashed on this file (exit status " + std::to_string(end.code) + ")";
+}
 
 WorkerProgram find_worker_program(std::optional<std::chrono::seconds> time_limit) {
   WorkerProgram worker;

@@ -4,6 +4,7 @@
 #include "platform/processes.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/library.h"
+#include "redact_pdf/page_render_worker.h"
 #include "redact_pdf/plan.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
@@ -12,9 +13,11 @@
 namespace redact {
 
 int serve_worker_job(std::istream& in, std::ostream& out) {
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  if (serve_render_job(text, out)) return out ? 0 : 1;
   std::string reply;
   try {
-    const WorkerJob job = read_job(std::string(std::istreambuf_iterator<char>(in), {}));
+    const WorkerJob job = read_job(text);
     if (!platform::end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
     Library library;
     Context context(library);

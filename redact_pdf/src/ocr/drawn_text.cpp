@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -68,7 +69,7 @@ fz_matrix turned_to_tile(int tile_height) {
   return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
 }
 
-void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
+void add_word(DrawnReading& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
               int image_index, const OcrWord& word, bool on_end, fz_matrix to_visible) {
   const std::u32string chars = text::code_points(word.text);
   if (chars.empty()) return;
@@ -105,6 +106,37 @@ void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& lin
     drawn.letters.push_back(point(x0 + step * (float(i) + 0.5f), (y0 + y1) / 2));
   }
   text.words.push_back(std::move(drawn));
+}
+
+// The words read on the tiles (upright, then turned) as lines in visible space.
+DrawnReading lay_out(const std::vector<std::vector<OcrWord>>& read,
+                     const std::vector<const GreyImage*>& images, const std::vector<Tile>& tiles,
+                     float scale) {
+  DrawnReading text;
+  std::map<std::tuple<int, int, bool>, size_t> line_of;
+  for (size_t i = 0; i < images.size(); ++i) {
+    const size_t t = i % tiles.size();
+    const fz_irect& box = tiles[t].box;
+    const fz_matrix tile_to_visible =
+        fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
+    const fz_matrix image_to_visible =
+        i < tiles.size() ? tile_to_visible
+                         : fz_concat(turned_to_tile(box.y1 - box.y0), tile_to_visible);
+    const int height = images[i]->height;
+    for (const OcrWord& word : read[i]) {
+      if (!word.vertical) {
+        add_word(text, line_of, int(i), word, false, image_to_visible);
+        continue;
+      }
+      // A word the reader found standing on end is laid out as the image turned would show it.
+      OcrWord turned_word = word;
+      turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
+      turned_word.y0 = word.x0, turned_word.y1 = word.x1;
+      add_word(text, line_of, int(i), turned_word, true,
+               fz_concat(turned_to_tile(height), image_to_visible));
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -146,45 +178,27 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   std::vector<const GreyImage*> images;
   for (const Tile& tile : tiles) images.push_back(&tile.image);
   for (const GreyImage& image : turned) images.push_back(&image);
-  const std::vector<std::vector<OcrWord>> read = service.read(images);
-
-  std::map<std::tuple<int, int, bool>, size_t> line_of;
-  for (size_t i = 0; i < images.size(); ++i) {
-    const size_t t = i % tiles.size();
-    const fz_irect& box = tiles[t].box;
-    const fz_matrix tile_to_visible =
-        fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
-    const fz_matrix image_to_visible =
-        i < tiles.size() ? tile_to_visible
-                         : fz_concat(turned_to_tile(box.y1 - box.y0), tile_to_visible);
-    const int height = images[i]->height;
-    for (const OcrWord& word : read[i]) {
-      if (!word.vertical) {
-        add_word(text, line_of, int(i), word, false, image_to_visible);
-        continue;
-      }
-      // A word the reader found standing on end is laid out as the image turned would show it.
-      OcrWord turned_word = word;
-      turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
-      turned_word.y0 = word.x0, turned_word.y1 = word.x1;
-      add_word(text, line_of, int(i), turned_word, true,
-               fz_concat(turned_to_tile(height), image_to_visible));
-    }
-  }
+  text.model_of_term = service.model_of_term();
+  for (size_t model = 0; model < service.models(); ++model)
+    text.readings.push_back(lay_out(service.read(images, model), images, tiles, scale));
   return text;
 }
 
 std::vector<std::vector<fz_rect>> search_drawn_text(const DrawnText& text,
                                                     const PageGeometry& geometry,
                                                     const std::vector<MatchTerm>& terms) {
-  const PageReading reading(text.lines);
+  std::vector<std::optional<PageReading>> readings(text.readings.size());
   std::vector<std::vector<fz_rect>> found;
-  for (const MatchTerm& term : terms) {
+  for (size_t t = 0; t < terms.size(); ++t) {
     std::vector<fz_rect>& hits = found.emplace_back();
-    for (const fz_rect& page_hit : search_reading(reading, geometry, term)) {
+    const size_t model = t < text.model_of_term.size() ? text.model_of_term[t] : 0;
+    if (model >= text.readings.size()) continue;  // a term no model can read
+    const DrawnReading& drawn = text.readings[model];
+    if (!readings[model]) readings[model].emplace(drawn.lines);
+    for (const fz_rect& page_hit : search_reading(*readings[model], geometry, terms[t])) {
       const fz_rect hit = geometry.page_rect_to_visible(page_hit);
       fz_rect widened = hit;
-      for (const DrawnWord& word : text.words)
+      for (const DrawnWord& word : drawn.words)
         if (std::any_of(word.letters.begin(), word.letters.end(),
                         [&](fz_point p) { return fz_is_point_inside_rect(p, hit); }))
           widened = fz_union_rect(widened, word.box);

@@ -4,10 +4,13 @@
 #include <exception>
 #include <utility>
 
+#include "redact_pdf/errors.h"
+
 namespace redact {
 
 struct OcrService::Job {
   const GreyImage* image;
+  size_t model = 0;
   std::vector<OcrWord> words;
   std::exception_ptr failure;
   bool done = false;
@@ -23,9 +26,11 @@ int engines_for(int threads) {
 
 }  // namespace
 
-OcrService::OcrService(std::string data_folder, std::string languages, int threads, int dpi)
+OcrService::OcrService(std::string data_folder, std::vector<std::string> models, int threads,
+                       int dpi, std::vector<size_t> model_of_term)
     : data_folder_(std::move(data_folder)),
-      languages_(std::move(languages)),
+      models_(std::move(models)),
+      model_of_term_(std::move(model_of_term)),
       dpi_(dpi),
       threads_(engines_for(threads)) {}
 
@@ -41,8 +46,11 @@ OcrService::~OcrService() {
 void OcrService::start_readers() {
   if (!readers_.empty() || start_failure_) return;
   try {
-    for (int t = 0; t < threads_; ++t)
-      readers_.push_back(std::make_unique<TesseractReader>(data_folder_, languages_));
+    for (int t = 0; t < threads_; ++t) {
+      auto& own = readers_.emplace_back();
+      for (const std::string& model : models_)
+        own.push_back(std::make_unique<TesseractReader>(data_folder_, model));
+    }
   } catch (...) {
     readers_.clear();
     start_failure_ = std::current_exception();
@@ -50,18 +58,20 @@ void OcrService::start_readers() {
   }
   if (threads_ > 1)
     for (int t = 0; t < threads_; ++t)
-      workers_.emplace_back([this, reader = readers_[t].get()] { work(*reader); });
+      workers_.emplace_back([this, &readers = readers_[t]] { work(readers); });
 }
 
-std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyImage*>& images) {
+std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyImage*>& images,
+                                                   size_t model) {
+  if (model >= models_.size()) throw OcrError("no such reading model");
   std::vector<Job> jobs(images.size());
-  for (size_t i = 0; i < images.size(); ++i) jobs[i].image = images[i];
+  for (size_t i = 0; i < images.size(); ++i) jobs[i].image = images[i], jobs[i].model = model;
   std::unique_lock<std::mutex> lock(mutex_);
   start_readers();
   if (start_failure_) std::rethrow_exception(start_failure_);
   if (threads_ == 1) {
     // One caller at a time here: the file's pages are then read one after the other.
-    for (Job& job : jobs) job.words = readers_[0]->read(*job.image, dpi_);
+    for (Job& job : jobs) job.words = readers_[0][model]->read(*job.image, dpi_);
   } else {
     for (Job& job : jobs) queue_.push_back(&job);
     wake_.notify_all();
@@ -83,10 +93,11 @@ std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyI
 std::vector<std::string> OcrService::diagnostics() {
   const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> all;
-  for (const auto& reader : readers_)
-    for (std::string& message : reader->messages())
-      if (std::find(all.begin(), all.end(), message) == all.end())
-        all.push_back(std::move(message));
+  for (const auto& models : readers_)
+    for (const auto& reader : models)
+      for (std::string& message : reader->messages())
+        if (std::find(all.begin(), all.end(), message) == all.end())
+          all.push_back(std::move(message));
   return all;
 }
 
@@ -102,7 +113,7 @@ void OcrService::keep_font_verdict(const std::string& key, bool truthful) {
   font_verdicts_[key] = truthful;
 }
 
-void OcrService::work(TesseractReader& reader) {
+void OcrService::work(std::vector<std::unique_ptr<TesseractReader>>& readers) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -111,7 +122,7 @@ void OcrService::work(TesseractReader& reader) {
     queue_.pop_front();
     lock.unlock();
     try {
-      job->words = reader.read(*job->image, dpi_);
+      job->words = readers[job->model]->read(*job->image, dpi_);
     } catch (...) {
       job->failure = std::current_exception();
     }

@@ -20,17 +20,27 @@ namespace redact {
 
 class OcrService {
  public:
-  // With one thread everything is read on the calling thread.
-  OcrService(std::string data_folder, std::string languages, int threads, int dpi);
+  // With one thread everything is read on the calling thread. Each model is a list of
+  // languages as the reader takes them ("eng", "eng+rus"); every term is read with model 0.
+  OcrService(std::string data_folder, std::vector<std::string> models, int threads, int dpi,
+             std::vector<size_t> model_of_term = {});
+  OcrService(std::string data_folder, std::string languages, int threads, int dpi)
+      : OcrService(std::move(data_folder), std::vector<std::string>{std::move(languages)}, threads,
+                   dpi) {}
   ~OcrService();
   OcrService(const OcrService&) = delete;
   OcrService& operator=(const OcrService&) = delete;
 
-  // The words of each image, in the order of the images. May be called from several threads at
-  // once; throws what the reading threw (OcrError).
-  std::vector<std::vector<OcrWord>> read(const std::vector<const GreyImage*>& images);
+  // The words of each image as `model` reads them, in the order of the images. May be called
+  // from several threads at once; throws what the reading threw (OcrError).
+  std::vector<std::vector<OcrWord>> read(const std::vector<const GreyImage*>& images,
+                                         size_t model = 0);
 
   int dpi() const { return dpi_; }
+  size_t models() const { return models_.size(); }
+  const std::string& model(size_t index) const { return models_.at(index); }
+  // For each term of the file, the model it is read with; models() for a term none can read.
+  const std::vector<size_t>& model_of_term() const { return model_of_term_; }
 
   // What the text reader's libraries said while they started and read, each message once.
   std::vector<std::string> diagnostics();
@@ -42,10 +52,12 @@ class OcrService {
 
  private:
   struct Job;
-  void work(TesseractReader& reader);
+  void work(std::vector<std::unique_ptr<TesseractReader>>& readers);
   void start_readers();
 
-  const std::string data_folder_, languages_;
+  const std::string data_folder_;
+  const std::vector<std::string> models_;
+  const std::vector<size_t> model_of_term_;
   const int dpi_;
   const int threads_;
   std::mutex mutex_;
@@ -54,7 +66,7 @@ class OcrService {
   bool stopping_ = false;
   // One engine per thread, all started at the first read before any of them reads: starting an
   // engine writes the library's global parameters, which another engine's reading uses.
-  std::vector<std::unique_ptr<TesseractReader>> readers_;
+  std::vector<std::vector<std::unique_ptr<TesseractReader>>> readers_;  // [thread][model]
   std::exception_ptr start_failure_;
   std::vector<std::thread> workers_;  // with more than one thread
   std::mutex verdicts_mutex_;

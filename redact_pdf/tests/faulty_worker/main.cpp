@@ -3,7 +3,8 @@
 // writes its process id to INKVEIL_FAULTY_WORKER_PID_FILE when that is set. Each job's file name
 // and thread count are appended to INKVEIL_FAULTY_WORKER_THREADS_LOG when that is set, its file
 // name, OCR choice (1 or 0) and image handling to INKVEIL_FAULTY_WORKER_OPTIONS_LOG. On the file
-// INKVEIL_FAULTY_WORKER_NOISE_ON names it writes garbled step lines before the real ones.
+// INKVEIL_FAULTY_WORKER_NOISE_ON names it writes garbled step lines before the real ones. A job
+// that renders pages crashes or hangs on the same files, before it renders any.
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,10 +14,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "platform/processes.h"
+#include "redact_pdf/page_render_worker.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
 #include "worker_protocol.h"
@@ -45,10 +48,27 @@ void start_writing_copy(const std::string& dst) {
   std::abort();
 }
 
+// A page rendering job's file, or nothing for any other job.
+std::string render_source(const std::string& text) {
+  try {
+    const auto json = nlohmann::json::parse(text);
+    if (json.value("task", "") == "render") return json.at("src").get<std::string>();
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
 }  // namespace
 
 int main() {
   const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+  if (const std::string src = render_source(text); !src.empty()) {
+    if (named_by("INKVEIL_FAULTY_WORKER_CRASH_ON", src)) crash();
+    if (named_by("INKVEIL_FAULTY_WORKER_HANG_ON", src))
+      for (;;) pause();
+    redact::serve_render_job(text, std::cout);
+    return 0;
+  }
   const redact::WorkerJob job = redact::read_job(text);
   const std::string dst = redact::copy_path(job.src, job.options);
   if (!redact::platform::end_with_parent(job.parent_id)) return 1;
