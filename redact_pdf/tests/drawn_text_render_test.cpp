@@ -40,10 +40,11 @@ class DrawnTextRender : public testing::Test {
         ctx, redact::mupdf::guarded(ctx, [&] { return fz_load_page(ctx, &doc.get()->super, 0); }));
     const redact::DrawnText drawn = redact::read_drawn_text(ctx, page.get(), {}, *ocr);
     std::u32string read;
-    for (const redact::ReadLine& line : drawn.lines) {
-      for (const redact::ReadGlyph& g : line.glyphs) read += g.c;
-      read += U' ';
-    }
+    for (const redact::DrawnReading& reading : drawn.readings)
+      for (const redact::ReadLine& line : reading.lines) {
+        for (const redact::ReadGlyph& g : line.glyphs) read += g.c;
+        read += U' ';
+      }
     std::string utf8;
     for (const char32_t c : read) utf8 += c < 0x80 ? char(c) : '?';
     return utf8;
