@@ -273,7 +273,8 @@ size_t skip_space(std::string_view d, size_t i) {
 }
 
 bool is_operator(std::string_view d, size_t i, std::string_view op) {
-  return d.substr(i, op.size()) == op &&
+  // A string left open runs to the end: there is no operator after it.
+  return i < d.size() && d.substr(i, op.size()) == op &&
          (i + op.size() == d.size() || is_pdf_space(d[i + op.size()]) ||
           is_delimiter(d[i + op.size()]));
 }
