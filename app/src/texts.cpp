@@ -128,6 +128,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: still found in the copy - %s"},
       {"skip_listed", "already listed: %d"},
       {"remove_row", "Remove from list"},
+      {"strip_desc_none", "no strip"},
+      {"strip_desc_auto", "found: edge at %s, top at %s"},
+      {"strip_desc_fallback", "edge not found: from %s"},
+      {"strip_desc_fixed", "fixed: from %s"},
+      {"strip_desc_blocks", "blocks covered: %d"},
+      {"strip_desc_no_block", "no block found,"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -240,6 +246,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: в копии всё ещё найдено - %s"},
       {"skip_listed", "уже в списке: %d"},
       {"remove_row", "Убрать из списка"},
+      {"strip_desc_none", "без полосы"},
+      {"strip_desc_auto", "найден: край на %s, верх на %s"},
+      {"strip_desc_fallback", "край не найден: от %s"},
+      {"strip_desc_fixed", "вручную: от %s"},
+      {"strip_desc_blocks", "закрыто блоков: %d"},
+      {"strip_desc_no_block", "блок не найден,"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -351,6 +363,12 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: עדיין נמצא בעותק - %s"},
       {"skip_listed", "כבר ברשימה: %d"},
       {"remove_row", "הסר מהרשימה"},
+      {"strip_desc_none", "ללא רצועה"},
+      {"strip_desc_auto", "נמצא: קצה ב-%s, ראש ב-%s"},
+      {"strip_desc_fallback", "הקצה לא נמצא: מ-%s"},
+      {"strip_desc_fixed", "קבוע: מ-%s"},
+      {"strip_desc_blocks", "תיבות שכוסו: %d"},
+      {"strip_desc_no_block", "לא נמצאה תיבה,"},
   };
   return texts;
 }

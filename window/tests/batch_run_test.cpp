@@ -18,6 +18,7 @@
 #include "batch_worker.h"
 #include "fraction_slider.h"
 #include "inkveil/texts.h"
+#include "strip_text.h"
 #include "strip_value.h"
 #include "window_test_env.h"
 
@@ -324,8 +325,12 @@ class BatchRunTest : public QObject {
     const std::string strip = w->results().at(0).strip;
     QVERIFY2(strip.starts_with("block "), strip.c_str());
     QVERIFY(w->results().at(0).ok);
-    QCOMPARE(cell(w, 0, 1), QString::fromStdString(strip));
-    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), QString::fromStdString(strip));
+    // In words: the blocks it covered, or that it found none and placed the strip as auto does.
+    const QString said = QString::fromStdString(inkveil::strip_text(strip));
+    QVERIFY2(said.startsWith(qs("blocks covered: ")) || said.startsWith(qs("no block found, ")),
+             qPrintable(said));
+    QCOMPARE(cell(w, 0, 1), said);
+    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), said);
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     delete w;
 
