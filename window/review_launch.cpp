@@ -7,6 +7,7 @@
 
 #include "dialogs.h"
 #include "inkveil/batch.h"
+#include "inkveil/pattern_names.h"
 #include "inkveil/texts.h"
 #include "main_window.h"
 #include "redact_pdf/redact.h"
@@ -67,7 +68,10 @@ bool MainWindow::review_at_work() const {
                      [](const ReviewWindow* review) { return review->applying(); });
 }
 
-void MainWindow::take_review_result(const redact::Result& record) {
+void MainWindow::take_review_result(const redact::Result& written) {
+  // Patterns by their names, as a batch's records have them.
+  redact::Result record = written;
+  name_patterns(record, batch_pattern_names());
   bool found = false;
   for (redact::Result& r : results_) {
     if (r.src != record.src) continue;

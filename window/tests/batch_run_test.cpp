@@ -470,6 +470,20 @@ class BatchRunTest : public QObject {
     QCOMPARE(progress.fraction(), 1.0);
   }
 
+  // A pattern's hits are said by its name, the comment above it in the list, not by its regular
+  // expression; one without a name by the pattern itself.
+  void pattern_hits_by_name() {
+    folder.write_stoplist("");
+    folder.write_patterns("# Phone numbers\n\\d{3}-\\d{4}\nRoom \\d+\n");
+    write_drawing(dir.file("phones.pdf"), {"Call 555-1234", "Room 12"});
+    auto* w = open_window({dir.file("phones.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(cell(w, 0, 2), qs("Phone numbers\u00d71, Room \\d+\u00d71"));
+    QCOMPARE(cell(w, 0, 3), qs("CLEAN"));
+    delete w;
+  }
+
   // A large file takes its share of the bar, not one file's: the bar moves by the work across
   // the batch.
   void batch_progress_weighs_each_file_by_its_work() {
