@@ -129,11 +129,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_listed", "already listed: %d"},
       {"remove_row", "Remove from list"},
       {"strip_desc_none", "no strip"},
-      {"strip_desc_auto", "found: edge at %s, top at %s"},
-      {"strip_desc_fallback", "edge not found: from %s"},
-      {"strip_desc_fixed", "fixed: from %s"},
-      {"strip_desc_blocks", "blocks covered: %d"},
-      {"strip_desc_no_block", "no block found,"},
+      {"strip_desc_auto", "edge %s, top %s"},
+      {"strip_desc_fallback", "no edge found, %s"},
+      {"strip_desc_fixed", "fixed %s"},
+      {"strip_desc_blocks", "blocks: %d"},
+      {"strip_desc_no_block", "no block,"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -247,11 +247,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_listed", "уже в списке: %d"},
       {"remove_row", "Убрать из списка"},
       {"strip_desc_none", "без полосы"},
-      {"strip_desc_auto", "найден: край на %s, верх на %s"},
-      {"strip_desc_fallback", "край не найден: от %s"},
-      {"strip_desc_fixed", "вручную: от %s"},
-      {"strip_desc_blocks", "закрыто блоков: %d"},
-      {"strip_desc_no_block", "блок не найден,"},
+      {"strip_desc_auto", "край %s, верх %s"},
+      {"strip_desc_fallback", "край не найден, %s"},
+      {"strip_desc_fixed", "вручную %s"},
+      {"strip_desc_blocks", "блоков: %d"},
+      {"strip_desc_no_block", "без блока,"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -364,11 +364,11 @@ std::map<std::string, LanguageTable> build_texts() {
       {"skip_listed", "כבר ברשימה: %d"},
       {"remove_row", "הסר מהרשימה"},
       {"strip_desc_none", "ללא רצועה"},
-      {"strip_desc_auto", "נמצא: קצה ב-%s, ראש ב-%s"},
-      {"strip_desc_fallback", "הקצה לא נמצא: מ-%s"},
-      {"strip_desc_fixed", "קבוע: מ-%s"},
-      {"strip_desc_blocks", "תיבות שכוסו: %d"},
-      {"strip_desc_no_block", "לא נמצאה תיבה,"},
+      {"strip_desc_auto", "קצה %s, ראש %s"},
+      {"strip_desc_fallback", "לא נמצא קצה, %s"},
+      {"strip_desc_fixed", "קבוע %s"},
+      {"strip_desc_blocks", "תיבות: %d"},
+      {"strip_desc_no_block", "ללא תיבה,"},
   };
   return texts;
 }

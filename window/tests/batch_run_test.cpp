@@ -327,7 +327,7 @@ class BatchRunTest : public QObject {
     QVERIFY(w->results().at(0).ok);
     // In words: the blocks it covered, or that it found none and placed the strip as auto does.
     const QString said = QString::fromStdString(inkveil::strip_text(strip));
-    QVERIFY2(said.startsWith(qs("blocks covered: ")) || said.startsWith(qs("no block found, ")),
+    QVERIFY2(said.startsWith(qs("blocks: ")) || said.startsWith(qs("no block, ")),
              qPrintable(said));
     QCOMPARE(cell(w, 0, 1), said);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), said);

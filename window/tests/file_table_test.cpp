@@ -302,19 +302,19 @@ class FileTableTest : public QObject {
         << "en"
         << "block 0.812 0.870 1.000 1.000 block 0.020 0.900 0.300 1.000 block 0.700 0.020 0.990 "
            "0.100"
-        << "blocks covered: 3"
-        << "blocks covered: 3";
+        << "blocks: 3"
+        << "blocks: 3";
     QTest::newRow("pages of each kind")
         << "en"
         << "block 0.812 0.870 1.000 1.000; block auto 0.885 y0.02; block fallback 0.86; "
            "auto 0.941 y0.35; fixed 0.90; none"
-        << "blocks covered: 1; no block found, found: edge at 88.5%, top at 2%; no block found, "
-           "edge not found: from 86%; found: edge at 94.1%, top at 35%; fixed: from 90%; no strip"
-        << "blocks covered: 1\nno block found, found: edge at 88.5%, top at 2%\nno block found, "
-           "edge not found: from 86%\nfound: edge at 94.1%, top at 35%\nfixed: from 90%\nno strip";
+        << "blocks: 1; no block, edge 88.5%, top 2%; no block, no edge found, 86%; edge 94.1%, "
+           "top 35%; fixed 90%; no strip"
+        << "blocks: 1\nno block, edge 88.5%, top 2%\nno block, no edge found, 86%\nedge 94.1%, "
+           "top 35%\nfixed 90%\nno strip";
     QTest::newRow("russian") << "ru"
-                             << "fallback 0.86" << qs("край не найден: от 86%")
-                             << qs("край не найден: от 86%");
+                             << "fallback 0.86" << qs("край не найден, 86%")
+                             << qs("край не найден, 86%");
     QTest::newRow("error record") << "en"
                                   << "-"
                                   << "-"
