@@ -134,6 +134,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_fixed", "fixed %s"},
       {"strip_desc_blocks", "blocks: %d"},
       {"strip_desc_no_block", "no block,"},
+      {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -252,6 +253,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_fixed", "вручную %s"},
       {"strip_desc_blocks", "блоков: %d"},
       {"strip_desc_no_block", "без блока,"},
+      {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -369,6 +371,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_fixed", "קבוע %s"},
       {"strip_desc_blocks", "תיבות: %d"},
       {"strip_desc_no_block", "ללא תיבה,"},
+      {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
   };
   return texts;
 }

@@ -89,7 +89,8 @@ const std::vector<std::string> kAddedKeys = {
     // The window for weekly use.
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
     "leak_status", "skip_listed", "remove_row", "strip_desc_none", "strip_desc_auto",
-    "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block"};
+    "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block",
+    "stoplist_discard"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();

@@ -183,7 +183,8 @@ class BatchRunTest : public QObject {
     QCOMPARE(w->widgets().status->text(), "Report saved: " + target);
     target = QString::fromStdString(dir.file("report.csv"));
     w->on_save_report();
-    QVERIFY(fixture::read_file(dir.file("report.csv")).starts_with("source,source_sha256,"));
+    QVERIFY(fixture::read_file(dir.file("report.csv"))
+                .starts_with("\xEF\xBB\xBFsource,source_sha256,"));
 
     target = QString::fromStdString(dir.file("gone/report.json"));
     w->on_save_report();
