@@ -37,6 +37,10 @@ void MainWindow::on_review() {
   }
   planning_ = true;
   w_.review->setEnabled(false);
+  // Said from the first moment: reading a large file can take long before its first page.
+  w_.status->setText(
+      QString::fromStdString(fill_text(t("review_planning_start"), isolated(file_name_of(src)))));
+  if (!busy_) w_.progress->setRange(0, 0);  // busy until the pages are counted
   watch_queue(this, queue, [this](Message m) {
     if (m.tag == "step") {
       // The bar is the batch's while one runs.
@@ -51,6 +55,7 @@ void MainWindow::on_review() {
     }
     planning_ = false;
     w_.review->setEnabled(!busy_);
+    if (!busy_ && w_.progress->maximum() == 0) w_.progress->setRange(0, 1);
     reset_status();
     if (m.tag == "plan" && m.plan) {
       open_review(this, std::move(*m.plan),

@@ -135,6 +135,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_blocks", "blocks: %d"},
       {"strip_desc_no_block", "no block,"},
       {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
+      {"review_planning_start", "Planning %s for review..."},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -254,6 +255,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_blocks", "блоков: %d"},
       {"strip_desc_no_block", "без блока,"},
       {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
+      {"review_planning_start", "Подготовка %s к проверке..."},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -372,6 +374,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_blocks", "תיבות: %d"},
       {"strip_desc_no_block", "ללא תיבה,"},
       {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
+      {"review_planning_start", "מכין את %s לסקירה..."},
   };
   return texts;
 }

@@ -133,6 +133,23 @@ class ReviewWindowTest : public QObject {
   fixture::TempDir dir;
 
  private slots:
+  // From the press of the button, before the worker reports a page, the status line and a busy
+  // bar say that the file is being planned; the bar is a plain one again afterwards.
+  void planning_is_said_from_the_first_moment() {
+    auto* w = open_window({dir.file("sheet.pdf")});
+    w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(0));
+    w->on_review();
+    QVERIFY(w->planning());
+    QCOMPARE(w->widgets().status->text(), qs("Planning sheet.pdf for review..."));
+    QCOMPARE(w->widgets().progress->maximum(), 0);
+    QVERIFY(QTest::qWaitFor([w] { return !w->planning(); }, 120000));
+    QVERIFY(w->widgets().progress->maximum() > 0);
+    ReviewWindow* review = find_review(w);
+    QVERIFY(review);
+    review->close();
+    delete w;
+  }
+
   void initTestCase() {
     write_review_sheet(dir.file("sheet.pdf"));
     write_review_sheet(dir.file("two.pdf"), 2);
