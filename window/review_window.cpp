@@ -205,14 +205,38 @@ void ReviewWindow::on_hit_row() {
   update_buttons();
 }
 
+void ReviewWindow::remember() {
+  undo_.push_back(plan_.pages);
+  redo_.clear();
+}
+
+void ReviewWindow::restore(std::vector<std::vector<redact::PlannedPage>>& from,
+                           std::vector<std::vector<redact::PlannedPage>>& to) {
+  if (from.empty()) return;
+  to.push_back(std::move(plan_.pages));
+  plan_.pages = std::move(from.back());
+  from.pop_back();
+  w_.view->set_selection({-1, -1});
+  changed();
+}
+
+void ReviewWindow::undo() { restore(undo_, redo_); }
+
+void ReviewWindow::redo() { restore(redo_, undo_); }
+
 void ReviewWindow::move_strip_edge(int box, BoxEdge edge, float value) {
+  remember();
   inkveil::move_strip_edge(plan_, page_, box, edge, value, w_.every_page->isChecked());
   changed();
 }
 
 void ReviewWindow::add_box(redact::PlanBox box) {
   redact::PlannedPage* page = shown();
-  if (!page || !add_drawn_box(*page, box)) return;
+  if (!page) return;
+  std::vector<redact::PlannedPage> before = plan_.pages;
+  if (!add_drawn_box(*page, box)) return;
+  undo_.push_back(std::move(before));
+  redo_.clear();
   changed();
   w_.hits->clearSelection();
   w_.view->set_selection({-1, static_cast<int>(page->added.size()) - 1});
@@ -222,6 +246,7 @@ void ReviewWindow::add_box(redact::PlanBox box) {
 void ReviewWindow::toggle_selected_hit() {
   redact::PlannedHit* hit = shown() ? at_index(shown()->hits, w_.view->selection().hit) : nullptr;
   if (!hit) return;
+  remember();
   hit->rejected = !hit->rejected;
   changed();
 }
@@ -229,6 +254,7 @@ void ReviewWindow::toggle_selected_hit() {
 void ReviewWindow::delete_selected_box() {
   const int added = w_.view->selection().added;
   if (!shown() || !at_index(shown()->added, added)) return;
+  remember();
   shown()->added.erase(shown()->added.begin() + added);
   w_.view->set_selection({-1, -1});
   changed();

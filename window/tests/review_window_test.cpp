@@ -198,6 +198,18 @@ class ReviewWindowTest : public QObject {
     QTest::keyClick(review->widgets().hits, Qt::Key_Space);
     QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("kept"));
     QCOMPARE(review->widgets().reject->text(), QStringLiteral("Restore hit"));
+    // Undone and done again by the keys, the strip's move with it.
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("covered"));
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(std::abs(page_of(review).strip_boxes.at(0).x0 - 0.9 * kPageW) < 1);
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);  // nothing more
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(std::abs(page_of(review).strip_boxes.at(0).x0 - 470) < 2);
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("kept"));
+    review->widgets().hits->setCurrentItem(hit_item(review, "Orbis"));
+    review->widgets().hits->setFocus();
     int rejected = 0;
     for (const auto& hit : page_of(review).hits) rejected += hit.rejected ? 1 : 0;
     QCOMPARE(rejected, 1);
