@@ -77,17 +77,23 @@ void MainWindow::take_review_result(const redact::Result& written) {
   // Patterns by their names, as a batch's records have them.
   redact::Result record = written;
   name_patterns(record, batch_pattern_names());
+  const bool refused = redact::is_error_record(record);
+  // A refused copy wrote nothing: a copy written before stays, and so does its row.
+  const bool earlier_copy =
+      refused && std::any_of(results_.begin(), results_.end(), [&](const redact::Result& r) {
+        return r.src == record.src && !redact::is_error_record(r);
+      });
   bool found = false;
   for (redact::Result& r : results_) {
-    if (r.src != record.src) continue;
+    if (r.src != record.src || earlier_copy) continue;
     r = record;
     found = true;
   }
-  if (!found) results_.push_back(record);
+  if (!found && !earlier_copy) results_.push_back(record);
   // A refused copy says why, as the row of a file not processed does.
   const std::string said =
-      redact::is_error_record(record)
-          ? not_processed_text(record)
+      refused
+          ? not_processed_text(record) + (earlier_copy ? "   " + t("review_kept_copy") : "")
           : fill_text(t("review_done"), isolated(file_name_of(record.src))) + "   " + t("reminder");
   w_.status->setText(QString::fromStdString(said));
   refresh_tree();

@@ -136,6 +136,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_no_block", "no block,"},
       {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
       {"review_planning_start", "Planning %s for review..."},
+      {"review_kept_copy", "The copy written before stays as it was."},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -256,6 +257,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_no_block", "без блока,"},
       {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
       {"review_planning_start", "Подготовка %s к проверке..."},
+      {"review_kept_copy", "Ранее записанная копия осталась без изменений."},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -375,6 +377,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_no_block", "ללא תיבה,"},
       {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
       {"review_planning_start", "מכין את %s לסקירה..."},
+      {"review_kept_copy", "העותק שנכתב קודם נשאר כפי שהיה."},
   };
   return texts;
 }

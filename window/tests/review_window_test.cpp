@@ -546,6 +546,24 @@ class ReviewWindowTest : public QObject {
     delete w;
   }
 
+  // A refused apply after an earlier copy: the row keeps that copy's outcome, and the status line
+  // says the new one was refused and the earlier one stays.
+  void a_refused_apply_keeps_the_earlier_copy() {
+    auto* w = open_window({dir.file("sheet.pdf")});
+    redact::Result earlier{dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true, {}};
+    w->queue()->post(inkveil::Message::done({earlier}));
+    w->poll();
+    w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    QCOMPARE(w->results().size(), std::size_t{1});
+    QVERIFY(w->results()[0].ok);
+    const QString status = w->widgets().status->text();
+    QVERIFY2(status.contains(qs("the source changed")) &&
+                 status.endsWith(qs("The copy written before stays as it was.")),
+             qPrintable(status));
+    delete w;
+  }
+
   void screenshots_of_a_review_data() {
     QTest::addColumn<QString>("lang");
     for (const auto& language : inkveil::languages())
