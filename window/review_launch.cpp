@@ -9,6 +9,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/pattern_names.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "main_window.h"
 #include "redact_pdf/redact.h"
 #include "result_lookup.h"
@@ -58,8 +59,14 @@ void MainWindow::on_review() {
     if (!busy_ && w_.progress->maximum() == 0) w_.progress->setRange(0, 1);
     reset_status();
     if (m.tag == "plan" && m.plan) {
-      open_review(this, std::move(*m.plan),
-                  [this](const redact::Result& record) { take_review_result(record); });
+      const std::string src = m.plan->src;
+      ReviewWindow* review =
+          open_review(this, std::move(*m.plan),
+                      [this](const redact::Result& record) { take_review_result(record); });
+      // A file whose copy leaked opens on the first page that still showed a term.
+      for (const redact::Result& r : results_)
+        if (r.src == src && !r.ok)
+          if (const auto page = first_leak_page(r)) review->show_page(*page);
     } else if (m.tag == "err") {
       dialogs::error(this, QString::fromStdString(m.text));
     }

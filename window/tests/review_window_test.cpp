@@ -546,6 +546,21 @@ class ReviewWindowTest : public QObject {
     delete w;
   }
 
+  // The review of a file whose copy leaked opens on the page that still showed the term.
+  void the_review_opens_where_the_leak_was() {
+    auto* w = open_window({dir.file("two.pdf")});
+    redact::Result leaked{
+        dir.file("two.pdf"), dir.file("two.pdf"), "none", {{"Orbis", 2}}, {"Orbis"}, false, {}};
+    leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
+    w->queue()->post(inkveil::Message::done({leaked}));
+    w->poll();
+    ReviewWindow* review = review_row(w, 0);
+    QVERIFY(review);
+    QCOMPARE(review->page(), 1);
+    review->close();
+    delete w;
+  }
+
   // A refused apply after an earlier copy: the row keeps that copy's outcome, and the status line
   // says the new one was refused and the earlier one stays.
   void a_refused_apply_keeps_the_earlier_copy() {
