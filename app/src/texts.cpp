@@ -137,6 +137,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
       {"review_planning_start", "Planning %s for review..."},
       {"review_kept_copy", "The copy written before stays as it was."},
+      {"run_not_done",
+       "The last batch was stopped with %d file(s) not done. Run only those? (No "
+       "runs the whole list.)"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -258,6 +261,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
       {"review_planning_start", "Подготовка %s к проверке..."},
       {"review_kept_copy", "Ранее записанная копия осталась без изменений."},
+      {"run_not_done",
+       "Прошлая обработка остановлена, не обработано файлов: %d. Обработать только "
+       "их? (Нет - весь список.)"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -378,6 +384,9 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
       {"review_planning_start", "מכין את %s לסקירה..."},
       {"review_kept_copy", "העותק שנכתב קודם נשאר כפי שהיה."},
+      {"run_not_done",
+       "העיבוד הקודם נעצר, ו-%d קבצים לא עובדו. לעבד רק אותם? (לא - את כל "
+       "הרשימה.)"},
   };
   return texts;
 }

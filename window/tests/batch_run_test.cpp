@@ -719,11 +719,26 @@ class BatchRunTest : public QObject {
         qs("Остановлено: готово файлов 1 из 3, проблем 0.")));
     QCOMPARE(cell(w, 2, 3), qs("не обработан"));
 
+    // The next run offers the files left undone alone: on yes only those two run, and the
+    // first file keeps its record.
+    const redact::Result first = w->results().at(0);
     w->on_run();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::question);
+    QVERIFY(boxes.shown[0].text.contains(qs(": 2.")));
     QVERIFY(wait_idle(w));
     QCOMPARE(w->results().size(), std::size_t{3});
+    QCOMPARE(w->results().at(0), first);
     QVERIFY(w->not_done().empty());
     QCOMPARE(cell(w, 2, 3), qs("ЧИСТО"));
+    QVERIFY2(w->widgets().status->text().startsWith(qs("Готово: файлов 2, проблем 0.")),
+             qPrintable(w->widgets().status->text()));
+
+    // With nothing left undone it asks nothing and runs every file.
+    w->on_run();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{3});
     QVERIFY(w->widgets().status->text().startsWith(qs("Готово: файлов 3, проблем 0.")));
     delete w;
   }
