@@ -61,4 +61,15 @@ std::pair<int, int> hit_of_row(const QTreeWidgetItem* row) {
   return {row->data(kHitTerm, kPageRole).toInt(), row->data(kHitTerm, kHitRole).toInt()};
 }
 
+void filter_hit_list(QTreeWidget* list, const QString& filter) {
+  const QString wanted = filter.trimmed();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    const bool shown = wanted.isEmpty() ||
+                       row->text(kHitTerm).contains(wanted, Qt::CaseInsensitive) ||
+                       row->text(kHitPage) == wanted;
+    row->setHidden(!shown);
+  }
+}
+
 }  // namespace inkveil

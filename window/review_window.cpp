@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -70,6 +71,7 @@ ReviewWindow::ReviewWindow(QWidget* owner, redact::FilePlan plan, ReviewApplied 
 void ReviewWindow::retitle() {
   setWindowTitle(QString::fromStdString(fill_text(t("review_title"), file_name_of(plan_.src))));
   w_.draw->setText(text_of("review_draw"));
+  w_.hit_filter->setPlaceholderText(text_of("review_filter"));
   w_.delete_box->setText(text_of("review_delete_box"));
   w_.every_page->setText(text_of("review_every_page"));
   w_.fit->setText(text_of("review_fit"));
@@ -95,6 +97,8 @@ void ReviewWindow::connect_handlers() {
   connect(w_.fit, &QPushButton::clicked, this, [this] { w_.view->fit(); });
   connect(w_.thumbnails, &QListWidget::currentRowChanged, this,
           [this](int row) { guard([&] { show_page(row); }); });
+  connect(w_.hit_filter, &QLineEdit::textChanged, this,
+          [this](const QString& text) { guard([&] { filter_hit_list(w_.hits, text); }); });
   connect(w_.hits, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_hit_row(); }); });
 
@@ -143,6 +147,7 @@ void ReviewWindow::fill_hits() {
   const auto selection = w_.view->selection();
   QSignalBlocker quiet(w_.hits);
   fill_hit_list(w_.hits, plan_);
+  filter_hit_list(w_.hits, w_.hit_filter->text());
   if (QTreeWidgetItem* row = hit_row(w_.hits, page_, selection.hit)) {
     w_.hits->setCurrentItem(row);
     row->setSelected(true);

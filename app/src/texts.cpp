@@ -137,6 +137,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
       {"review_planning_start", "Planning %s for review..."},
       {"review_kept_copy", "The copy written before stays as it was."},
+      {"review_filter", "Filter: term or page"},
       {"run_not_done",
        "The last batch was stopped with %d file(s) not done. Run only those? (No "
        "runs the whole list.)"},
@@ -261,6 +262,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
       {"review_planning_start", "Подготовка %s к проверке..."},
       {"review_kept_copy", "Ранее записанная копия осталась без изменений."},
+      {"review_filter", "Фильтр: термин или страница"},
       {"run_not_done",
        "Прошлая обработка остановлена, не обработано файлов: %d. Обработать только "
        "их? (Нет - весь список.)"},
@@ -384,6 +386,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
       {"review_planning_start", "מכין את %s לסקירה..."},
       {"review_kept_copy", "העותק שנכתב קודם נשאר כפי שהיה."},
+      {"review_filter", "סינון: מונח או עמוד"},
       {"run_not_done",
        "העיבוד הקודם נעצר, ו-%d קבצים לא עובדו. לעבד רק אותם? (לא - את כל "
        "הרשימה.)"},

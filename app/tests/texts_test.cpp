@@ -90,7 +90,8 @@ const std::vector<std::string> kAddedKeys = {
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
     "leak_status", "skip_listed", "remove_row", "strip_desc_none", "strip_desc_auto",
     "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block",
-    "stoplist_discard", "review_planning_start", "review_kept_copy", "run_not_done"};
+    "stoplist_discard", "review_planning_start", "review_kept_copy", "run_not_done",
+    "review_filter"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();

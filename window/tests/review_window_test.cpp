@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -316,9 +317,11 @@ class ReviewWindowTest : public QObject {
     QApplication::sendEvent(view->viewport(), &wheel);
     QVERIFY(view->zoom() > fitted * 1.2);
 
-    // Tab walks on from the page to the hit list and then to the buttons.
+    // Tab walks on from the page to the hit list's filter, the hit list and then to the buttons.
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), review->widgets().hit_filter);
+    QTest::keyClick(review->widgets().hit_filter, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), review->widgets().hits);
     QTest::keyClick(review->widgets().hits, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), review->widgets().apply);
