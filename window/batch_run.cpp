@@ -94,10 +94,10 @@ void MainWindow::apply(Message m) {
   // worker reported before it heard the stop.
   const bool stopping = stop_.stop_requested();
   if (m.tag == "prog") {
-    // The batch has read its terms and starts on its first file: the rows no longer show the
-    // last batch's outcome, and fill again as this one's files are done.
+    // The batch has read its terms and starts on its first file: no row is left undone any
+    // more. Each row keeps the last batch's outcome until its file is done again, so that a
+    // preview meanwhile shows the copy that was checked.
     if (m.index == 0 && busy_) {
-      forget_batch_results();
       not_done_.clear();
       refresh_rows();
     }
