@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "batch_worker.h"
@@ -46,6 +47,15 @@ void MainWindow::on_run() {
     dialogs::info(this, QString::fromStdString(t("review_busy")));
     return;
   }
+  // After a stop, the files it left undone can be run alone.
+  std::vector<std::string> undone;
+  for (const std::string& file : files_)
+    if (not_done_.contains(file)) undone.push_back(file);
+  const bool only_undone =
+      !undone.empty() && undone.size() < files_.size() &&
+      dialogs::ask_yes_no(this, QString::fromStdString(fill_numbers(
+                                    t("run_not_done"), {static_cast<long long>(undone.size())})));
+  batch_files_ = only_undone ? undone : files_;
   busy_ = true;
   w_.run->setEnabled(false);
   w_.review->setEnabled(false);
@@ -57,10 +67,10 @@ void MainWindow::on_run() {
   store_reading_choices(settings_, ocr_choice(), images_choice());
   save_config(settings_);
 
-  progress_ = BatchProgress(batch_work(files_));
+  progress_ = BatchProgress(batch_work(batch_files_));
   stop_ = std::stop_source();
   try {
-    start_batch_worker(queue_, files_, strip_value(), {ocr_choice(), images_choice()},
+    start_batch_worker(queue_, batch_files_, strip_value(), {ocr_choice(), images_choice()},
                        stop_.get_token());
   } catch (const std::exception& e) {
     // Without a worker no message would ever end the batch.
@@ -84,10 +94,10 @@ void MainWindow::apply(Message m) {
   // worker reported before it heard the stop.
   const bool stopping = stop_.stop_requested();
   if (m.tag == "prog") {
-    // The batch has read its terms and starts on its first file: the rows no longer show the
-    // last batch's outcome, and fill again as this one's files are done.
+    // The batch has read its terms and starts on its first file: no row is left undone any
+    // more. Each row keeps the last batch's outcome until its file is done again, so that a
+    // preview meanwhile shows the copy that was checked.
     if (m.index == 0 && busy_) {
-      results_.clear();
       not_done_.clear();
       refresh_rows();
     }
@@ -116,17 +126,20 @@ void MainWindow::apply(Message m) {
     }
     refresh_rows();
   } else if (m.tag == "done") {
-    results_ = std::move(m.records);
+    const std::vector<redact::Result> records = std::move(m.records);
+    // A batch of the files a stop left undone adds to what the batch before did.
+    forget_batch_results();
+    results_.insert(results_.end(), records.begin(), records.end());
     not_done_ = {m.not_done.begin(), m.not_done.end()};
     end_batch();
-    const long long problems = std::count_if(results_.begin(), results_.end(),
+    const long long problems = std::count_if(records.begin(), records.end(),
                                              [](const redact::Result& r) { return !r.ok; });
-    const long long count = static_cast<long long>(results_.size());
+    const long long count = static_cast<long long>(records.size());
     // The first file that could not be processed, and why; the others' when their rows are
     // selected.
-    const auto failed = std::find_if(results_.begin(), results_.end(), redact::is_error_record);
+    const auto failed = std::find_if(records.begin(), records.end(), redact::is_error_record);
     const std::optional<redact::Result> first_failed =
-        failed != results_.end() ? std::optional<redact::Result>(*failed) : std::nullopt;
+        failed != records.end() ? std::optional<redact::Result>(*failed) : std::nullopt;
     const auto reason = [first_failed] {
       return first_failed ? "   " + not_processed_text(*first_failed) : std::string();
     };
@@ -149,6 +162,15 @@ void MainWindow::apply(Message m) {
     if (stopping) reset_status();
     dialogs::error(this, QString::fromStdString(m.text));
   }
+}
+
+void MainWindow::forget_batch_results() {
+  if (batch_files_.empty() || batch_files_ == files_) {
+    results_.clear();  // a whole run replaces the outcome whole
+    return;
+  }
+  const std::set<std::string> batch(batch_files_.begin(), batch_files_.end());
+  std::erase_if(results_, [&](const redact::Result& r) { return batch.contains(r.src); });
 }
 
 void MainWindow::end_batch() {

@@ -1,6 +1,8 @@
 #include "dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <utility>
 
@@ -38,7 +40,21 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+QString& remembered_folder() {
+  static QString folder;
+  return folder;
+}
+
+// Each dialog starts where the last one ended, as a user going through one job expects.
+void remember_folder_of(const QString& path, bool is_folder) {
+  if (path.isEmpty()) return;
+  const QFileInfo info(path);
+  remembered_folder() = is_folder ? info.absoluteFilePath() : info.absolutePath();
+}
+
 }  // namespace
+
+QString last_folder() { return remembered_folder(); }
 
 void info(QWidget* parent, const QString& text) {
   if (box_hook()) {
@@ -63,19 +79,31 @@ bool ask_yes_no(QWidget* parent, const QString& text) {
 }
 
 QStringList pick_pdf_files(QWidget* parent) {
-  if (pick_hook()) return pick_hook()();
-  return QFileDialog::getOpenFileNames(parent, QString(), QString(), QStringLiteral("PDF (*.pdf)"));
+  const QStringList picked = pick_hook()
+                                 ? pick_hook()()
+                                 : QFileDialog::getOpenFileNames(parent, QString(), last_folder(),
+                                                                 QStringLiteral("PDF (*.pdf)"));
+  if (!picked.isEmpty()) remember_folder_of(picked.front(), false);
+  return picked;
 }
 
 QString pick_folder(QWidget* parent) {
-  if (folder_hook()) return folder_hook()();
-  return QFileDialog::getExistingDirectory(parent);
+  const QString picked = folder_hook()
+                             ? folder_hook()()
+                             : QFileDialog::getExistingDirectory(parent, QString(), last_folder());
+  remember_folder_of(picked, true);
+  return picked;
 }
 
 QString pick_report_path(QWidget* parent) {
-  if (save_hook()) return save_hook()();
-  return QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("inkveil_report.json"),
-                                      QStringLiteral("JSON (*.json);;CSV (*.csv)"));
+  const QString name = QStringLiteral("inkveil_report.json");
+  const QString start = last_folder().isEmpty() ? name : QDir(last_folder()).filePath(name);
+  const QString picked =
+      save_hook() ? save_hook()()
+                  : QFileDialog::getSaveFileName(parent, QString(), start,
+                                                 QStringLiteral("JSON (*.json);;CSV (*.csv)"));
+  remember_folder_of(picked, false);
+  return picked;
 }
 
 void set_box_hook(BoxHook hook) { box_hook() = std::move(hook); }

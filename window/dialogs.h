@@ -22,6 +22,10 @@ QString pick_folder(QWidget* parent);
 // Where the user wants the report saved (JSON or CSV); empty when cancelled.
 QString pick_report_path(QWidget* parent);
 
+// The folder of what the user last picked in any of these dialogs (files, a folder, a report's
+// place), where the next one starts; empty before the first pick.
+QString last_folder();
+
 // Receives each box instead of the user; its result answers a question.
 using BoxHook = std::function<bool(Kind kind, const QString& text)>;
 using PickHook = std::function<QStringList()>;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "inkveil/texts.h"
+#include "strip_text.h"
 #include "utf8_path.h"
 
 namespace inkveil {
@@ -69,12 +70,7 @@ std::string notices_below(const std::string& text, const std::string& notices) {
 }
 
 std::string strip_tooltip(const std::string& strip, const std::string& notices) {
-  std::string text;
-  std::size_t from = 0;
-  for (std::size_t to; (to = strip.find("; ", from)) != std::string::npos; from = to + 2)
-    text += strip.substr(from, to - from) + "\n";
-  text += strip.substr(from);
-  return notices_below(text, notices);
+  return notices_below(strip_text(strip, "\n"), notices);
 }
 
 std::string hits_tooltip(const std::vector<std::pair<std::string, int>>& hits,

@@ -31,8 +31,8 @@ std::string notices_text(const std::vector<std::string>& notices, const std::str
 // `text` with the row's notices after a blank line, when it has any.
 std::string notices_below(const std::string& text, const std::string& notices);
 
-// The strip cell's tooltip: the whole strip description, which a page with several boxes makes
-// too long for its cell, one page a line; the row's notices follow after a blank line.
+// The strip cell's tooltip: the whole strip description in words (strip_text), which a set of
+// pages makes too long for its cell, one page a line; the row's notices follow after a blank line.
 std::string strip_tooltip(const std::string& strip, const std::string& notices);
 
 // The hits cell's tooltip: the whole list, which many terms make too long for its cell, one term a

@@ -35,6 +35,7 @@
 #include "review_window.h"
 #include "screen_fit.h"
 #include "stored_strip.h"
+#include "strip_text.h"
 #include "strip_value.h"
 #include "update_notice.h"
 
@@ -209,7 +210,7 @@ void MainWindow::show_row(QTreeWidgetItem* item, const FileRow& row) const {
     return;
   }
   const redact::Result& r = *row.record;
-  item->setText(1, QString::fromStdString(r.strip));
+  item->setText(1, QString::fromStdString(strip_text(r.strip)));
   item->setText(2, QString::fromStdString(hits_text(r.hits)));
   const RowTag tag = row_tag(r);
   item->setText(3, text_of(tag == RowTag::error ? "verify_error"

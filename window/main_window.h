@@ -101,6 +101,8 @@ class MainWindow : public QMainWindow {
   void show_status(std::function<std::string()> text);
   void apply(Message message);
   void end_batch();
+  // Drops the records of the files the batch under way redoes (all of them for a whole run).
+  void forget_batch_results();
   // While a batch runs the list it works on is not changed: no adding, dropping or clearing.
   void lock_list(bool locked);
   void show_progress();
@@ -115,6 +117,8 @@ class MainWindow : public QMainWindow {
   bool busy_ = false;
   std::stop_source stop_;
   std::set<std::string> not_done_;
+  // The files of the batch under way or last run: the list, or the files a stop left undone.
+  std::vector<std::string> batch_files_;
   std::function<std::string()> status_text_;
   bool planning_ = false;
   BatchProgress progress_;

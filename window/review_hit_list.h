@@ -5,6 +5,7 @@
 
 #include "redact_pdf/plan.h"
 
+class QString;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -19,5 +20,9 @@ QTreeWidgetItem* hit_row(QTreeWidget* list, int page, int hit);
 
 // The page and hit a row shows.
 std::pair<int, int> hit_of_row(const QTreeWidgetItem* row);
+
+// Shows only the rows whose term holds `filter` (in any letter case) or whose page number is
+// it; an empty filter shows every row.
+void filter_hit_list(QTreeWidget* list, const QString& filter);
 
 }  // namespace inkveil

@@ -1,4 +1,4 @@
-// The review's keys: pages, zoom, rejecting, deleting, applying and closing.
+// The review's keys: pages, zoom, rejecting, deleting, undoing, applying and closing.
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -66,6 +66,13 @@ void ReviewWindow::add_keys() {
     });
   }
   key(Qt::Key_Escape, [this] { close(); });
+  key(QKeySequence::Undo, [this] { undo(); });
+  // Ctrl+Shift+Z on every system, besides the system's own (Ctrl+Y on Windows); one shortcut
+  // a key, since two on the same key would both stay silent.
+  const QKeySequence system_redo(QKeySequence::Redo);
+  const QKeySequence shift_z(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+  key(shift_z, [this] { redo(); });
+  if (!system_redo.isEmpty() && system_redo != shift_z) key(system_redo, [this] { redo(); });
 }
 
 }  // namespace inkveil

@@ -7,7 +7,9 @@
 
 #include "dialogs.h"
 #include "inkveil/batch.h"
+#include "inkveil/pattern_names.h"
 #include "inkveil/texts.h"
+#include "leak_text.h"
 #include "main_window.h"
 #include "redact_pdf/redact.h"
 #include "result_lookup.h"
@@ -36,6 +38,10 @@ void MainWindow::on_review() {
   }
   planning_ = true;
   w_.review->setEnabled(false);
+  // Said from the first moment: reading a large file can take long before its first page.
+  w_.status->setText(
+      QString::fromStdString(fill_text(t("review_planning_start"), isolated(file_name_of(src)))));
+  if (!busy_) w_.progress->setRange(0, 0);  // busy until the pages are counted
   watch_queue(this, queue, [this](Message m) {
     if (m.tag == "step") {
       // The bar is the batch's while one runs.
@@ -50,10 +56,17 @@ void MainWindow::on_review() {
     }
     planning_ = false;
     w_.review->setEnabled(!busy_);
+    if (!busy_ && w_.progress->maximum() == 0) w_.progress->setRange(0, 1);
     reset_status();
     if (m.tag == "plan" && m.plan) {
-      open_review(this, std::move(*m.plan),
-                  [this](const redact::Result& record) { take_review_result(record); });
+      const std::string src = m.plan->src;
+      ReviewWindow* review =
+          open_review(this, std::move(*m.plan),
+                      [this](const redact::Result& record) { take_review_result(record); });
+      // A file whose copy leaked opens on the first page that still showed a term.
+      for (const redact::Result& r : results_)
+        if (r.src == src && !r.ok)
+          if (const auto page = first_leak_page(r)) review->show_page(*page);
     } else if (m.tag == "err") {
       dialogs::error(this, QString::fromStdString(m.text));
     }
@@ -67,18 +80,27 @@ bool MainWindow::review_at_work() const {
                      [](const ReviewWindow* review) { return review->applying(); });
 }
 
-void MainWindow::take_review_result(const redact::Result& record) {
+void MainWindow::take_review_result(const redact::Result& written) {
+  // Patterns by their names, as a batch's records have them.
+  redact::Result record = written;
+  name_patterns(record, batch_pattern_names());
+  const bool refused = redact::is_error_record(record);
+  // A refused copy wrote nothing: a copy written before stays, and so does its row.
+  const bool earlier_copy =
+      refused && std::any_of(results_.begin(), results_.end(), [&](const redact::Result& r) {
+        return r.src == record.src && !redact::is_error_record(r);
+      });
   bool found = false;
   for (redact::Result& r : results_) {
-    if (r.src != record.src) continue;
+    if (r.src != record.src || earlier_copy) continue;
     r = record;
     found = true;
   }
-  if (!found) results_.push_back(record);
+  if (!found && !earlier_copy) results_.push_back(record);
   // A refused copy says why, as the row of a file not processed does.
   const std::string said =
-      redact::is_error_record(record)
-          ? not_processed_text(record)
+      refused
+          ? not_processed_text(record) + (earlier_copy ? "   " + t("review_kept_copy") : "")
           : fill_text(t("review_done"), isolated(file_name_of(record.src))) + "   " + t("reminder");
   w_.status->setText(QString::fromStdString(said));
   refresh_tree();

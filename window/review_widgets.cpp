@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,7 +16,6 @@
 namespace inkveil {
 
 namespace {
-
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -68,6 +68,13 @@ void build_middle(QWidget* parent, QHBoxLayout* row, ReviewWidgets& w) {
   w.view = named(new PageView(parent), "page_view");
   row->addWidget(w.view, 1);
 
+  auto* hit_column = new QVBoxLayout;
+  hit_column->setContentsMargins(0, 0, 0, 0);
+  hit_column->setSpacing(4);
+  w.hit_filter = named(new QLineEdit(parent), "hit_filter");
+  w.hit_filter->setClearButtonEnabled(true);
+  w.hit_filter->setFixedWidth(320);
+  hit_column->addWidget(w.hit_filter);
   w.hits = named(new QTreeWidget(parent), "hits");
   w.hits->setColumnCount(kHitColumns);
   w.hits->setRootIsDecorated(false);
@@ -78,7 +85,8 @@ void build_middle(QWidget* parent, QHBoxLayout* row, ReviewWidgets& w) {
   w.hits->header()->setSectionResizeMode(kHitTerm, QHeaderView::Stretch);
   for (int column : {kHitPage, kHitFound, kHitState})
     w.hits->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  row->addWidget(w.hits);
+  hit_column->addWidget(w.hits, 1);
+  row->addLayout(hit_column);
 }
 
 void build_bottom_bar(QWidget* parent, QHBoxLayout* row, ReviewWidgets& w) {

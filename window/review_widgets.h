@@ -2,6 +2,7 @@
 // The controls of the review window: the tool bar, the page thumbnails, the page, the hit list,
 // and the bottom bar with the progress and the apply and close buttons.
 class QCheckBox;
+class QLineEdit;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -29,6 +30,8 @@ struct ReviewWidgets {
   QListWidget* thumbnails = nullptr;
   PageView* view = nullptr;
   QTreeWidget* hits = nullptr;
+  // Above the hits: shows those of a term or a page only.
+  QLineEdit* hit_filter = nullptr;
 
   QProgressBar* progress = nullptr;
   QLabel* status = nullptr;

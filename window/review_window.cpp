@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
@@ -74,6 +75,7 @@ ReviewWindow::ReviewWindow(QWidget* owner, redact::FilePlan plan, ReviewApplied 
 void ReviewWindow::retitle() {
   setWindowTitle(QString::fromStdString(fill_text(t("review_title"), file_name_of(plan_.src))));
   w_.draw->setText(text_of("review_draw"));
+  w_.hit_filter->setPlaceholderText(text_of("review_filter"));
   w_.delete_box->setText(text_of("review_delete_box"));
   w_.every_page->setText(text_of("review_every_page"));
   w_.fit->setText(text_of("review_fit"));
@@ -99,6 +101,8 @@ void ReviewWindow::connect_handlers() {
   connect(w_.fit, &QPushButton::clicked, this, [this] { w_.view->fit(); });
   connect(w_.thumbnails, &QListWidget::currentRowChanged, this,
           [this](int row) { guard([&] { show_page(row); }); });
+  connect(w_.hit_filter, &QLineEdit::textChanged, this,
+          [this](const QString& text) { guard([&] { filter_hit_list(w_.hits, text); }); });
   connect(w_.hits, &QTreeWidget::itemSelectionChanged, this,
           [this] { guard([this] { on_hit_row(); }); });
 
@@ -152,6 +156,7 @@ void ReviewWindow::fill_hits() {
   const auto selection = w_.view->selection();
   QSignalBlocker quiet(w_.hits);
   fill_hit_list(w_.hits, plan_);
+  filter_hit_list(w_.hits, w_.hit_filter->text());
   if (QTreeWidgetItem* row = hit_row(w_.hits, page_, selection.hit)) {
     w_.hits->setCurrentItem(row);
     row->setSelected(true);
@@ -213,14 +218,38 @@ void ReviewWindow::on_hit_row() {
   update_buttons();
 }
 
+void ReviewWindow::remember() {
+  undo_.push_back(plan_.pages);
+  redo_.clear();
+}
+
+void ReviewWindow::restore(std::vector<std::vector<redact::PlannedPage>>& from,
+                           std::vector<std::vector<redact::PlannedPage>>& to) {
+  if (from.empty()) return;
+  to.push_back(std::move(plan_.pages));
+  plan_.pages = std::move(from.back());
+  from.pop_back();
+  w_.view->set_selection({-1, -1});
+  changed();
+}
+
+void ReviewWindow::undo() { restore(undo_, redo_); }
+
+void ReviewWindow::redo() { restore(redo_, undo_); }
+
 void ReviewWindow::move_strip_edge(int box, BoxEdge edge, float value) {
+  remember();
   inkveil::move_strip_edge(plan_, page_, box, edge, value, w_.every_page->isChecked());
   changed();
 }
 
 void ReviewWindow::add_box(redact::PlanBox box) {
   redact::PlannedPage* page = shown();
-  if (!page || !add_drawn_box(*page, box)) return;
+  if (!page) return;
+  std::vector<redact::PlannedPage> before = plan_.pages;
+  if (!add_drawn_box(*page, box)) return;
+  undo_.push_back(std::move(before));
+  redo_.clear();
   changed();
   w_.hits->clearSelection();
   w_.view->set_selection({-1, static_cast<int>(page->added.size()) - 1});
@@ -230,6 +259,7 @@ void ReviewWindow::add_box(redact::PlanBox box) {
 void ReviewWindow::toggle_selected_hit() {
   redact::PlannedHit* hit = shown() ? at_index(shown()->hits, w_.view->selection().hit) : nullptr;
   if (!hit) return;
+  remember();
   hit->rejected = !hit->rejected;
   changed();
 }
@@ -238,8 +268,10 @@ void ReviewWindow::delete_selected_box() {
   const PageView::Selection selection = w_.view->selection();
   if (!shown()) return;
   if (at_index(shown()->added, selection.added)) {
+    remember();
     shown()->added.erase(shown()->added.begin() + selection.added);
   } else if (at_index(shown()->strip_boxes, selection.strip)) {
+    remember();
     remove_strip_box(*shown(), selection.strip);
   } else {
     return;

@@ -37,6 +37,9 @@ class ReviewWindow : public QWidget {
   void add_box(redact::PlanBox box);
   void toggle_selected_hit();
   void delete_selected_box();
+  // Takes back the last edit, or makes the last one taken back again (Ctrl+Z, Ctrl+Shift+Z).
+  void undo();
+  void redo();
   void apply();
 
  protected:
@@ -51,6 +54,10 @@ class ReviewWindow : public QWidget {
   void select_hit_in_list(int page, int hit);
   void on_hit_row();
   void changed();
+  // Keeps the pages as they are before an edit, for undo; an edit clears what redo held.
+  void remember();
+  void restore(std::vector<std::vector<redact::PlannedPage>>& from,
+               std::vector<std::vector<redact::PlannedPage>>& to);
   void update_buttons();
   void render_page();
   // The page shown; nullptr while none is (a plan without pages).
@@ -69,6 +76,7 @@ class ReviewWindow : public QWidget {
   int applying_edits_ = 0;
   bool applying_ = false;
   std::vector<redact::Result> applied_;
+  std::vector<std::vector<redact::PlannedPage>> undo_, redo_;
 };
 
 // Opens a non-modal review window of owner for the plan; returns it.

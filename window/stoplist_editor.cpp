@@ -1,8 +1,10 @@
 #include "stoplist_editor.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "dialogs.h"
@@ -24,7 +26,8 @@ QString text_of(const char* key) { return QString::fromStdString(t(key)); }
 StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QString& patterns,
                                std::optional<std::string> read_text,
                                std::optional<std::string> read_patterns)
-    : QWidget(owner, Qt::Window),
+    // A dialog of the main window: placed over it by the desktop, yet not modal.
+    : QWidget(owner, Qt::Dialog),
       read_text_(std::move(read_text)),
       read_patterns_(std::move(read_patterns)) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -71,6 +74,10 @@ StoplistEditor::StoplistEditor(QWidget* owner, const QString& text, const QStrin
           [this](bool on) { guard([&] { patterns_->setVisible(on); }); });
 
   editor_->setPlainText(text);
+  shown_text_ = this->text();
+  shown_patterns_ = patterns_->text();
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { guard([this] { close(); }); });
   keep_fitted(this);
 }
 
@@ -95,7 +102,24 @@ void StoplistEditor::save() {
   } catch (...) {
     return;  // stays open with its text, so the user can try again or copy it
   }
+  saved_ = true;
   close();
+}
+
+bool StoplistEditor::edited() const {
+  return text() != shown_text_ || patterns_->text() != shown_patterns_;
+}
+
+void StoplistEditor::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  guard([&] {
+    close = saved_ || !edited() || dialogs::ask_yes_no(this, text_of("stoplist_discard"));
+  });
+  if (close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 bool StoplistEditor::changed_since_read() const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+class QCloseEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -33,11 +34,19 @@ class StoplistEditor : public QWidget {
   // pattern that cannot be used is shown in an error box, and nothing is written. When either
   // file changed since the editor read it, the user is asked first; on no nothing is written.
   void save();
+  // The texts differ from what the editor showed when it opened.
+  bool edited() const;
+
+ protected:
+  // Cancel, Escape and the close control ask first when there are edits not saved.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Either file holds something else than the editor read, or cannot be read now.
   bool changed_since_read() const;
 
+  QString shown_text_, shown_patterns_;
+  bool saved_ = false;
   std::optional<std::string> read_text_;
   std::optional<std::string> read_patterns_;
   QPlainTextEdit* editor_;

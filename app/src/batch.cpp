@@ -1,8 +1,10 @@
 #include "inkveil/batch.h"
 
 #include <exception>
+#include <map>
 
 #include "inkveil/app_info.h"
+#include "inkveil/pattern_names.h"
 #include "inkveil/settings.h"
 #include "redact_pdf/patterns.h"
 #include "redact_pdf/redact.h"
@@ -69,6 +71,8 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
   const std::vector<std::string> terms = batch_terms(strip);
   // Read and checked once, like the terms: a refused pattern fails the batch before any file.
   const std::vector<std::string> patterns = batch_patterns();
+  // Hits and leaks of a pattern are said by its name, where the list gives it one.
+  const std::map<std::string, std::string> names = batch_pattern_names();
   // Each file in a process of its own: a crash or a hang of the PDF library costs that file.
   const redact::WorkerProgram worker = redact::find_worker_program();
 
@@ -102,6 +106,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
       if (step_failure) std::rethrow_exception(step_failure);
       results.push_back(error_record(src, e.what()));
     }
+    name_patterns(results.back(), names);
     if (record_cb) record_cb(i, results.back());
   }
   if (progress_cb) progress_cb(total, total);

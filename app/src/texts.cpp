@@ -131,6 +131,19 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: still found in the copy - %s"},
       {"skip_listed", "already listed: %d"},
       {"remove_row", "Remove from list"},
+      {"strip_desc_none", "no strip"},
+      {"strip_desc_auto", "edge %s, top %s"},
+      {"strip_desc_fallback", "no edge found, %s"},
+      {"strip_desc_fixed", "fixed %s"},
+      {"strip_desc_blocks", "blocks: %d"},
+      {"strip_desc_no_block", "no block,"},
+      {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
+      {"review_planning_start", "Planning %s for review..."},
+      {"review_kept_copy", "The copy written before stays as it was."},
+      {"review_filter", "Filter: term or page"},
+      {"run_not_done",
+       "The last batch was stopped with %d file(s) not done. Run only those? (No "
+       "runs the whole list.)"},
   };
   texts["ru"] = {
       {"title", title(" - обезличивание чертежей")},
@@ -246,6 +259,19 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: в копии всё ещё найдено - %s"},
       {"skip_listed", "уже в списке: %d"},
       {"remove_row", "Убрать из списка"},
+      {"strip_desc_none", "без полосы"},
+      {"strip_desc_auto", "край %s, верх %s"},
+      {"strip_desc_fallback", "край не найден, %s"},
+      {"strip_desc_fixed", "вручную %s"},
+      {"strip_desc_blocks", "блоков: %d"},
+      {"strip_desc_no_block", "без блока,"},
+      {"stoplist_discard", "Закрыть редактор стоп-листа, не сохранив изменения?"},
+      {"review_planning_start", "Подготовка %s к проверке..."},
+      {"review_kept_copy", "Ранее записанная копия осталась без изменений."},
+      {"review_filter", "Фильтр: термин или страница"},
+      {"run_not_done",
+       "Прошлая обработка остановлена, не обработано файлов: %d. Обработать только "
+       "их? (Нет - весь список.)"},
   };
   texts["he"] = {
       {"title", title(" - הסתרת פרטים בשרטוטים")},
@@ -359,6 +385,19 @@ std::map<std::string, LanguageTable> build_texts() {
       {"leak_status", "%s: עדיין נמצא בעותק - %s"},
       {"skip_listed", "כבר ברשימה: %d"},
       {"remove_row", "הסר מהרשימה"},
+      {"strip_desc_none", "ללא רצועה"},
+      {"strip_desc_auto", "קצה %s, ראש %s"},
+      {"strip_desc_fallback", "לא נמצא קצה, %s"},
+      {"strip_desc_fixed", "קבוע %s"},
+      {"strip_desc_blocks", "תיבות: %d"},
+      {"strip_desc_no_block", "ללא תיבה,"},
+      {"stoplist_discard", "לסגור את עורך הרשימה בלי לשמור את השינויים?"},
+      {"review_planning_start", "מכין את %s לסקירה..."},
+      {"review_kept_copy", "העותק שנכתב קודם נשאר כפי שהיה."},
+      {"review_filter", "סינון: מונח או עמוד"},
+      {"run_not_done",
+       "העיבוד הקודם נעצר, ו-%d קבצים לא עובדו. לעבד רק אותם? (לא - את כל "
+       "הרשימה.)"},
   };
   return texts;
 }

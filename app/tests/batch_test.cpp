@@ -161,7 +161,8 @@ TEST_F(Batch, PatternsComeFromTheirListBesideTheStoplistOncePerBatch) {
       {});
   ASSERT_EQ(results.size(), 2u);
   for (const auto& r : results) {
-    EXPECT_EQ(r.hits, (decltype(r.hits){{"Quarry Road", 1}, {"\\d{3}-\\d{4}", 1}}));
+    // The pattern by the name the comment above it gives it, read once with the list.
+    EXPECT_EQ(r.hits, (decltype(r.hits){{"Quarry Road", 1}, {"phone numbers", 1}}));
     EXPECT_TRUE(r.ok) << testing::PrintToString(r.leaked);
     const std::string copy = fixture::pdftotext(r.dst);
     EXPECT_EQ(copy.find("0134"), std::string::npos) << copy;

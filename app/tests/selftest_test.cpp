@@ -64,7 +64,8 @@ TEST_F(SelfTest, CleanFileGivesOneOkLineAndStatusZero) {
   EXPECT_EQ(report(), lines({HEADER, "a.pdf -> a_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
                              "a.pdf: hits: -"}));
   EXPECT_TRUE(fs::exists(work.file("a_CONFIDENTIAL.pdf")));
-  EXPECT_EQ(out, "");
+  // Where the report went, since nothing else tells.
+  EXPECT_EQ(out, "self-test report: " + report_path + "\n");
   EXPECT_EQ(err(), "");
 }
 
@@ -270,6 +271,16 @@ TEST_F(SelfTest, ReportThatCannotBeWrittenEndsWithStatusOneAndADiagnostic) {
   EXPECT_NE(text.find("OSError: "), std::string::npos) << text;
   EXPECT_NE(text.find("inkveil_selftest.txt"), std::string::npos) << text;
   EXPECT_EQ(out, "");
+}
+
+TEST_F(SelfTest, HelpPrintsTheUsageInsteadOfTakingItForAFile) {
+  for (const char* flag : {"--help", "-h"}) {
+    EXPECT_EQ(run({flag}), 0) << err();
+    EXPECT_TRUE(out.starts_with("usage: inkveil_gui [-r] [FILE.pdf | FOLDER]...\n")) << out;
+    EXPECT_NE(out.find("--selftest"), std::string::npos);
+    EXPECT_EQ(err(), "");
+  }
+  EXPECT_FALSE(fs::exists(report_path));
 }
 
 TEST_F(SelfTest, ReplacesAnEarlierReport) {

@@ -89,7 +89,10 @@ const std::vector<std::string> kAddedKeys = {
     "review_done", "review_busy",
     // The window for weekly use.
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
-    "leak_status", "skip_listed", "remove_row"};
+    "leak_status", "skip_listed", "remove_row", "strip_desc_none", "strip_desc_auto",
+    "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block",
+    "stoplist_discard", "review_planning_start", "review_kept_copy", "run_not_done",
+    "review_filter"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -164,7 +167,13 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"leak_outside", "%s"},
                    {"leak_more", "%d"},
                    {"leak_status", "%s%s"},
-                   {"skip_listed", "%d"}});
+                   {"skip_listed", "%d"},
+                   {"strip_desc_auto", "%s%s"},
+                   {"strip_desc_fallback", "%s"},
+                   {"strip_desc_fixed", "%s"},
+                   {"strip_desc_blocks", "%d"},
+                   {"review_planning_start", "%s"},
+                   {"run_not_done", "%d"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -108,7 +108,8 @@ TEST_F(AuditReport, IsSavedWholeAsCsvOrJsonByItsName) {
   redact::save_audit_report(dir.file("report.CSV"), {result});
   const std::string csv = fixture::read_file(dir.file("report.CSV"));
   EXPECT_TRUE(
-      csv.starts_with("source,source_sha256,copy,copy_sha256,verdict,reasons,strip,hits,"
+      csv.starts_with("\xEF\xBB\xBF"
+                      "source,source_sha256,copy,copy_sha256,verdict,reasons,strip,hits,"
                       "images_removed,images_blanked,carrier_texts_removed\r\n"))
       << csv;
   EXPECT_NE(csv.find("\"" + dir.file("plan, rev 2.pdf") + "\"," + redact::file_digest(result.src)),

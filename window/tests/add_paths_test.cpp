@@ -139,6 +139,25 @@ class AddPathsTest : public QObject {
     delete w;
   }
 
+  // The next dialog starts in the folder of the last pick: a folder, files, a report's place;
+  // a cancelled dialog leaves it.
+  void dialogs_start_where_the_last_pick_was() {
+    auto* w = open_window();
+    inkveil::dialogs::set_folder_hook([this] { return QString::fromStdString(dir.file("set")); });
+    w->on_add_folder();
+    QCOMPARE(inkveil::dialogs::last_folder(), QString::fromStdString(dir.file("set")));
+    inkveil::dialogs::set_folder_hook([] { return QString(); });
+    w->on_add_folder();
+    QCOMPARE(inkveil::dialogs::last_folder(), QString::fromStdString(dir.file("set")));
+    inkveil::dialogs::set_pick_hook(
+        [this] { return QStringList{QString::fromStdString(dir.file("pair/real.pdf"))}; });
+    w->on_add();
+    QCOMPARE(inkveil::dialogs::last_folder(), QString::fromStdString(dir.file("pair")));
+    inkveil::dialogs::set_folder_hook({});
+    inkveil::dialogs::set_pick_hook({});
+    delete w;
+  }
+
   void dialog_choice_is_added_and_cancel_changes_nothing() {
     auto* w = open_window({dir.file("a.pdf")});
     w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(0));

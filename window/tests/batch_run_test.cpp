@@ -18,6 +18,7 @@
 #include "batch_worker.h"
 #include "fraction_slider.h"
 #include "inkveil/texts.h"
+#include "strip_text.h"
 #include "strip_value.h"
 #include "window_test_env.h"
 
@@ -182,7 +183,8 @@ class BatchRunTest : public QObject {
     QCOMPARE(w->widgets().status->text(), "Report saved: " + target);
     target = QString::fromStdString(dir.file("report.csv"));
     w->on_save_report();
-    QVERIFY(fixture::read_file(dir.file("report.csv")).starts_with("source,source_sha256,"));
+    QVERIFY(fixture::read_file(dir.file("report.csv"))
+                .starts_with("\xEF\xBB\xBFsource,source_sha256,"));
 
     target = QString::fromStdString(dir.file("gone/report.json"));
     w->on_save_report();
@@ -324,8 +326,12 @@ class BatchRunTest : public QObject {
     const std::string strip = w->results().at(0).strip;
     QVERIFY2(strip.starts_with("block "), strip.c_str());
     QVERIFY(w->results().at(0).ok);
-    QCOMPARE(cell(w, 0, 1), QString::fromStdString(strip));
-    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), QString::fromStdString(strip));
+    // In words: the blocks it covered, or that it found none and placed the strip as auto does.
+    const QString said = QString::fromStdString(inkveil::strip_text(strip));
+    QVERIFY2(said.startsWith(qs("blocks: ")) || said.startsWith(qs("no block, ")),
+             qPrintable(said));
+    QCOMPARE(cell(w, 0, 1), said);
+    QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), said);
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     delete w;
 
@@ -465,6 +471,20 @@ class BatchRunTest : public QObject {
     QCOMPARE(progress.fraction(), 1.0);
   }
 
+  // A pattern's hits are said by its name, the comment above it in the list, not by its regular
+  // expression; one without a name by the pattern itself.
+  void pattern_hits_by_name() {
+    folder.write_stoplist("");
+    folder.write_patterns("# Phone numbers\n\\d{3}-\\d{4}\nRoom \\d+\n");
+    write_drawing(dir.file("phones.pdf"), {"Call 555-1234", "Room 12"});
+    auto* w = open_window({dir.file("phones.pdf")});
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    QCOMPARE(cell(w, 0, 2), qs("Phone numbers\u00d71, Room \\d+\u00d71"));
+    QCOMPARE(cell(w, 0, 3), qs("CLEAN"));
+    delete w;
+  }
+
   // A large file takes its share of the bar, not one file's: the bar moves by the work across
   // the batch.
   void batch_progress_weighs_each_file_by_its_work() {
@@ -488,20 +508,17 @@ class BatchRunTest : public QObject {
     QVERIFY(work[2] >= work[1]);
   }
 
-  // Each row shows its outcome as soon as its file is done, and the preview finds it then; the
-  // user's selection stays through the batch.
+  // Each row shows its outcome as soon as its file is done, and the preview finds it then, while
+  // the rows of files still to come stay empty; the user's selection stays through the batch.
   void rows_fill_as_each_file_is_done() {
     folder.write_stoplist("ACME\n");
     auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
-    // A row from an earlier batch is emptied when the new batch starts on its first file.
-    w->on_run();
-    QVERIFY(wait_idle(w));
     bool seen_first_done = false, first_found = false, second_empty = false;
     w->set_message_hook([&](const inkveil::Message& m) {
-      if (m.tag == "step" && m.index == 0) second_empty = cell(w, 1, 3).isEmpty();
       if (m.tag != "prog" || m.index != 1) return;
       // The first file's record came before the news of the second file.
       seen_first_done = w->busy() && cell(w, 0, 3) == qs("CLEAN");
+      second_empty = cell(w, 1, 3).isEmpty();
       w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(0));
       first_found = w->result_for_selection().has_value();
     });
@@ -699,11 +716,26 @@ class BatchRunTest : public QObject {
         qs("Остановлено: готово файлов 1 из 3, проблем 0.")));
     QCOMPARE(cell(w, 2, 3), qs("не обработан"));
 
+    // The next run offers the files left undone alone: on yes only those two run, and the
+    // first file keeps its record.
+    const redact::Result first = w->results().at(0);
     w->on_run();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].kind, inkveil::dialogs::Kind::question);
+    QVERIFY(boxes.shown[0].text.contains(qs(": 2.")));
     QVERIFY(wait_idle(w));
     QCOMPARE(w->results().size(), std::size_t{3});
+    QCOMPARE(w->results().at(0), first);
     QVERIFY(w->not_done().empty());
     QCOMPARE(cell(w, 2, 3), qs("ЧИСТО"));
+    QVERIFY2(w->widgets().status->text().startsWith(qs("Готово: файлов 2, проблем 0.")),
+             qPrintable(w->widgets().status->text()));
+
+    // With nothing left undone it asks nothing and runs every file.
+    w->on_run();
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QVERIFY(wait_idle(w));
+    QCOMPARE(w->results().size(), std::size_t{3});
     QVERIFY(w->widgets().status->text().startsWith(qs("Готово: файлов 3, проблем 0.")));
     delete w;
   }

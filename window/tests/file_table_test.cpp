@@ -99,7 +99,7 @@ class FileTableTest : public QObject {
     // Two files of the same name show the folder that tells them apart.
     const QString here = QString::fromStdString(dir.path().filename().string());
     QCOMPARE(cell(w, 0, 0), here + qs("/plan.pdf"));
-    QCOMPARE(cell(w, 0, 1), QStringLiteral("none"));
+    QCOMPARE(cell(w, 0, 1), QStringLiteral("no strip"));
     QCOMPARE(cell(w, 0, 2), qs("ACME\u00d72, Site 12\u00d71"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     QCOMPARE(table->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("ok"));
@@ -215,7 +215,7 @@ class FileTableTest : public QObject {
       // The file, strip and hits cells open with what their cell may cut; the notices follow.
       const QString below = want.tooltip.isEmpty() ? QString() : qs("\n\n") + want.tooltip;
       const QString path = QString::fromStdString(dir.file(names[static_cast<size_t>(row)]));
-      const QString tooltips[] = {path + below, qs("none") + below,
+      const QString tooltips[] = {path + below, qs("no strip") + below,
                                   row == 2 ? qs("ACME×1") + below : want.tooltip, want.tooltip};
       for (int column = 0; column < 4; ++column) {
         QCOMPARE(item->foreground(column).color(), QColor(want.colour));
@@ -291,27 +291,45 @@ class FileTableTest : public QObject {
     delete w;
   }
 
-  // Several boxes on a page make a block description longer than its cell: the cell holds the
-  // whole text, and its tooltip shows it one page a line, whatever words the pages start with.
-  void strip_cell_tooltip_holds_the_whole_description_data() {
+  // The strip description in words, in the cell and, one page a line, in its tooltip; what it
+  // does not know stays as it is.
+  void strip_cell_says_the_description_in_words_data() {
+    QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("strip");
+    QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("one page, three boxes")
+        << "en"
         << "block 0.812 0.870 1.000 1.000 block 0.020 0.900 0.300 1.000 block 0.700 0.020 0.990 "
            "0.100"
-        << "block 0.812 0.870 1.000 1.000 block 0.020 0.900 0.300 1.000 block 0.700 0.020 0.990 "
-           "0.100";
+        << "blocks: 3"
+        << "blocks: 3";
     QTest::newRow("pages of each kind")
+        << "en"
         << "block 0.812 0.870 1.000 1.000; block auto 0.885 y0.02; block fallback 0.86; "
-           "auto 0.941 y0.35; fixed 0.90"
-        << "block 0.812 0.870 1.000 1.000\nblock auto 0.885 y0.02\nblock fallback 0.86\n"
-           "auto 0.941 y0.35\nfixed 0.90";
-    QTest::newRow("error record") << "-"
+           "auto 0.941 y0.35; fixed 0.90; none"
+        << "blocks: 1; no block, edge 88.5%, top 2%; no block, no edge found, 86%; edge 94.1%, "
+           "top 35%; fixed 90%; no strip"
+        << "blocks: 1\nno block, edge 88.5%, top 2%\nno block, no edge found, 86%\nedge 94.1%, "
+           "top 35%\nfixed 90%\nno strip";
+    QTest::newRow("russian") << "ru"
+                             << "fallback 0.86" << qs("край не найден, 86%")
+                             << qs("край не найден, 86%");
+    QTest::newRow("error record") << "en"
+                                  << "-"
+                                  << "-"
                                   << "-";
+    QTest::newRow("unknown words stay") << "en"
+                                        << "auto x"
+                                        << "auto x"
+                                        << "auto x";
   }
-  void strip_cell_tooltip_holds_the_whole_description() {
+  void strip_cell_says_the_description_in_words() {
+    QFETCH(QString, lang);
     QFETCH(QString, strip);
+    QFETCH(QString, cell);
     QFETCH(QString, tooltip);
+    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
     fixture::TempDir dir;
     write_drawing(dir.file("a.pdf"), {"x"});
     auto* w = open_window({dir.file("a.pdf")});
@@ -319,7 +337,7 @@ class FileTableTest : public QObject {
         dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true, {}};
     w->queue()->post(inkveil::Message::done({record}));
     w->poll();
-    QCOMPARE(cell(w, 0, 1), strip);
+    QCOMPARE(window_test::cell(w, 0, 1), cell);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
     delete w;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -133,6 +134,23 @@ class ReviewWindowTest : public QObject {
   fixture::TempDir dir;
 
  private slots:
+  // From the press of the button, before the worker reports a page, the status line and a busy
+  // bar say that the file is being planned; the bar is a plain one again afterwards.
+  void planning_is_said_from_the_first_moment() {
+    auto* w = open_window({dir.file("sheet.pdf")});
+    w->widgets().table->setCurrentItem(w->widgets().table->topLevelItem(0));
+    w->on_review();
+    QVERIFY(w->planning());
+    QCOMPARE(w->widgets().status->text(), qs("Planning sheet.pdf for review..."));
+    QCOMPARE(w->widgets().progress->maximum(), 0);
+    QVERIFY(QTest::qWaitFor([w] { return !w->planning(); }, 120000));
+    QVERIFY(w->widgets().progress->maximum() > 0);
+    ReviewWindow* review = find_review(w);
+    QVERIFY(review);
+    review->close();
+    delete w;
+  }
+
   void initTestCase() {
     write_review_sheet(dir.file("sheet.pdf"));
     write_review_sheet(dir.file("two.pdf"), 2);
@@ -181,6 +199,18 @@ class ReviewWindowTest : public QObject {
     QTest::keyClick(review->widgets().hits, Qt::Key_Space);
     QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("kept"));
     QCOMPARE(review->widgets().reject->text(), QStringLiteral("Restore hit"));
+    // Undone and done again by the keys, the strip's move with it.
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("covered"));
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(std::abs(page_of(review).strip_boxes.at(0).x0 - 0.9 * kPageW) < 1);
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier);  // nothing more
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(std::abs(page_of(review).strip_boxes.at(0).x0 - 470) < 2);
+    QTest::keyClick(review->widgets().hits, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(hit_item(review, "Orbis")->text(3), QStringLiteral("kept"));
+    review->widgets().hits->setCurrentItem(hit_item(review, "Orbis"));
+    review->widgets().hits->setFocus();
     int rejected = 0;
     for (const auto& hit : page_of(review).hits) rejected += hit.rejected ? 1 : 0;
     QCOMPARE(rejected, 1);
@@ -299,9 +329,11 @@ class ReviewWindowTest : public QObject {
     QApplication::sendEvent(view->viewport(), &wheel);
     QVERIFY(view->zoom() > fitted * 1.2);
 
-    // Tab walks on from the page to the hit list and then to the buttons.
+    // Tab walks on from the page to the hit list's filter, the hit list and then to the buttons.
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), review->widgets().hit_filter);
+    QTest::keyClick(review->widgets().hit_filter, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), review->widgets().hits);
     QTest::keyClick(review->widgets().hits, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), review->widgets().apply);
@@ -526,6 +558,39 @@ class ReviewWindowTest : public QObject {
     QVERIFY(w->widgets().status->text().contains("plan it again"));
     QVERIFY(!w->widgets().status->text().contains("written from the review"));
     QVERIFY(review->widgets().apply->isEnabled());
+    delete w;
+  }
+
+  // The review of a file whose copy leaked opens on the page that still showed the term.
+  void the_review_opens_where_the_leak_was() {
+    auto* w = open_window({dir.file("two.pdf")});
+    redact::Result leaked{
+        dir.file("two.pdf"), dir.file("two.pdf"), "none", {{"Orbis", 2}}, {"Orbis"}, false, {}};
+    leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
+    w->queue()->post(inkveil::Message::done({leaked}));
+    w->poll();
+    ReviewWindow* review = review_row(w, 0);
+    QVERIFY(review);
+    QCOMPARE(review->page(), 1);
+    review->close();
+    delete w;
+  }
+
+  // A refused apply after an earlier copy: the row keeps that copy's outcome, and the status line
+  // says the new one was refused and the earlier one stays.
+  void a_refused_apply_keeps_the_earlier_copy() {
+    auto* w = open_window({dir.file("sheet.pdf")});
+    redact::Result earlier{dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true, {}};
+    w->queue()->post(inkveil::Message::done({earlier}));
+    w->poll();
+    w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
+    QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
+    QCOMPARE(w->results().size(), std::size_t{1});
+    QVERIFY(w->results()[0].ok);
+    const QString status = w->widgets().status->text();
+    QVERIFY2(status.contains(qs("the source changed")) &&
+                 status.endsWith(qs("The copy written before stays as it was.")),
+             qPrintable(status));
     delete w;
   }
 

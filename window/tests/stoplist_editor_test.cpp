@@ -131,13 +131,44 @@ class StoplistEditorTest : public QObject {
     editor->close();
   }
 
-  void cancel_writes_nothing() {
+  // Cancel, Escape and the close control write nothing; with edits they ask first, and a no
+  // keeps the editor open with its text. Without edits they ask nothing.
+  void cancel_writes_nothing_and_asks_when_there_are_edits_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Escape") << true;
+  }
+  void cancel_writes_nothing_and_asks_when_there_are_edits() {
+    QFETCH(bool, escape);
     folder.write_stoplist("keep\n");
     auto editor = open_editor(main);
+    QVERIFY(editor->windowFlags().testFlag(Qt::Dialog));
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    const auto leave = [escape](inkveil::StoplistEditor* window) {
+      if (escape) {
+        QTest::keyClick(window->editor(), Qt::Key_Escape);
+      } else {
+        window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+      }
+    };
     editor->editor()->setPlainText("changed");
-    editor->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    Boxes boxes;
+    boxes.answer = false;
+    leave(editor);
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text, QString::fromStdString(inkveil::t("stoplist_discard")));
+    QVERIFY(!editor.isNull() && editor->isVisible());
+    QCOMPARE(editor->text(), qs("changed"));
+    boxes.answer = true;
+    leave(editor);
     QTRY_VERIFY(editor.isNull());
     QCOMPARE(stoplist_bytes(), std::string("keep\n"));
+
+    auto untouched = open_editor(main);
+    QVERIFY(QTest::qWaitForWindowActive(untouched));
+    leave(untouched);
+    QTRY_VERIFY(untouched.isNull());
+    QCOMPARE(boxes.shown.size(), std::size_t{2});
   }
 
   void failed_write_keeps_the_editor_open() {
@@ -161,6 +192,7 @@ class StoplistEditorTest : public QObject {
 
   // Two editors on one file would let the later save drop what the earlier one added.
   void asked_again_the_open_editor_is_raised_and_keeps_its_language() {
+    Boxes boxes;  // closing with edits asks
     folder.write_stoplist("start\n");
     auto first = open_editor(main);
     first->editor()->setPlainText("start\nadded\n");

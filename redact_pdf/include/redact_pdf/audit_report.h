@@ -13,7 +13,8 @@ namespace redact {
 std::string verdict(const Result& result);
 
 std::string audit_report_json(const std::vector<Result>& results);
-// One row a file, the pages' counts summed; the per-page detail is the JSON's.
+// One row a file, the pages' counts summed; the per-page detail is the JSON's. It starts with a
+// UTF-8 byte-order mark, which spreadsheet programs need to read it as UTF-8.
 std::string audit_report_csv(const std::vector<Result>& results);
 
 // Writes the report whole (a temporary file renamed over path): CSV when path ends in ".csv"

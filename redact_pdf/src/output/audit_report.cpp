@@ -179,7 +179,10 @@ std::string json_report_of(const Json& records) {
 }
 
 std::string csv_report_of(const Json& records) {
+  // The byte-order mark tells spreadsheet programs the file is UTF-8, so that Cyrillic and
+  // Hebrew names are read as they are rather than in the system's code page.
   std::string out =
+      "\xEF\xBB\xBF"
       "source,source_sha256,copy,copy_sha256,verdict,reasons,strip,hits,images_removed,"
       "images_blanked,carrier_texts_removed\r\n";
   for (const Json& record : records) {
