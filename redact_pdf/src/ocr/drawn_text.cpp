@@ -9,6 +9,7 @@
 
 #include "all_layers_shown.h"
 #include "font_truth.h"
+#include "lettering_regions.h"
 #include "ocr_service.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
@@ -28,10 +29,14 @@ constexpr int kTileOverlap = 800;
 // Beyond this a page would take many minutes and gigabytes to read; it is refused instead.
 constexpr double kMaxMegapixels = 300;
 
-struct Tile {
-  fz_irect box;  // pixels of the whole page's render
+// What the reader reads: a region of a tile, upright or turned, and where its pixels lie.
+struct Piece {
   GreyImage image;
+  fz_matrix to_visible;
 };
+
+// Beyond this share of a tile in regions, reading the tile whole costs less than its parts.
+constexpr double kWholeTileShare = 0.5;
 
 std::vector<int> tile_starts(int from, int to) {
   std::vector<int> starts{from};
@@ -66,6 +71,25 @@ GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, floa
 fz_matrix turned_to_tile(int tile_height) {
   // Turned pixel (rx, ry) is tile pixel (ry, height - rx).
   return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
+}
+
+// The regions of the tile where lettering can stand, each upright and turned a quarter.
+void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible) {
+  std::vector<fz_irect> regions = lettering_regions(tile);
+  double area = 0;
+  for (const fz_irect& r : regions) area += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+  if (area > kWholeTileShare * double(tile.width) * double(tile.height))
+    regions = {fz_irect{0, 0, tile.width, tile.height}};
+  for (const fz_irect& r : regions) {
+    const fz_matrix upright_to_visible =
+        fz_concat(fz_translate(float(r.x0), float(r.y0)), tile_to_visible);
+    GreyImage upright = cropped(tile, r);
+    GreyImage turned = turned_clockwise(upright);
+    const fz_matrix turned_to_visible =
+        fz_concat(turned_to_tile(upright.height), upright_to_visible);
+    pieces.push_back({std::move(upright), upright_to_visible});
+    pieces.push_back({std::move(turned), turned_to_visible});
+  }
 }
 
 void add_word(DrawnText& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
@@ -132,35 +156,27 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   const std::set<fz_font*> left_out =
       layers.any_was_off() ? std::set<fz_font*>{} : truthful_fonts(ctx, list.get(), service);
 
-  std::vector<Tile> tiles;
+  std::vector<Piece> pieces;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
       const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1),
                          std::min(y + kMaxTileSide, whole.y1)};
-      tiles.push_back({box, render_tile(ctx, list.get(), box, scale, left_out)});
-      whiten(tiles.back().image, box, blank, scale);
+      GreyImage tile = render_tile(ctx, list.get(), box, scale, left_out);
+      whiten(tile, box, blank, scale);
+      const fz_matrix tile_to_visible =
+          fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
+      add_pieces(pieces, tile, tile_to_visible);
     }
-  std::vector<GreyImage> turned;
-  turned.reserve(tiles.size());
-  for (const Tile& tile : tiles) turned.push_back(turned_clockwise(tile.image));
   std::vector<const GreyImage*> images;
-  for (const Tile& tile : tiles) images.push_back(&tile.image);
-  for (const GreyImage& image : turned) images.push_back(&image);
+  for (const Piece& piece : pieces) images.push_back(&piece.image);
   const std::vector<std::vector<OcrWord>> read = service.read(images);
 
   std::map<std::tuple<int, int, bool>, size_t> line_of;
-  for (size_t i = 0; i < images.size(); ++i) {
-    const size_t t = i % tiles.size();
-    const fz_irect& box = tiles[t].box;
-    const fz_matrix tile_to_visible =
-        fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
-    const fz_matrix image_to_visible =
-        i < tiles.size() ? tile_to_visible
-                         : fz_concat(turned_to_tile(box.y1 - box.y0), tile_to_visible);
-    const int height = images[i]->height;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const int height = pieces[i].image.height;
     for (const OcrWord& word : read[i]) {
       if (!word.vertical) {
-        add_word(text, line_of, int(i), word, false, image_to_visible);
+        add_word(text, line_of, int(i), word, false, pieces[i].to_visible);
         continue;
       }
       // A word the reader found standing on end is laid out as the image turned would show it.
@@ -168,7 +184,7 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
       turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
       turned_word.y0 = word.x0, turned_word.y1 = word.x1;
       add_word(text, line_of, int(i), turned_word, true,
-               fz_concat(turned_to_tile(height), image_to_visible));
+               fz_concat(turned_to_tile(height), pieces[i].to_visible));
     }
   }
   return text;

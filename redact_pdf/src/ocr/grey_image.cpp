@@ -4,6 +4,17 @@
 
 namespace redact {
 
+GreyImage cropped(const GreyImage& image, fz_irect box) {
+  GreyImage out;
+  out.width = box.x1 - box.x0;
+  out.height = box.y1 - box.y0;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(image.pixels.begin() + static_cast<long>(box.y0 + y) * image.width + box.x0,
+                out.width, out.pixels.begin() + static_cast<long>(y) * out.width);
+  return out;
+}
+
 GreyImage turned_clockwise(const GreyImage& image) {
   GreyImage turned;
   turned.width = image.height;

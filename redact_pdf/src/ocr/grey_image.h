@@ -46,6 +46,9 @@ GreyImage render_grey(fz_context* ctx, fz_irect box, const Draw& draw) {
   return image;
 }
 
+// The pixels of box, which lies within the image.
+GreyImage cropped(const GreyImage& image, fz_irect box);
+
 // The image turned a quarter clockwise: a label that reads from bottom to top stands upright.
 GreyImage turned_clockwise(const GreyImage& image);
 
