@@ -84,10 +84,19 @@ TEST_P(LetteringRegions, HoldTheLetteringWhateverItsAngleAndGround) {
   coloured.replace(coloured.find("0 g"), 3, l.colour);
   const std::string name = turned(coloured, l.degrees, 200, 104);
   const fz_irect drawn = ink_box(render(ctx, turned(black, l.degrees, 200, 104)));
-  const std::vector<fz_irect> regions = redact::lettering_regions(render(ctx, l.before + name));
-  bool held = false;
-  for (const fz_irect& r : regions) held = held || contains(r, drawn);
-  EXPECT_TRUE(held) << regions.size() << " regions, none holding the name";
+  const std::vector<redact::LetteringRegion> regions =
+      redact::lettering_regions(render(ctx, l.before + name));
+  const redact::LetteringRegion* held = nullptr;
+  for (const redact::LetteringRegion& r : regions)
+    if (contains(r.box, drawn)) held = &r;
+  ASSERT_TRUE(held) << regions.size() << " regions, none holding the name";
+  // The row's direction, as the page shows it (y down): turned by -degrees, either way along.
+  double expected = -l.degrees;
+  while (expected <= -90) expected += 180;
+  while (expected > 90) expected -= 180;
+  ASSERT_GT(held->glyphs, 0);
+  const double off = std::fabs(held->angle - expected);
+  EXPECT_LT(std::min(off, 180 - off), 4) << held->angle;
 }
 
 INSTANTIATE_TEST_SUITE_P(

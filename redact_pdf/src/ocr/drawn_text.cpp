@@ -35,8 +35,10 @@ struct Piece {
   fz_matrix to_visible;
 };
 
-// Beyond this share of a tile in regions, reading the tile whole costs less than its parts.
-constexpr double kWholeTileShare = 0.5;
+// Beyond this share of a tile in regions, the tile is read whole. Tesseract's layout analysis
+// of a whole dense sheet costs many times that of its regions together, so only a tile that is
+// nearly all lettering is.
+constexpr double kWholeTileShare = 0.9;
 
 std::vector<int> tile_starts(int from, int to) {
   std::vector<int> starts{from};
@@ -73,17 +75,36 @@ fz_matrix turned_to_tile(int tile_height) {
   return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
 }
 
-// The regions of the tile where lettering can stand, each upright and turned a quarter.
+// Rows further than this from both axes are read turned upright as well, in regions up to this
+// size (a street name along a line; a region as large as a sheet is read as it stands).
+constexpr float kSlanted = 8;
+constexpr double kMostSlantedPixels = 4e6;
+
+bool slanted(const LetteringRegion& r) {
+  const float off = std::fabs(r.angle);
+  const double pixels = double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
+  return r.glyphs > 0 && std::min(off, 90 - off) > kSlanted && pixels <= kMostSlantedPixels;
+}
+
+// The regions of the tile where lettering can stand, each upright and turned a quarter; a
+// region whose rows are slanted also turned so that they stand level, either way up.
 void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible) {
-  std::vector<fz_irect> regions = lettering_regions(tile);
+  std::vector<LetteringRegion> regions = lettering_regions(tile);
   double area = 0;
-  for (const fz_irect& r : regions) area += double(r.x1 - r.x0) * double(r.y1 - r.y0);
+  for (const LetteringRegion& r : regions)
+    area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
   if (area > kWholeTileShare * double(tile.width) * double(tile.height))
-    regions = {fz_irect{0, 0, tile.width, tile.height}};
-  for (const fz_irect& r : regions) {
+    regions = {LetteringRegion{fz_irect{0, 0, tile.width, tile.height}}};
+  for (const LetteringRegion& r : regions) {
     const fz_matrix upright_to_visible =
-        fz_concat(fz_translate(float(r.x0), float(r.y0)), tile_to_visible);
-    GreyImage upright = cropped(tile, r);
+        fz_concat(fz_translate(float(r.box.x0), float(r.box.y0)), tile_to_visible);
+    GreyImage upright = cropped(tile, r.box);
+    if (slanted(r))
+      for (const float turn : {-r.angle, 180 - r.angle}) {
+        fz_matrix to_upright;
+        GreyImage level = rotated(upright, turn, &to_upright);
+        pieces.push_back({std::move(level), fz_concat(to_upright, upright_to_visible)});
+      }
     GreyImage turned = turned_clockwise(upright);
     const fz_matrix turned_to_visible =
         fz_concat(turned_to_tile(upright.height), upright_to_visible);

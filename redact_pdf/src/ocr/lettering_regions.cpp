@@ -1,8 +1,10 @@
 #include "lettering_regions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace redact {
 
@@ -231,10 +233,73 @@ bool neighbours(const Candidate& a, const Candidate& b) {
 
 fz_irect grown(const fz_irect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
 
+// The direction from one glyph's middle to its neighbour's, in degrees in [-90, 90).
+float link_angle(const Candidate& a, const Candidate& b) {
+  const double dx = (b.box.x0 + b.box.x1 - a.box.x0 - a.box.x1) / 2.0;
+  const double dy = (b.box.y0 + b.box.y1 - a.box.y0 - a.box.y1) / 2.0;
+  double degrees = std::atan2(dy, dx) * 180 / M_PI;
+  while (degrees >= 90) degrees -= 180;
+  while (degrees < -90) degrees += 180;
+  return float(degrees);
+}
+
+struct Link {
+  int a, b;
+  float angle;
+};
+
+// The direction of the straight line that best fits the middles of the glyphs (least squares
+// across the line), in degrees in (-90, 90].
+float fitted_direction(const std::vector<int>& glyphs, const std::vector<Candidate>& all) {
+  double mx = 0, my = 0;
+  for (const int i : glyphs)
+    mx += (all[i].box.x0 + all[i].box.x1) / 2.0, my += (all[i].box.y0 + all[i].box.y1) / 2.0;
+  mx /= double(glyphs.size()), my /= double(glyphs.size());
+  double sxx = 0, syy = 0, sxy = 0;
+  for (const int i : glyphs) {
+    const double dx = (all[i].box.x0 + all[i].box.x1) / 2.0 - mx;
+    const double dy = (all[i].box.y0 + all[i].box.y1) / 2.0 - my;
+    sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+  }
+  double degrees = 0.5 * std::atan2(2 * sxy, sxx - syy) * 180 / M_PI;
+  if (degrees <= -90) degrees += 180;
+  return float(degrees);
+}
+
+// The region of a group of glyphs, with the direction of its longest row: the links most of
+// the group agree on (glyphs side by side along a row), a line fitted through their glyphs.
+LetteringRegion with_direction(const fz_irect& box, const std::vector<Link>& links,
+                               const std::vector<Candidate>& all) {
+  LetteringRegion region{box};
+  constexpr size_t kFewestToTell = 3;
+  constexpr float kWindow = 12;  // degrees either side
+  if (links.size() < kFewestToTell) return region;
+  const auto apart = [](float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 180 - d);
+  };
+  size_t best = 0;
+  float best_angle = 0;
+  for (const Link& centre : links) {
+    size_t n = 0;
+    for (const Link& l : links) n += apart(l.angle, centre.angle) <= kWindow;
+    if (n > best) best = n, best_angle = centre.angle;
+  }
+  if (best < kFewestToTell) return region;
+  std::vector<int> glyphs;
+  for (const Link& l : links)
+    if (apart(l.angle, best_angle) <= kWindow) glyphs.push_back(l.a), glyphs.push_back(l.b);
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  region.angle = fitted_direction(glyphs, all);
+  region.glyphs = int(glyphs.size());
+  return region;
+}
+
 // The rows of candidates: a word, or glyphs each with a neighbour of its size close by, joined
 // into groups; each group's box, with a margin. Neighbours are looked for in a grid of cells as
 // large as the largest lettering.
-std::vector<fz_irect> rows_of(const std::vector<Candidate>& all, int width, int height) {
+std::vector<LetteringRegion> rows_of(const std::vector<Candidate>& all, int width, int height) {
   constexpr int kCell = kLargest;
   const int columns = width / kCell + 1, rows = height / kCell + 1;
   std::vector<std::vector<int>> grid(size_t(columns) * size_t(rows));
@@ -251,6 +316,7 @@ std::vector<fz_irect> rows_of(const std::vector<Candidate>& all, int width, int 
     return i;
   };
   std::vector<char> in_row(all.size(), 0);
+  std::vector<Link> links;
   for (int i = 0; i < int(all.size()); ++i) {
     const Candidate& a = all[i];
     if (a.word) in_row[i] = 1;
@@ -264,6 +330,7 @@ std::vector<fz_irect> rows_of(const std::vector<Candidate>& all, int width, int 
           if (!neighbours(a, b)) continue;
           in_row[i] = in_row[j] = 1;
           group[find(j)] = find(i);
+          links.push_back({i, j, link_angle(a, b)});
         }
   }
   std::vector<fz_irect> box_of(all.size(), fz_empty_irect);
@@ -272,10 +339,13 @@ std::vector<fz_irect> rows_of(const std::vector<Candidate>& all, int width, int 
     fz_irect& box = box_of[find(i)];
     box = united(box, grown(all[i].box, std::max(8, all[i].size / 2)));
   }
-  std::vector<fz_irect> boxes;
-  for (const fz_irect& box : box_of)
-    if (!fz_is_empty_irect(box)) boxes.push_back(box);
-  return boxes;
+  std::vector<std::vector<Link>> links_of(all.size());
+  for (const Link& l : links) links_of[find(l.a)].push_back(l);
+  std::vector<LetteringRegion> regions;
+  for (size_t g = 0; g < all.size(); ++g)
+    if (!fz_is_empty_irect(box_of[g]))
+      regions.push_back(with_direction(box_of[g], links_of[g], all));
+  return regions;
 }
 
 double area(const fz_irect& r) {
@@ -284,20 +354,23 @@ double area(const fz_irect& r) {
 
 // Overlapping boxes become one, until none overlap: a row split where two of its glyphs were
 // not taken for neighbours is read whole.
-std::vector<fz_irect> merged(std::vector<fz_irect> boxes) {
+// The direction of the longest row measured stays with the union.
+std::vector<LetteringRegion> merged(std::vector<LetteringRegion> boxes) {
   for (bool changed = true; changed;) {
     changed = false;
-    std::sort(boxes.begin(), boxes.end(),
-              [](const fz_irect& a, const fz_irect& b) { return a.x0 < b.x0; });
-    std::vector<fz_irect> out;
+    std::sort(boxes.begin(), boxes.end(), [](const LetteringRegion& a, const LetteringRegion& b) {
+      return a.box.x0 < b.box.x0;
+    });
+    std::vector<LetteringRegion> out;
     std::vector<char> taken(boxes.size(), 0);
     for (size_t i = 0; i < boxes.size(); ++i) {
       if (taken[i]) continue;
-      fz_irect u = boxes[i];
-      for (size_t j = i + 1; j < boxes.size() && boxes[j].x0 < u.x1; ++j) {
+      LetteringRegion u = boxes[i];
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].box.x0 < u.box.x1; ++j) {
         if (taken[j]) continue;
-        if (area(fz_intersect_irect(u, boxes[j])) <= 0) continue;
-        u = united(u, boxes[j]);
+        if (area(fz_intersect_irect(u.box, boxes[j].box)) <= 0) continue;
+        u.box = united(u.box, boxes[j].box);
+        if (boxes[j].glyphs > u.glyphs) u.angle = boxes[j].angle, u.glyphs = boxes[j].glyphs;
         taken[j] = 1;
         changed = true;
       }
@@ -310,19 +383,19 @@ std::vector<fz_irect> merged(std::vector<fz_irect> boxes) {
 
 }  // namespace
 
-std::vector<fz_irect> lettering_regions(const GreyImage& image) {
+std::vector<LetteringRegion> lettering_regions(const GreyImage& image) {
   if (image.width <= 0 || image.height <= 0) return {};
   const Levels l = levels(image);
-  std::vector<fz_irect> boxes;
+  std::vector<LetteringRegion> boxes;
   for (const Ink kind : {Ink::dark, Ink::light}) {
-    const std::vector<fz_irect> rows =
+    const std::vector<LetteringRegion> rows =
         rows_of(candidates(image, components(image, l, kind), kind), image.width, image.height);
     boxes.insert(boxes.end(), rows.begin(), rows.end());
   }
-  std::vector<fz_irect> regions = merged(std::move(boxes));
+  std::vector<LetteringRegion> regions = merged(std::move(boxes));
   const fz_irect whole{0, 0, image.width, image.height};
-  for (fz_irect& r : regions) r = fz_intersect_irect(r, whole);
-  std::erase_if(regions, [](const fz_irect& r) { return fz_is_empty_irect(r); });
+  for (LetteringRegion& r : regions) r.box = fz_intersect_irect(r.box, whole);
+  std::erase_if(regions, [](const LetteringRegion& r) { return fz_is_empty_irect(r.box); });
   return regions;
 }
 

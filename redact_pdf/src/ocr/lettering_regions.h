@@ -11,8 +11,15 @@
 
 namespace redact {
 
-// Boxes in the image's pixels, apart from one another, each with a margin around its lettering.
-// An image with no such shapes gives none.
-std::vector<fz_irect> lettering_regions(const GreyImage& image);
+struct LetteringRegion {
+  fz_irect box;  // pixels of the image, with a margin around the lettering
+  // The direction of its longest straight row of glyphs, in degrees from the image's x axis
+  // towards its y axis, in (-90, 90]; 0 where no row is long and straight enough to tell.
+  float angle = 0;
+  int glyphs = 0;  // in that row; 0 where none was measured
+};
+
+// Regions apart from one another. An image with no such shapes gives none.
+std::vector<LetteringRegion> lettering_regions(const GreyImage& image);
 
 }  // namespace redact
