@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ class SlantedName : public testing::TestWithParam<int> {
 
 TEST_P(SlantedName, IsFoundAndGoes) {
   fz_context* ctx = context.get();
-  const double r = GetParam() * M_PI / 180, c = std::cos(r), s = std::sin(r);
+  const double r = GetParam() * std::numbers::pi / 180, c = std::cos(r), s = std::sin(r);
   const auto n = [](double v) { return fixture::pdf_number(v); };
   fixture::PdfBuilder pdf;
   pdf.add_page(842, 595).content =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ redact::GreyImage render(fz_context* ctx, const std::string& content) {
 
 // The content turned by degrees about (x, y) in user space.
 std::string turned(const std::string& content, double degrees, double x, double y) {
-  const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+  const double r = degrees * std::numbers::pi / 180, c = std::cos(r), s = std::sin(r);
   return "q 1 0 0 1 " + fixture::pdf_number(x) + " " + fixture::pdf_number(y) + " cm " +
          fixture::pdf_number(c) + " " + fixture::pdf_number(s) + " " + fixture::pdf_number(-s) +
          " " + fixture::pdf_number(c) + " 0 0 cm 1 0 0 1 " + fixture::pdf_number(-x) + " " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <numeric>
 #include <utility>
 
@@ -237,7 +238,7 @@ fz_irect grown(const fz_irect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 +
 float link_angle(const Candidate& a, const Candidate& b) {
   const double dx = (b.box.x0 + b.box.x1 - a.box.x0 - a.box.x1) / 2.0;
   const double dy = (b.box.y0 + b.box.y1 - a.box.y0 - a.box.y1) / 2.0;
-  double degrees = std::atan2(dy, dx) * 180 / M_PI;
+  double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
   while (degrees >= 90) degrees -= 180;
   while (degrees < -90) degrees += 180;
   return float(degrees);
@@ -261,7 +262,7 @@ float fitted_direction(const std::vector<int>& glyphs, const std::vector<Candida
     const double dy = (all[i].box.y0 + all[i].box.y1) / 2.0 - my;
     sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
   }
-  double degrees = 0.5 * std::atan2(2 * sxy, sxx - syy) * 180 / M_PI;
+  double degrees = 0.5 * std::atan2(2 * sxy, sxx - syy) * 180 / std::numbers::pi;
   if (degrees <= -90) degrees += 180;
   return float(degrees);
 }
