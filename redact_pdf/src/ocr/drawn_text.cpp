@@ -60,6 +60,10 @@ void whiten(GreyImage& image, fz_irect tile, const std::vector<fz_rect>& blank, 
 GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale,
                       const std::set<fz_font*>& left_out) {
   return render_grey(ctx, box, [&](fz_device* dev) {
+    if (left_out.empty()) {  // nothing to leave out: drawn as it stands
+      fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
+      return;
+    }
     fz_device* filter = new_text_filter_device(ctx, dev, left_out);
     fz_try(ctx) {
       fz_run_display_list(ctx, list, filter, fz_scale(scale, scale), fz_infinite_rect, nullptr);
