@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -126,5 +129,44 @@ TEST_F(DrawnTextRender, ReadsWhatALayerThatIsOffHoldsAndTheCopyLosesIt) {
   std::string report;
   EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
 }
+
+// A name drawn as outlines between two slanted lines (a street on a site plan) is read turned
+// level.
+class SlantedName : public testing::TestWithParam<int> {
+ protected:
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+};
+
+TEST_P(SlantedName, IsFoundAndGoes) {
+  fz_context* ctx = context.get();
+  const double r = GetParam() * std::numbers::pi / 180, c = std::cos(r), s = std::sin(r);
+  const auto n = [](double v) { return fixture::pdf_number(v); };
+  fixture::PdfBuilder pdf;
+  pdf.add_page(842, 595).content =
+      fixture::rect_stroke(20, 20, 802, 555) + "q " + n(c) + " " + n(s) + " " + n(-s) + " " + n(c) +
+      " 400 300 cm\n" + fixture::line(-200, -8, 250, -8, 0.5) +
+      fixture::line(-200, 22, 250, 22, 0.5) +
+      fixture::filled_lettering(ctx, "Hargreaves", {-60, 0, 14, 0}) + "Q\n";
+  const std::string src = dir.file("slanted.pdf");
+  pdf.save(src);
+  redact::JobOptions o;
+  o.strip = "none";
+  const redact::Result first = redact::redact_file(src, o, {"Hargreaves"}, context);
+  EXPECT_TRUE(first.ok);
+  EXPECT_EQ(first.hits, (std::vector<std::pair<std::string, int>>{{"Hargreaves", 1}}));
+  // Read again, the copy shows the name no more.
+  const std::string again = dir.file("again.pdf");
+  std::filesystem::copy_file(first.dst, again);
+  const redact::Result second = redact::redact_file(again, o, {"Hargreaves"}, context);
+  EXPECT_TRUE(second.hits.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, SlantedName, testing::Values(30, 45, -30, 150),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return (info.param < 0 ? "minus_" : "") +
+                                  std::to_string(std::abs(info.param));
+                         });
 
 }  // namespace

@@ -126,11 +126,18 @@ void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
   std::vector<const GreyImage*> images;
   for (const GreyImage& image : upright) images.push_back(&image);
   for (const GreyImage& image : turned) images.push_back(&image);
-  const std::vector<std::vector<OcrWord>> read = ocr.read(images);
-  for (const std::vector<OcrWord>& words : read) {
-    const PageTextIndex index(read_text(words));
-    for (size_t t = 0; t < match.size(); ++t)
-      if (!found[t] && index.contains(match[t])) found[t] = 1;
+  // Each term in the reading of its own model, as on the page.
+  const std::vector<size_t>& model_of_term = ocr.model_of_term();
+  const auto model_of = [&](size_t t) { return t < model_of_term.size() ? model_of_term[t] : 0; };
+  for (size_t model = 0; model < ocr.models(); ++model) {
+    bool wanted = false;
+    for (size_t t = 0; t < match.size(); ++t) wanted |= !found[t] && model_of(t) == model;
+    if (!wanted) continue;
+    for (const std::vector<OcrWord>& words : ocr.read(images, model)) {
+      const PageTextIndex index(read_text(words));
+      for (size_t t = 0; t < match.size(); ++t)
+        if (!found[t] && model_of(t) == model && index.contains(match[t])) found[t] = 1;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "all_layers_shown.h"
 #include "font_truth.h"
+#include "lettering_regions.h"
 #include "ocr_service.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
@@ -29,10 +30,16 @@ constexpr int kTileOverlap = 800;
 // Beyond this a page would take many minutes and gigabytes to read; it is refused instead.
 constexpr double kMaxMegapixels = 300;
 
-struct Tile {
-  fz_irect box;  // pixels of the whole page's render
+// What the reader reads: a region of a tile, upright or turned, and where its pixels lie.
+struct Piece {
   GreyImage image;
+  fz_matrix to_visible;
 };
+
+// Beyond this share of a tile in regions, the tile is read whole. Tesseract's layout analysis
+// of a whole dense sheet costs many times that of its regions together, so only a tile that is
+// nearly all lettering is.
+constexpr double kWholeTileShare = 0.9;
 
 std::vector<int> tile_starts(int from, int to) {
   std::vector<int> starts{from};
@@ -54,6 +61,10 @@ void whiten(GreyImage& image, fz_irect tile, const std::vector<fz_rect>& blank, 
 GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, float scale,
                       const std::set<fz_font*>& left_out) {
   return render_grey(ctx, box, [&](fz_device* dev) {
+    if (left_out.empty()) {  // nothing to leave out: drawn as it stands
+      fz_run_display_list(ctx, list, dev, fz_scale(scale, scale), fz_infinite_rect, nullptr);
+      return;
+    }
     fz_device* filter = new_text_filter_device(ctx, dev, left_out);
     fz_try(ctx) {
       fz_run_display_list(ctx, list, filter, fz_scale(scale, scale), fz_infinite_rect, nullptr);
@@ -67,6 +78,44 @@ GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, floa
 fz_matrix turned_to_tile(int tile_height) {
   // Turned pixel (rx, ry) is tile pixel (ry, height - rx).
   return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
+}
+
+// Rows further than this from both axes are read turned upright as well, in regions up to this
+// size (a street name along a line; a region as large as a sheet is read as it stands).
+constexpr float kSlanted = 8;
+constexpr double kMostSlantedPixels = 4e6;
+
+bool slanted(const LetteringRegion& r) {
+  const float off = std::fabs(r.angle);
+  const double pixels = double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
+  return r.glyphs > 0 && std::min(off, 90 - off) > kSlanted && pixels <= kMostSlantedPixels;
+}
+
+// The regions of the tile where lettering can stand, each upright and turned a quarter; a
+// region whose rows are slanted also turned so that they stand level, either way up.
+void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible) {
+  std::vector<LetteringRegion> regions = lettering_regions(tile);
+  double area = 0;
+  for (const LetteringRegion& r : regions)
+    area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
+  if (area > kWholeTileShare * double(tile.width) * double(tile.height))
+    regions = {LetteringRegion{fz_irect{0, 0, tile.width, tile.height}}};
+  for (const LetteringRegion& r : regions) {
+    const fz_matrix upright_to_visible =
+        fz_concat(fz_translate(float(r.box.x0), float(r.box.y0)), tile_to_visible);
+    GreyImage upright = cropped(tile, r.box);
+    if (slanted(r))
+      for (const float turn : {-r.angle, 180 - r.angle}) {
+        fz_matrix to_upright;
+        GreyImage level = rotated(upright, turn, &to_upright);
+        pieces.push_back({std::move(level), fz_concat(to_upright, upright_to_visible)});
+      }
+    GreyImage turned = turned_clockwise(upright);
+    const fz_matrix turned_to_visible =
+        fz_concat(turned_to_tile(upright.height), upright_to_visible);
+    pieces.push_back({std::move(upright), upright_to_visible});
+    pieces.push_back({std::move(turned), turned_to_visible});
+  }
 }
 
 void add_word(DrawnReading& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
@@ -108,24 +157,16 @@ void add_word(DrawnReading& text, std::map<std::tuple<int, int, bool>, size_t>& 
   text.words.push_back(std::move(drawn));
 }
 
-// The words read on the tiles (upright, then turned) as lines in visible space.
+// The words read on the pieces as lines in visible space.
 DrawnReading lay_out(const std::vector<std::vector<OcrWord>>& read,
-                     const std::vector<const GreyImage*>& images, const std::vector<Tile>& tiles,
-                     float scale) {
+                     const std::vector<Piece>& pieces) {
   DrawnReading text;
   std::map<std::tuple<int, int, bool>, size_t> line_of;
-  for (size_t i = 0; i < images.size(); ++i) {
-    const size_t t = i % tiles.size();
-    const fz_irect& box = tiles[t].box;
-    const fz_matrix tile_to_visible =
-        fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
-    const fz_matrix image_to_visible =
-        i < tiles.size() ? tile_to_visible
-                         : fz_concat(turned_to_tile(box.y1 - box.y0), tile_to_visible);
-    const int height = images[i]->height;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const int height = pieces[i].image.height;
     for (const OcrWord& word : read[i]) {
       if (!word.vertical) {
-        add_word(text, line_of, int(i), word, false, image_to_visible);
+        add_word(text, line_of, int(i), word, false, pieces[i].to_visible);
         continue;
       }
       // A word the reader found standing on end is laid out as the image turned would show it.
@@ -133,7 +174,7 @@ DrawnReading lay_out(const std::vector<std::vector<OcrWord>>& read,
       turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
       turned_word.y0 = word.x0, turned_word.y1 = word.x1;
       add_word(text, line_of, int(i), turned_word, true,
-               fz_concat(turned_to_tile(height), image_to_visible));
+               fz_concat(turned_to_tile(height), pieces[i].to_visible));
     }
   }
   return text;
@@ -164,23 +205,22 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   const std::set<fz_font*> left_out =
       layers.any_was_off() ? std::set<fz_font*>{} : truthful_fonts(ctx, list.get(), service);
 
-  std::vector<Tile> tiles;
+  std::vector<Piece> pieces;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
       const fz_irect box{x, y, std::min(x + kMaxTileSide, whole.x1),
                          std::min(y + kMaxTileSide, whole.y1)};
-      tiles.push_back({box, render_tile(ctx, list.get(), box, scale, left_out)});
-      whiten(tiles.back().image, box, blank, scale);
+      GreyImage tile = render_tile(ctx, list.get(), box, scale, left_out);
+      whiten(tile, box, blank, scale);
+      const fz_matrix tile_to_visible =
+          fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
+      add_pieces(pieces, tile, tile_to_visible);
     }
-  std::vector<GreyImage> turned;
-  turned.reserve(tiles.size());
-  for (const Tile& tile : tiles) turned.push_back(turned_clockwise(tile.image));
   std::vector<const GreyImage*> images;
-  for (const Tile& tile : tiles) images.push_back(&tile.image);
-  for (const GreyImage& image : turned) images.push_back(&image);
+  for (const Piece& piece : pieces) images.push_back(&piece.image);
   text.model_of_term = service.model_of_term();
   for (size_t model = 0; model < service.models(); ++model)
-    text.readings.push_back(lay_out(service.read(images, model), images, tiles, scale));
+    text.readings.push_back(lay_out(service.read(images, model), pieces));
   return text;
 }
 

@@ -95,6 +95,15 @@ std::u32string comparable(const std::u32string& s) {
   return out;
 }
 
+// Every glyph read as its mapping says, in order. The reader may see a stray mark between two
+// glyphs; a glyph that shows another letter than it claims leaves its claim unread.
+bool reads_as(const std::u32string& seen, const std::u32string& claimed) {
+  size_t at = 0;
+  for (const char32_t c : seen)
+    if (at < claimed.size() && c == claimed[at]) ++at;
+  return at == claimed.size() && seen.size() <= claimed.size() + claimed.size() / 10 + 1;
+}
+
 // The probe: the font's glyphs drawn large in words of a few, lines of a few words.
 constexpr float kEm = 40;  // pixels
 constexpr int kGlyphsPerWord = 5, kWordsPerLine = 8;
@@ -193,7 +202,7 @@ std::set<fz_font*> truthful_fonts(fz_context* ctx, fz_display_list* list, OcrSer
   for (size_t i = 0; i < asked.size(); ++i) {
     std::u32string seen;
     for (const OcrWord& word : read[i]) seen += text::code_points(word.text);
-    const bool tells_truth = comparable(seen) == comparable(probes[i].expected);
+    const bool tells_truth = reads_as(comparable(seen), comparable(probes[i].expected));
     service.keep_font_verdict(keys[i], tells_truth);
     if (tells_truth) truthful.insert(asked[i]);
   }

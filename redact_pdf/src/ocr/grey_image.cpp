@@ -1,8 +1,46 @@
 #include "grey_image.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace redact {
+
+GreyImage cropped(const GreyImage& image, fz_irect box) {
+  GreyImage out;
+  out.width = box.x1 - box.x0;
+  out.height = box.y1 - box.y0;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y)
+    std::copy_n(image.pixels.begin() + static_cast<long>(box.y0 + y) * image.width + box.x0,
+                out.width, out.pixels.begin() + static_cast<long>(y) * out.width);
+  return out;
+}
+
+GreyImage rotated(const GreyImage& image, float degrees, fz_matrix* to_source) {
+  const float w = float(image.width), h = float(image.height);
+  const fz_matrix turn = fz_concat(fz_translate(-w / 2, -h / 2), fz_rotate(degrees));
+  const fz_rect bounds = fz_transform_rect(fz_make_rect(0, 0, w, h), turn);
+  const fz_matrix to_out = fz_concat(turn, fz_translate(-bounds.x0, -bounds.y0));
+  *to_source = fz_invert_matrix(to_out);
+  GreyImage out;
+  out.width = int(std::ceil(bounds.x1 - bounds.x0));
+  out.height = int(std::ceil(bounds.y1 - bounds.y0));
+  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
+                    255);
+  const fz_matrix& m = *to_source;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const float u = float(x) + 0.5f, v = float(y) + 0.5f;
+      const int sx = int(std::floor(u * m.a + v * m.c + m.e));
+      const int sy = int(std::floor(u * m.b + v * m.d + m.f));
+      if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) continue;
+      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
+                 static_cast<std::size_t>(x)] =
+          image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
+                       static_cast<std::size_t>(sx)];
+    }
+  return out;
+}
 
 GreyImage turned_clockwise(const GreyImage& image) {
   GreyImage turned;

@@ -46,6 +46,13 @@ GreyImage render_grey(fz_context* ctx, fz_irect box, const Draw& draw) {
   return image;
 }
 
+// The pixels of box, which lies within the image.
+GreyImage cropped(const GreyImage& image, fz_irect box);
+
+// The image turned by degrees (from its x axis towards its y axis) about its middle, on white,
+// large enough to hold all of it; *to_source maps its pixels to those of the image.
+GreyImage rotated(const GreyImage& image, float degrees, fz_matrix* to_source);
+
 // The image turned a quarter clockwise: a label that reads from bottom to top stands upright.
 GreyImage turned_clockwise(const GreyImage& image);
 
