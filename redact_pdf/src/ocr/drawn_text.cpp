@@ -12,6 +12,7 @@
 #include "font_truth.h"
 #include "lettering_regions.h"
 #include "ocr_service.h"
+#include "page_images.h"
 #include "page_text.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -40,6 +41,21 @@ struct Piece {
 // of a whole dense sheet costs many times that of its regions together, so only a tile that is
 // nearly all lettering is.
 constexpr double kWholeTileShare = 0.9;
+// A page most of which one image covers is a scan: its lettering is read in the page's own
+// layout, whole, since Tesseract reads a scan's small lettering less well out of its context.
+constexpr double kScanShare = 0.5;
+
+bool is_scan(fz_context* ctx, pdf_page* page, fz_rect bounds) {
+  if (!page) return false;
+  const double page_area = double(bounds.x1 - bounds.x0) * double(bounds.y1 - bounds.y0);
+  for (const fz_rect& box : page_image_boxes(ctx, page)) {
+    const fz_rect shown = fz_intersect_rect(box, bounds);
+    if (fz_is_empty_rect(shown)) continue;
+    if (double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0) >= kScanShare * page_area)
+      return true;
+  }
+  return false;
+}
 
 std::vector<int> tile_starts(int from, int to) {
   std::vector<int> starts{from};
@@ -93,13 +109,15 @@ bool slanted(const LetteringRegion& r) {
 
 // The regions of the tile where lettering can stand, each upright and turned a quarter; a
 // region whose rows are slanted also turned so that they stand level, either way up.
-void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible) {
-  std::vector<LetteringRegion> regions = lettering_regions(tile);
+void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible,
+                bool whole) {
+  const std::vector<LetteringRegion> whole_tile = {
+      LetteringRegion{fz_irect{0, 0, tile.width, tile.height}}};
+  std::vector<LetteringRegion> regions = whole ? whole_tile : lettering_regions(tile);
   double area = 0;
   for (const LetteringRegion& r : regions)
     area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
-  if (area > kWholeTileShare * double(tile.width) * double(tile.height))
-    regions = {LetteringRegion{fz_irect{0, 0, tile.width, tile.height}}};
+  if (area > kWholeTileShare * double(tile.width) * double(tile.height)) regions = whole_tile;
   for (const LetteringRegion& r : regions) {
     const fz_matrix upright_to_visible =
         fz_concat(fz_translate(float(r.box.x0), float(r.box.y0)), tile_to_visible);
@@ -205,6 +223,7 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   const std::set<fz_font*> left_out =
       layers.any_was_off() ? std::set<fz_font*>{} : truthful_fonts(ctx, list.get(), service);
 
+  const bool scan = is_scan(ctx, pdf, bounds);
   std::vector<Piece> pieces;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
@@ -214,7 +233,7 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
       whiten(tile, box, blank, scale);
       const fz_matrix tile_to_visible =
           fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
-      add_pieces(pieces, tile, tile_to_visible);
+      add_pieces(pieces, tile, tile_to_visible, scan);
     }
   std::vector<const GreyImage*> images;
   for (const Piece& piece : pieces) images.push_back(&piece.image);

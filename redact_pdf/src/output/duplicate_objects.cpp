@@ -109,7 +109,10 @@ void merge_duplicate_objects(fz_context* ctx, pdf_document* doc) {
     pdf_obj* obj = objects[num];
     if (!obj || !mupdf::guarded(ctx, [&] { return mergeable(ctx, doc, num, obj); })) continue;
     const size_t h = mupdf::guarded(ctx, [&] { return hash_object(ctx, obj); });
-    auto [first, last] = seen.equal_range(h);
+    // Named, not bound: a lambda cannot capture a structured binding under every compiler.
+    const auto range = seen.equal_range(h);
+    auto first = range.first;
+    const auto last = range.second;
     while (first != last &&
            !mupdf::guarded(ctx, [&] { return pdf_objcmp(ctx, obj, objects[first->second]) == 0; }))
       ++first;
