@@ -407,6 +407,17 @@ Design number_box_upside_down_a3(CadPen& pen) {
   return d;
 }
 
+// The same box in the frame's upper right corner, lettered the right way up.
+Design number_box_top_right_a3(CadPen& pen) {
+  Design d = iso_a3(pen);
+  const double x1 = d.frame.x1, y1 = d.frame.y1;
+  const UserBox box{x1 - 70 * kMm, y1 - 14 * kMm, x1, y1};
+  pen.rect(box.x0, box.y0, box.x1, box.y1, 1.4);
+  pen.text(box.x0 + 6 * kMm, box.y0 + 4 * kMm, 16, "KX-2231-07");
+  d.cover.push_back({{box, {}}, "drawing number", true});
+  return d;
+}
+
 // How the design reaches the file.
 struct Placement {
   int rotate = 0;
@@ -534,6 +545,32 @@ const std::vector<Entry>& entries() {
        TextStyle::real,
        {},
        ""},
+      {"number_box_upside_down_a3_rotate_90",
+       number_box_upside_down_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {90, false, false},
+       "number_box_upside_down_a3"},
+      {"number_box_upside_down_a3_rotate_180",
+       number_box_upside_down_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {180, false, false},
+       "number_box_upside_down_a3"},
+      {"number_box_upside_down_a3_rotate_270",
+       number_box_upside_down_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {270, false, false},
+       "number_box_upside_down_a3"},
+      {"number_box_top_right_a3", number_box_top_right_a3, LineStyle::stroked, TextStyle::real,
+       {}, ""},
+      {"number_box_top_right_a3_rotate_90",
+       number_box_top_right_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {90, false, false},
+       "number_box_top_right_a3"},
   };
   return all;
 }
