@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
+#include <mutex>
 
 #include "dialogs.h"
 #include "handler_guard.h"
@@ -54,6 +55,15 @@ void MainWindow::on_selection() {
   }
 }
 
+namespace {
+
+std::mutex& handover_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
@@ -66,9 +76,13 @@ void MainWindow::on_open() {
   // on the window thread, while the window is there.
   QPointer<MainWindow> self(this);
   const auto failed_later = [self, say_failed] {
+    // The call is made on the opener's thread and run on the window's: the hand-over happens in
+    // Qt's own code, which the thread checker cannot see, so this lock shows it.
+    const std::scoped_lock posting(handover_lock());
     QMetaObject::invokeMethod(
         qApp,
         [self, say_failed] {
+          { const std::scoped_lock received(handover_lock()); }
           if (self) guard(say_failed);
         },
         Qt::QueuedConnection);
