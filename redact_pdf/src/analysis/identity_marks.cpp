@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foot_lettering.h"
+#include "pixel_areas.h"
 #include "sheet_units.h"
 
 namespace redact {
@@ -48,25 +49,13 @@ class InkComponents {
       if (!r.ink[start] || label_[start] >= 0) continue;
       const int id = int(parts_.size());
       Component& c = parts_.emplace_back();
-      label_[start] = id;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        const size_t i = stack.back();
-        stack.pop_back();
-        const int x = int(i % w_), y = int(i / w_);
-        ++c.pixels;
-        c.box.add(x, y);
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= r.width || ny >= r.height) continue;
-            const size_t j = size_t(ny) * w_ + nx;
-            if (r.ink[j] && label_[j] < 0) {
-              label_[j] = id;
-              stack.push_back(j);
-            }
-          }
-      }
+      label_area(
+          r.width, r.height, start, id, Neighbours::eight, label_, stack,
+          [&](size_t j) { return bool(r.ink[j]); },
+          [&](size_t i) {
+            ++c.pixels;
+            c.box.add(int(i % w_), int(i / w_));
+          });
     }
   }
   int at(int x, int y) const { return label_[size_t(y) * w_ + x]; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "pixel_areas.h"
+
 namespace redact {
 
 void PixelBox::add(int x, int y) {
@@ -19,7 +21,7 @@ void PixelBox::add(const PixelBox& other) {
 
 namespace {
 
-constexpr int kLine = -1;
+constexpr int kLine = -1;  // a line's pixel, and one not yet labelled, as label_area takes it
 constexpr double kShareOfWidest = 0.2;
 
 class Labelling {
@@ -31,27 +33,16 @@ class Labelling {
       if (label_[start] != kLine || lines.mask[start]) continue;
       const int id = static_cast<int>(areas_.size());
       SheetArea& area = areas_.emplace_back();
-      label_[start] = id;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        const size_t i = stack.back();
-        stack.pop_back();
-        const int x = int(i % w_), y = int(i / w_);
-        ++area.pixels;
-        if (sheet.ink[i]) ++area.content;
-        area.box.add(x, y);
-        if (x == 0 || y == 0 || x == w_ - 1 || y == h_ - 1) area.on_border = true;
-        const auto visit = [&](size_t j) {
-          if (label_[j] == kLine && !lines.mask[j]) {
-            label_[j] = id;
-            stack.push_back(j);
-          }
-        };
-        if (x > 0) visit(i - 1);
-        if (x < w_ - 1) visit(i + 1);
-        if (y > 0) visit(i - w_);
-        if (y < h_ - 1) visit(i + w_);
-      }
+      label_area(
+          w_, h_, start, id, Neighbours::four, label_, stack,
+          [&](size_t j) { return !lines.mask[j]; },
+          [&](size_t i) {
+            const int x = int(i % w_), y = int(i / w_);
+            ++area.pixels;
+            if (sheet.ink[i]) ++area.content;
+            area.box.add(x, y);
+            if (x == 0 || y == 0 || x == w_ - 1 || y == h_ - 1) area.on_border = true;
+          });
     }
   }
 
