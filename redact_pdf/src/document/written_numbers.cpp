@@ -82,7 +82,8 @@ std::optional<std::string> bytes_in_stream(fz_context* ctx, pdf_document* doc, i
     long next = static_cast<long>(size) - first;
     for (const auto& other : header)
       if (other.second > offset) next = std::min(next, other.second);
-    if (offset < 0 || first + next > static_cast<long>(size)) return std::nullopt;
+    // A header that points past its stream's end gives no bytes, not a read beyond them.
+    if (offset < 0 || offset > next || first + next > static_cast<long>(size)) return std::nullopt;
     return std::string(
         all.substr(static_cast<size_t>(first + offset), static_cast<size_t>(next - offset)));
   }
