@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "redact_pdf/batch_share.h"
 #include "redact_pdf/errors.h"
+#include "run_outputs_check.h"
 
 std::vector<std::string> named_sources(const CommandLine& command) {
   std::vector<std::string> paths = command.files;
@@ -112,6 +113,7 @@ void redact_files_going_on(bool keep_going, const std::vector<std::string>& file
 }
 
 int merge_reports(const CommandLine& command) {
+  check_run_outputs(command, command.files, {});  // the report never replaces the lines it reads
   std::vector<std::string> texts;
   for (const std::string& path : command.files) {
     if (!redact::platform::entry_exists(path)) throw redact::Error("no such file: " + path);

@@ -232,6 +232,13 @@ TEST_F(CliClusterTest, ARerunSkipsOnlyWhatIsDoneForThisSourceAndJob) {
   ASSERT_EQ(report["files"].size(), 4u);
   EXPECT_EQ(report["files"][3]["source"]["path"], "src/p2/d.pdf");
   EXPECT_EQ(report["files"][3]["strip"], "none");
+  // The report never takes the place of the lines it is merged from.
+  const std::string lines = fixture::read_file(file("lines.jsonl"));
+  const Outcome over = run({"--merge-reports", "--report", "lines.jsonl", "lines.jsonl"});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_NE(over.err.find("--report lines.jsonl is a file this run reads"), std::string::npos)
+      << over.err;
+  EXPECT_EQ(fixture::read_file(file("lines.jsonl")), lines);
 }
 
 // The shares of a list, run one after the other, make the copies and report of one run.

@@ -449,11 +449,16 @@ TEST_F(CliTest, SideOutputsThatWouldDestroyAFileAreRefused) {
       {{"--jsonl", "plan.pdf"}, "--jsonl plan.pdf is a file this run reads"},
       {{"--report", "out/second_CONFIDENTIAL.pdf", "--output-dir", "out"},
        "--report out/second_CONFIDENTIAL.pdf is a copy this run writes"},
+      {{"--files-from", "list.txt", "--jsonl", "list.txt"},
+       "--jsonl list.txt is a file this run reads"},
+      {{"--report", "r.json", "--jsonl", "r.json"},
+       "--jsonl r.json is also written by --report: name a new file for --jsonl"},
   };
   for (const auto& c : cases) {
     CliRun cli;
     int made = -1;
     fixture::run_command("mkfifo " + fixture::shell_quote(cli.dir().file("fifo")), &made);
+    fixture::write_file(cli.dir().file("list.txt"), "plan.pdf\n");
     const std::string source = fixture::read_file(cli.dir().file("plan.pdf"));
     std::vector<std::string> args = run_args;
     args.insert(args.begin(), c.output.begin(), c.output.end());

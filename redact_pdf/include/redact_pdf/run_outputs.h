@@ -3,6 +3,7 @@
 // before any file is touched: writing one must never destroy a drawing or a device.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace redact {
@@ -13,5 +14,9 @@ namespace redact {
 void check_run_output(std::string_view option, const std::string& path,
                       const std::vector<std::string>& inputs,
                       const std::vector<std::string>& copies);
+
+// Throws OutputError when two of the run's own outputs, each an option and its path, name one
+// file: the second written would replace the first.
+void check_outputs_apart(const std::vector<std::pair<std::string, std::string>>& outputs);
 
 }  // namespace redact

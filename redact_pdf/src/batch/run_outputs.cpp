@@ -42,4 +42,12 @@ void check_run_output(std::string_view option, const std::string& path,
     throw OutputError(named + " is not a regular file" + change);
 }
 
+void check_outputs_apart(const std::vector<std::pair<std::string, std::string>>& outputs) {
+  for (size_t i = 0; i < outputs.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (same_place(outputs[i].second, outputs[j].second))
+        throw OutputError(outputs[i].first + " " + outputs[i].second + " is also written by " +
+                          outputs[j].first + ": name a new file for " + outputs[i].first);
+}
+
 }  // namespace redact
