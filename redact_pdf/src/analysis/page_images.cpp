@@ -37,7 +37,9 @@ void fill_image_mask(fz_context*, fz_device* d, fz_image*, fz_matrix ctm, fz_col
 
 }  // namespace
 
-std::vector<fz_rect> page_image_boxes(fz_context* ctx, pdf_page* page) {
+// The boxes of every image that `run` draws through the device it is given.
+template <typename Run>
+std::vector<fz_rect> image_boxes_drawn_by(fz_context* ctx, Run run) {
   std::vector<fz_rect> boxes;
   auto* raw = reinterpret_cast<ImageDevice*>(
       mupdf::guarded(ctx, [&] { return fz_new_device_of_size(ctx, sizeof(ImageDevice)); }));
@@ -46,9 +48,23 @@ std::vector<fz_rect> page_image_boxes(fz_context* ctx, pdf_page* page) {
   raw->super.fill_image_mask = fill_image_mask;
   raw->boxes = &boxes;
   raw->failed = false;
-  run_contents_all_layers(ctx, page, dev.get(), fz_identity);
+  run(dev.get());
   if (raw->failed) throw std::bad_alloc();
   return boxes;
+}
+
+std::vector<fz_rect> page_image_boxes(fz_context* ctx, pdf_page* page) {
+  return image_boxes_drawn_by(
+      ctx, [&](fz_device* dev) { run_contents_all_layers(ctx, page, dev, fz_identity); });
+}
+
+std::vector<fz_rect> display_list_image_boxes(fz_context* ctx, fz_display_list* list) {
+  return image_boxes_drawn_by(ctx, [&](fz_device* dev) {
+    mupdf::guarded(ctx, [&] {
+      fz_run_display_list(ctx, list, dev, fz_identity, fz_infinite_rect, nullptr);
+      fz_close_device(ctx, dev);
+    });
+  });
 }
 
 }  // namespace redact

@@ -12,4 +12,7 @@ namespace redact {
 // included, in visible space. Throws PdfError when the page cannot be run.
 std::vector<fz_rect> page_image_boxes(fz_context* ctx, pdf_page* page);
 
+// The same for a page already drawn into a display list (with the layers it was drawn with).
+std::vector<fz_rect> display_list_image_boxes(fz_context* ctx, fz_display_list* list);
+
 }  // namespace redact

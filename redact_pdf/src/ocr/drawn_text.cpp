@@ -45,10 +45,9 @@ constexpr double kWholeTileShare = 0.9;
 // layout, whole, since Tesseract reads a scan's small lettering less well out of its context.
 constexpr double kScanShare = 0.5;
 
-bool is_scan(fz_context* ctx, pdf_page* page, fz_rect bounds) {
-  if (!page) return false;
+bool is_scan(fz_context* ctx, fz_display_list* list, fz_rect bounds) {
   const double page_area = double(bounds.x1 - bounds.x0) * double(bounds.y1 - bounds.y0);
-  for (const fz_rect& box : page_image_boxes(ctx, page)) {
+  for (const fz_rect& box : display_list_image_boxes(ctx, list)) {
     const fz_rect shown = fz_intersect_rect(box, bounds);
     if (fz_is_empty_rect(shown)) continue;
     if (double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0) >= kScanShare * page_area)
@@ -223,7 +222,7 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
   const std::set<fz_font*> left_out =
       layers.any_was_off() ? std::set<fz_font*>{} : truthful_fonts(ctx, list.get(), service);
 
-  const bool scan = is_scan(ctx, pdf, bounds);
+  const bool scan = is_scan(ctx, list.get(), bounds);
   std::vector<Piece> pieces;
   for (const int y : tile_starts(whole.y0, whole.y1))
     for (const int x : tile_starts(whole.x0, whole.x1)) {
