@@ -97,7 +97,7 @@ int run(const CommandLine& command) {
       const redact::Source& source = sources[next];
       if (done_lines[next]) {
         std::cout << "SKIP (done): " << source.path << '\n';
-        log.write(*done_lines[next]);
+        if (!done_lines[next]->empty()) log.write(*done_lines[next]);
         continue;
       }
       std::cout << redact::report::source_line(source, command.options.suffix) << '\n';

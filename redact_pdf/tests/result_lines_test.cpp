@@ -43,6 +43,10 @@ TEST_F(ResultLines, AFileIsDoneOnlyWhenItsLineVouchesForItsCopyAsItIs) {
   const std::string line = redact::result_line(clean_result(src, dst), {0, 2}, job);
   ASSERT_TRUE(line.ends_with("\n"));
   EXPECT_TRUE(redact::FinishedFiles(line).done_line(src, dst, job, {1, 2}));
+  // Done where it stood: nothing to write again, so that reruns add no lines.
+  EXPECT_EQ(redact::FinishedFiles(line).done_line(src, dst, job, {0, 2}), std::string());
+  EXPECT_NE(redact::FinishedFiles(line).done_line(src, dst, job, {1, 2})->find("\"place\":[1,2]"),
+            std::string::npos);
 
   redact::JobOptions other = options;
   other.strip = "none";
@@ -97,6 +101,13 @@ TEST_F(ResultLines, TheLinesOfAllTasksMergeIntoTheReportOfTheWholeList) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(redact::merge_result_lines({line(0) + line(2), line(1)}, "r.csv").text,
             redact::audit_report_csv(results));
+
+  // A rerun over a longer list writes each file's line at its new place: its last line counts.
+  const Result added = clean_result(file("c.pdf"), file("c_C.pdf"));
+  std::string longer = line(0) + line(1) + line(2);
+  for (size_t i = 0; i < 3; ++i) longer += redact::result_line(results[i], {i, 4}, job);
+  longer += redact::result_line(added, {3, 4}, job);
+  EXPECT_EQ(redact::merge_result_lines({longer}, "r.json").files, 4u);
 
   // A file no task finished, or lines of two lists, make no report.
   EXPECT_THROW(redact::merge_result_lines({line(0), line(1)}, "r.json"), redact::Error);

@@ -35,8 +35,9 @@ class FinishedFiles {
  public:
   explicit FinishedFiles(const std::string& lines);
 
-  // The line to write again, at `place`, when src was made into the copy at dst by this job,
-  // came out clean, and both files are still as their digests say; else nothing.
+  // When src was made into the copy at dst by this job, came out clean, and both files are still
+  // as their digests say: its line to write again at `place`, or "" where its last line already
+  // stands there (reruns add no lines). Else nothing: the file is to be done again.
   std::optional<std::string> done_line(const std::string& src, const std::string& dst,
                                        const std::string& job, ListPlace place) const;
 

@@ -87,7 +87,9 @@ std::optional<std::string> FinishedFiles::done_line(const std::string& src, cons
       unwire(copy.at("path")) != dst || !still_has_digest(record.at("source")) ||
       !still_has_digest(copy))
     return std::nullopt;
-  record["place"] = {place.place, place.of};
+  const Json moved_to = {place.place, place.of};
+  if (record.value("place", Json()) == moved_to) return std::string();
+  record["place"] = moved_to;
   return record.dump() + "\n";
 }
 
@@ -116,22 +118,27 @@ void ResultLineWriter::write(const std::string& line) {
 
 MergedReport merge_result_lines(const std::vector<std::string>& texts,
                                 const std::string& report_path) {
+  // Each file's last line counts, so that a rerun after the list changed supersedes the lines
+  // that still hold the old list's places.
+  std::map<std::string, Json> last_of_source;
+  for (const std::string& text : texts)
+    each_record(text, [&](Json record, const std::string&) {
+      const std::string source = record.at("source").at("path").dump();
+      last_of_source.insert_or_assign(source, std::move(record));
+    });
   std::map<std::size_t, Json> by_place;
   std::optional<std::size_t> list_size;
   const auto different_lists = [] {
-    throw Error("the lines come from runs over different lists: merge the lines of one list");
+    throw Error(
+        "the lines come from runs over different lists: merge the lines of one list (a file "
+        "taken off the list keeps its old lines: remove them, or run the list again)");
   };
-  for (const std::string& text : texts) {
-    each_record(text, [&](Json record, const std::string&) {
-      const std::size_t place = record.at("place").at(0).get<std::size_t>();
-      const std::size_t of = record.at("place").at(1).get<std::size_t>();
-      if ((list_size && *list_size != of) || place >= of) different_lists();
-      list_size = of;
-      const auto [it, added] = by_place.try_emplace(place, record);
-      if (added) return;
-      if (it->second.at("source").at("path") != record.at("source").at("path")) different_lists();
-      it->second = std::move(record);
-    });
+  for (auto& [source, record] : last_of_source) {
+    const std::size_t place = record.at("place").at(0).get<std::size_t>();
+    const std::size_t of = record.at("place").at(1).get<std::size_t>();
+    if ((list_size && *list_size != of) || place >= of) different_lists();
+    list_size = of;
+    if (!by_place.try_emplace(place, std::move(record)).second) different_lists();
   }
   if (!list_size) throw Error("the lines hold no result of any file");
   const std::size_t missing = *list_size - by_place.size();
