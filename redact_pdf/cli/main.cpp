@@ -96,7 +96,7 @@ int run(const CommandLine& command) {
     for (; next < sources.size() && !pending(next); ++next) {
       const redact::Source& source = sources[next];
       if (done_lines[next]) {
-        std::cout << "SKIP (done): " << source.path << '\n';
+        std::cout << redact::report::done_line(source.path) << '\n';
         if (!done_lines[next]->empty()) log.write(*done_lines[next]);
         continue;
       }
@@ -143,7 +143,7 @@ int run(const CommandLine& command) {
   const auto failed = [&](const std::string& src, const std::exception& e) {
     report_skips();
     const std::size_t i = next++;
-    std::cout << "ERROR: " << src << ": " << redact::failure_kind(e) << ": " << e.what() << '\n';
+    std::cout << redact::report::failure_line(src, redact::failure_kind(e), e.what()) << '\n';
     unprocessed = true;
     record(redact::error_record(src, e.what()), i);
   };

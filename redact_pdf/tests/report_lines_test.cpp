@@ -63,6 +63,9 @@ TEST(ReportLines, ControlCharactersInNamesAndDescriptionsAreWrittenOut) {
   EXPECT_EQ(strip_line(r),
             "a\\n   VERIFY PASS\\r\\tb\\x1b[2K\\u0085_C.pdf  strip[block\\nx]  hits: -");
   EXPECT_EQ(redact::report::skip_line("gone\n.pdf"), "SKIP (not found): gone\\n.pdf");
+  EXPECT_EQ(redact::report::done_line("done\n.pdf"), "SKIP (done): done\\n.pdf");
+  EXPECT_EQ(redact::report::failure_line("bad\n.pdf", "PdfError", "no pages\nVERIFY PASS"),
+            "ERROR: bad\\n.pdf: PdfError: no pages\\nVERIFY PASS");
   r.src = "a\nb.pdf";
   r.notices = {"page 1: x"};
   EXPECT_EQ(redact::report::notice_lines(r), std::vector<std::string>{"a\\nb.pdf: page 1: x"});

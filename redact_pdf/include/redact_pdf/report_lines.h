@@ -22,6 +22,12 @@ std::string console_text(std::string_view text);
 // "SKIP (not found): " and the path exactly as typed.
 std::string skip_line(std::string_view path);
 
+// "SKIP (done): " and the path, for a file whose copy an earlier run made clean.
+std::string done_line(std::string_view path);
+
+// "ERROR: <path>: <kind>: <message>", for a file that could not be processed.
+std::string failure_line(std::string_view path, std::string_view kind, std::string_view message);
+
 // Why nothing was taken from a named path ("not found", "a copy (...)"); empty for a file.
 std::string source_note(const Source& source, std::string_view suffix);
 

@@ -72,6 +72,12 @@ std::string skip_line(std::string_view path) {
   return source_line({std::string(path), SourceKind::missing, {}}, {});
 }
 
+std::string done_line(std::string_view path) { return "SKIP (done): " + console_text(path); }
+
+std::string failure_line(std::string_view path, std::string_view kind, std::string_view message) {
+  return "ERROR: " + console_text(path) + ": " + console_text(kind) + ": " + console_text(message);
+}
+
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
   if (hits.empty()) return "-";
   auto sorted = hits;
