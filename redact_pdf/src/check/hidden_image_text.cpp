@@ -105,6 +105,8 @@ std::string read_text(const std::vector<OcrWord>& words) {
 void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
                                       const std::vector<MatchTerm>& match, OcrService& ocr,
                                       std::vector<char>& found) {
+  // Nothing left to find: the page is not run again, nor its images decoded.
+  if (std::all_of(found.begin(), found.end(), [](char f) { return f != 0; })) return;
   mupdf::Device dev(
       ctx, mupdf::guarded(ctx, [&] { return fz_new_device_of_size(ctx, sizeof(ImageDevice)); }));
   ImageDevice* d = reinterpret_cast<ImageDevice*>(dev.get());
