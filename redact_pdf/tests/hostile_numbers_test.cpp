@@ -3,6 +3,7 @@
 // segment with no place is no title block's edge: edge_detection_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "pdf_builder.h"
@@ -69,6 +70,53 @@ TEST_F(HostileNumbers, RedactAnnotationWithOverlongIntegersIsApplied) {
   b.objects = {"<< /Type /Annot /Subtype /Redact /Rect [-" + big + " -" + big + " " + big + " " +
                big + "] >>"};
   const redact::Result r = redact::redact_file(save(b), options("none"), {}, context);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(fixture::pdftotext(r.dst).find("Secret"), std::string::npos)
+      << fixture::pdftotext(r.dst);
+  std::string report;
+  EXPECT_TRUE(fixture::qpdf_check(r.dst, &report)) << report;
+}
+
+// The same annotation kept in an object stream (reached through a cross-reference stream), where
+// its bytes are read from the stream's own header and offsets.
+TEST_F(HostileNumbers, RedactAnnotationWithOverlongIntegersInAnObjectStreamIsApplied) {
+  const std::string big = "100000000000000000000000000000000000000";
+  const std::string content = "BT /F1 12 Tf 100 300 Td (Secret Kegonsa) Tj ET";
+  const std::string annot = "<< /Type /Annot /Subtype /Redact /Rect [-" + big + " -" + big + " " +
+                            big + " " + big + "] >>";
+  const std::string header = "5 0 ";
+  const std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 400] /Contents 4 0 R "
+          "/Resources << /Font << /F1 6 0 R >> >> /Annots [5 0 R] >>"},
+      {4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+              "\nendstream"},
+      {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+      {7, "<< /Type /ObjStm /N 1 /First " + std::to_string(header.size()) + " /Length " +
+              std::to_string(header.size() + annot.size()) + " >>\nstream\n" + header + annot +
+              "\nendstream"}};
+  std::string pdf = "%PDF-1.7\n";
+  std::map<int, size_t> offsets;
+  for (const auto& [num, body] : objects) {
+    offsets[num] = pdf.size();
+    pdf += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  // Rows of the cross-reference stream: type (1 byte), field 2 (4 bytes), field 3 (2 bytes).
+  const auto row = [](int type, size_t a, int b) {
+    std::string r(1, char(type));
+    for (int shift = 24; shift >= 0; shift -= 8) r += char((a >> shift) & 0xff);
+    return r + char((b >> 8) & 0xff) + char(b & 0xff);
+  };
+  const size_t xref_at = pdf.size();
+  std::string rows = row(0, 0, 65535);
+  for (int num = 1; num <= 8; ++num)
+    rows += num == 5 ? row(2, 7, 0) : row(1, num == 8 ? xref_at : offsets[num], 0);
+  pdf += "8 0 obj\n<< /Type /XRef /Size 9 /W [1 4 2] /Root 1 0 R /Length " +
+         std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\n" +
+         "startxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+  fixture::write_file(dir.file("stream.pdf"), pdf);
+  const redact::Result r = redact::redact_file(dir.file("stream.pdf"), options("none"), {}, context);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(fixture::pdftotext(r.dst).find("Secret"), std::string::npos)
       << fixture::pdftotext(r.dst);
