@@ -9,7 +9,9 @@
 
 #include "pdf_builder.h"
 #include "redact_pdf/errors.h"
+#include "redact_pdf/page_render_worker.h"
 #include "redact_pdf/redact.h"
+#include "redact_pdf/worker_process.h"
 #include "second_reader.h"
 #include "test_dir.h"
 
@@ -86,6 +88,8 @@ TEST_P(PageTree, CopyHoldsThePagesRedactedOnceEach) {
   }
   const std::string pages = fixture::run_command("qpdf --show-npages " + shell_quote(r.dst));
   EXPECT_EQ(pages, std::to_string(n) + "\n");
+  // The preview and the review count the source's pages as its plan does.
+  EXPECT_EQ(redact::render_pages_in_worker(r.src, 0, 0, {}, redact::find_worker_program()), n);
 }
 
 const std::string kThree = "{page:1} {page:2} {page:3}";

@@ -200,11 +200,11 @@ bool serve_render_job(const std::string& text, std::ostream& out) {
     Library library;
     Context context(library);
     fz_context* ctx = context.get();
-    mupdf::Document doc(ctx,
-                        mupdf::guarded(ctx, [&] { return pdf_open_document(ctx, src.c_str()); }));
-    const int count = mupdf::guarded(ctx, [&] { return pdf_count_pages(ctx, doc.get()); });
+    // Opened as the planner opens it, so that page i here is page i of the file's plan.
+    const SourceDocument source = open_source_document(ctx, src);
+    const int count = source.pages;
     for (int index = std::max(first, 0); index < last; ++index) {
-      out << page_line(ctx, doc.get(), index, fit);
+      out << page_line(ctx, source.doc.get(), index, fit);
       out.flush();
     }
     reply = Json{{"pages", count}}.dump();
