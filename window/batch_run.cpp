@@ -47,10 +47,8 @@ void MainWindow::on_run() {
     dialogs::info(this, QString::fromStdString(t("review_busy")));
     return;
   }
-  // After a stop, the files it left undone can be run alone.
-  std::vector<std::string> undone;
-  for (const std::string& file : files_)
-    if (not_done_.contains(file)) undone.push_back(file);
+  // After a stop, the files it left undone (and those added since) can be run alone.
+  const std::vector<std::string> undone = files_left_undone(files_, not_done_, results_);
   const bool only_undone =
       !undone.empty() && undone.size() < files_.size() &&
       dialogs::ask_yes_no(this, QString::fromStdString(fill_numbers(

@@ -28,6 +28,17 @@ std::optional<redact::Result> row_record(const std::vector<std::string>& files,
   return std::nullopt;
 }
 
+std::vector<std::string> files_left_undone(const std::vector<std::string>& files,
+                                           const std::set<std::string>& not_done,
+                                           const std::vector<redact::Result>& results) {
+  std::vector<std::string> undone;
+  if (not_done.empty()) return undone;
+  for (std::size_t row = 0; row < files.size(); ++row)
+    if (not_done.contains(files[row]) || !row_record(files, results, int(row)))
+      undone.push_back(files[row]);
+  return undone;
+}
+
 std::string not_processed_text(const redact::Result& record) {
   return fill_texts(t("not_processed"),
                     {isolated(file_name_of(record.src)), redact::error_reason(record)});

@@ -1,6 +1,7 @@
 #pragma once
 // The record behind a selected row of the file table, and the folder to show for it.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ std::optional<redact::Result> find_result(const std::vector<std::string>& files,
 std::optional<redact::Result> row_record(const std::vector<std::string>& files,
                                          const std::vector<redact::Result>& results,
                                          std::optional<int> row);
+
+// After a stop (`not_done` not empty), the listed files a run may do alone: those the stop left
+// undone and those added since, which have no record yet. Empty when nothing was stopped.
+std::vector<std::string> files_left_undone(const std::vector<std::string>& files,
+                                           const std::set<std::string>& not_done,
+                                           const std::vector<redact::Result>& results);
 
 // "<file name> could not be processed: <reason>" for an error record, in the current language.
 std::string not_processed_text(const redact::Result& record);

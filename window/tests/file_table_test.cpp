@@ -163,6 +163,17 @@ class FileTableTest : public QObject {
              qs("100%s off.pdf could not be processed: bad %s here"));
   }
 
+  // After a stop, a run may do alone the files it left undone and those added since; with
+  // nothing stopped it offers none.
+  void files_left_undone_are_the_stopped_and_the_added() {
+    const std::vector<std::string> files = {"/p/a.pdf", "/p/b.pdf", "/p/added.pdf"};
+    const std::vector<redact::Result> results = {{"/p/a.pdf", "/p/a_C.pdf", "none", {}, {}, true,
+                                                  {}}};
+    QCOMPARE(inkveil::files_left_undone(files, {"/p/b.pdf"}, results),
+             (std::vector<std::string>{"/p/b.pdf", "/p/added.pdf"}));
+    QVERIFY(inkveil::files_left_undone(files, {}, results).empty());
+  }
+
   void later_record_of_the_same_source_wins() {
     redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true, {}};
     redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false, {}};
