@@ -314,7 +314,13 @@ void MainWindow::on_add_folder() {
 void MainWindow::on_remove() {
   const std::optional<int> row = selected_row();
   if (busy_ || !row || *row < 0 || static_cast<std::size_t>(*row) >= files_.size()) return;
+  const std::string removed = files_[static_cast<std::size_t>(*row)];
   files_.erase(files_.begin() + *row);
+  // A file no longer listed leaves the report and the files left undone too.
+  if (std::find(files_.begin(), files_.end(), removed) == files_.end()) {
+    std::erase_if(results_, [&](const redact::Result& r) { return r.src == removed; });
+    not_done_.erase(removed);
+  }
   refresh_tree();
   // The next row takes the place, so that Delete pressed again goes on down the list.
   if (const int next = std::min<int>(*row, static_cast<int>(files_.size()) - 1); next >= 0)

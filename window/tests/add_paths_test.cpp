@@ -136,6 +136,11 @@ class AddPathsTest : public QObject {
     QCOMPARE(w->files().size(), std::size_t{1});
     QVERIFY(wait_idle(w));
     QVERIFY(w->widgets().remove_row->isEnabled());
+    // A removed file's record goes with it: the report no longer names it.
+    QCOMPARE(w->results().size(), std::size_t{1});
+    w->on_remove();
+    QVERIFY(w->files().empty());
+    QVERIFY(w->results().empty());
     delete w;
   }
 
