@@ -44,6 +44,14 @@ std::optional<std::string> described(const std::vector<std::string>& w, std::siz
     if (const auto edge = percent(w[from + 1]))
       return fill_text(t(kind == "fixed" ? "strip_desc_fixed" : "strip_desc_fallback"), *edge);
   }
+  // An edge found where no title block can end, and set aside.
+  if (kind == "fallback" && n == 4 && w[from + 2] == "implausible") {
+    const auto band = percent(w[from + 1]), edge = percent(w[from + 3]);
+    if (band && edge)
+      return fill_texts(t("strip_desc_implausible"),
+                        {fill_text(t("strip_desc_fallback"), *band), *edge});
+  }
+  if (kind == "edited" && n == 1) return t("strip_desc_edited");
   if (kind == "block" && n >= 2 && (w[from + 1] == "auto" || w[from + 1] == "fallback")) {
     if (const auto rest = described(w, from + 1)) return t("strip_desc_no_block") + " " + *rest;
   }
@@ -58,7 +66,16 @@ std::optional<std::string> described(const std::vector<std::string>& w, std::siz
 }  // namespace
 
 std::string page_strip_text(const std::string& description) {
-  return described(words_of(description), 0).value_or(description);
+  std::vector<std::string> words = words_of(description);
+  // Marks (seals, stamps) covered beyond the blocks or the band come last, a group each.
+  std::size_t marks = 0;
+  while (words.size() >= 5 * (marks + 1) && words[words.size() - 5 * (marks + 1)] == "mark")
+    ++marks;
+  words.resize(words.size() - 5 * marks);
+  const std::optional<std::string> rest = described(words, 0);
+  if (!rest) return description;
+  if (marks == 0) return *rest;
+  return *rest + ", " + fill_numbers(t("strip_desc_marks"), {static_cast<long long>(marks)});
 }
 
 std::string strip_text(const std::string& strip, const std::string& separator) {

@@ -91,6 +91,7 @@ const std::vector<std::string> kAddedKeys = {
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
     "leak_status", "skip_listed", "remove_row", "strip_desc_none", "strip_desc_auto",
     "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block",
+    "strip_desc_implausible", "strip_desc_marks", "strip_desc_edited",
     "stoplist_discard", "review_planning_start", "review_kept_copy", "run_not_done",
     "review_filter"};
 
@@ -172,6 +173,8 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"strip_desc_fallback", "%s"},
                    {"strip_desc_fixed", "%s"},
                    {"strip_desc_blocks", "%d"},
+                   {"strip_desc_implausible", "%s%s"},
+                   {"strip_desc_marks", "%d"},
                    {"review_planning_start", "%s"},
                    {"run_not_done", "%d"}});
   for (const auto& [code, table] : S()) {

@@ -323,6 +323,14 @@ class FileTableTest : public QObject {
            "top 35%; fixed 90%; no strip"
         << "blocks: 1\nno block, edge 88.5%, top 2%\nno block, no edge found, 86%\nedge 94.1%, "
            "top 35%\nfixed 90%\nno strip";
+    QTest::newRow("edge set aside, marks, edited")
+        << "en"
+        << "fallback 0.86 implausible 0.958; block fallback 0.86 implausible 0.5 mark 0.1 0.1 0.2 "
+           "0.2; block 0.8 0.9 1.0 1.0 mark 0.1 0.1 0.2 0.2 mark 0.3 0.3 0.4 0.4; edited"
+        << "no edge found, 86% (an edge at 95.8% set aside); no block, no edge found, 86% (an "
+           "edge at 50% set aside), marks: 1; blocks: 1, marks: 2; edited in the review"
+        << "no edge found, 86% (an edge at 95.8% set aside)\nno block, no edge found, 86% (an "
+           "edge at 50% set aside), marks: 1\nblocks: 1, marks: 2\nedited in the review";
     QTest::newRow("russian") << "ru"
                              << "fallback 0.86" << qs("край не найден, 86%")
                              << qs("край не найден, 86%");
