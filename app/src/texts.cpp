@@ -139,7 +139,7 @@ std::map<std::string, LanguageTable> build_texts() {
       {"strip_desc_no_block", "no block,"},
       {"strip_desc_implausible", "%s (an edge at %s set aside)"},
       {"strip_desc_marks", "marks: %d"},
-      {"strip_desc_edited", "edited in the review"},
+      {"strip_desc_edited", "edited"},
       {"stoplist_discard", "Close the stoplist editor without saving your changes?"},
       {"review_planning_start", "Planning %s for review..."},
       {"review_kept_copy", "The copy written before stays as it was."},

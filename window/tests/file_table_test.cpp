@@ -328,9 +328,9 @@ class FileTableTest : public QObject {
         << "fallback 0.86 implausible 0.958; block fallback 0.86 implausible 0.5 mark 0.1 0.1 0.2 "
            "0.2; block 0.8 0.9 1.0 1.0 mark 0.1 0.1 0.2 0.2 mark 0.3 0.3 0.4 0.4; edited"
         << "no edge found, 86% (an edge at 95.8% set aside); no block, no edge found, 86% (an "
-           "edge at 50% set aside), marks: 1; blocks: 1, marks: 2; edited in the review"
+           "edge at 50% set aside), marks: 1; blocks: 1, marks: 2; edited"
         << "no edge found, 86% (an edge at 95.8% set aside)\nno block, no edge found, 86% (an "
-           "edge at 50% set aside), marks: 1\nblocks: 1, marks: 2\nedited in the review";
+           "edge at 50% set aside), marks: 1\nblocks: 1, marks: 2\nedited";
     QTest::newRow("russian") << "ru"
                              << "fallback 0.86" << qs("край не найден, 86%")
                              << qs("край не найден, 86%");
