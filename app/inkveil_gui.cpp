@@ -8,7 +8,7 @@
 #include "inkveil/command_line.h"
 
 #if INKVEIL_HAVE_WINDOW
-#include "main_gui.h"
+#include "main/main_gui.h"
 #endif
 
 int main(int argc, char** argv) {
