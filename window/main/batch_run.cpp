@@ -1,17 +1,16 @@
-// The run button and the draining of the batch's message queue.
+// The run button, and what the batch's worker tells the window.
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <utility>
+#include <variant>
 
 #include "common/dialogs.h"
-#include "common/handler_guard.h"
 #include "inkveil/batch.h"
 #include "inkveil/result_lookup.h"
 #include "inkveil/strip_value.h"
@@ -25,7 +24,6 @@
 namespace inkveil {
 
 namespace {
-constexpr int kPollMs = 150;
 // How the summaries name the copies, whatever the suffix.
 constexpr const char* kCopiesName = "*_CONFIDENTIAL.pdf";
 // The bar's whole range: fine enough that each page of a long file moves it.
@@ -68,7 +66,7 @@ void MainWindow::on_run() {
   progress_ = BatchProgress(batch_work(batch_files_));
   stop_ = std::stop_source();
   try {
-    start_batch_worker(queue_, batch_files_, strip_value(), {ocr_choice(), images_choice()},
+    start_batch_worker(mailbox_, batch_files_, strip_value(), {ocr_choice(), images_choice()},
                        stop_.get_token());
   } catch (const std::exception& e) {
     // Without a worker no message would ever end the batch.
@@ -76,7 +74,6 @@ void MainWindow::on_run() {
     dialogs::error(this, QString::fromStdString(diagnostic(e)));
     return;
   }
-  poll();
 }
 
 void MainWindow::on_stop() {
@@ -86,80 +83,88 @@ void MainWindow::on_stop() {
   show_status([] { return t("stopping"); });
 }
 
-void MainWindow::apply(Message m) {
-  if (message_hook_) message_hook_(m);
-  // Once stopping, the status line waits for the outcome rather than showing steps that the
-  // worker reported before it heard the stop.
-  const bool stopping = stop_.stop_requested();
-  if (m.tag == "prog") {
-    // The batch has read its terms and starts on its first file: no row is left undone any
-    // more. Each row keeps the last batch's outcome until its file is done again, so that a
-    // preview meanwhile shows the copy that was checked.
-    if (m.index == 0 && busy_) {
-      not_done_.clear();
-      refresh_rows();
-    }
-    progress_.files(m.index, m.count);
-    show_progress();
-    if (!stopping)
-      show_status([i = m.index, n = m.count] { return fill_numbers(t("running"), {i, n}); });
-  } else if (m.tag == "step") {
-    progress_.steps(m.index, m.steps_done, m.steps_total);
-    show_progress();
-    if (!stopping)
-      show_status([i = m.index, n = m.count, done = m.steps_done, total = m.steps_total,
-                   name = file_name_of(m.file)] {
-        // Isolated in the language current when shown, which may change meanwhile.
-        return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), isolated(name));
-      });
-  } else if (m.tag == "file") {
-    for (redact::Result& record : m.records) {
-      const auto same = std::find_if(results_.begin(), results_.end(),
-                                     [&](const redact::Result& r) { return r.src == record.src; });
-      if (same != results_.end()) {
-        *same = std::move(record);
-      } else {
-        results_.push_back(std::move(record));
-      }
-    }
+void MainWindow::take(BatchEvent event) {
+  if (event_hook_) event_hook_(event);
+  std::visit([this](auto& e) { take_event(std::move(e)); }, event);
+}
+
+// Once stopping, the status line waits for the outcome rather than showing steps that the
+// worker reported before it heard the stop.
+void MainWindow::take_event(batch_event::Progress e) {
+  // The batch has read its terms and starts on its first file: no row is left undone any
+  // more. Each row keeps the last batch's outcome until its file is done again, so that a
+  // preview meanwhile shows the copy that was checked.
+  if (e.index == 0 && busy_) {
+    not_done_.clear();
     refresh_rows();
-  } else if (m.tag == "done") {
-    const std::vector<redact::Result> records = std::move(m.records);
-    // A batch of the files a stop left undone adds to what the batch before did.
-    forget_batch_results();
-    results_.insert(results_.end(), records.begin(), records.end());
-    not_done_ = {m.not_done.begin(), m.not_done.end()};
-    end_batch();
-    const long long problems = std::count_if(records.begin(), records.end(),
-                                             [](const redact::Result& r) { return !r.ok; });
-    const long long count = static_cast<long long>(records.size());
-    // The first file that could not be processed, and why; the others' when their rows are
-    // selected.
-    const auto failed = std::find_if(records.begin(), records.end(), redact::is_error_record);
-    const std::optional<redact::Result> first_failed =
-        failed != records.end() ? std::optional<redact::Result>(*failed) : std::nullopt;
-    const auto reason = [first_failed] {
-      return first_failed ? "   " + not_processed_text(*first_failed) : std::string();
-    };
-    if (m.not_done.empty()) {
-      show_status([=] {
-        return isolated_in(fill_numbers(t("done"), {count, problems}), kCopiesName) + reason() +
-               "   " + t("reminder");
-      });
-    } else {
-      const long long batch = m.count;
-      show_status([=] {
-        return isolated_in(fill_numbers(t("stopped"), {count, batch, problems}), kCopiesName) +
-               reason() + "   " + t("reminder");
-      });
-    }
-    refresh_rows();
-  } else if (m.tag == "err") {
-    end_batch();
-    // A stop asked for as the batch failed: the failure, not the stop, is what it came to.
-    if (stopping) reset_status();
-    dialogs::error(this, QString::fromStdString(m.text));
   }
+  progress_.files(e.index, e.count);
+  show_progress();
+  if (!stop_.stop_requested())
+    show_status([i = e.index, n = e.count] { return fill_numbers(t("running"), {i, n}); });
+}
+
+void MainWindow::take_event(batch_event::Steps e) {
+  progress_.steps(e.index, e.done, e.total);
+  show_progress();
+  if (!stop_.stop_requested())
+    show_status(
+        [i = e.index, n = e.count, done = e.done, total = e.total, name = file_name_of(e.file)] {
+          // Isolated in the language current when shown, which may change meanwhile.
+          return fill_text(fill_numbers(t("running_step"), {i, n, done, total}), isolated(name));
+        });
+}
+
+void MainWindow::take_event(batch_event::FileDone e) {
+  const auto same = std::find_if(results_.begin(), results_.end(),
+                                 [&](const redact::Result& r) { return r.src == e.record.src; });
+  if (same != results_.end()) {
+    *same = std::move(e.record);
+  } else {
+    results_.push_back(std::move(e.record));
+  }
+  refresh_rows();
+}
+
+void MainWindow::take_event(batch_event::Done e) {
+  const std::vector<redact::Result> records = std::move(e.records);
+  // A batch of the files a stop left undone adds to what the batch before did.
+  forget_batch_results();
+  results_.insert(results_.end(), records.begin(), records.end());
+  not_done_ = {e.not_done.begin(), e.not_done.end()};
+  end_batch();
+  const long long problems =
+      std::count_if(records.begin(), records.end(), [](const redact::Result& r) { return !r.ok; });
+  const long long count = static_cast<long long>(records.size());
+  // The first file that could not be processed, and why; the others' when their rows are
+  // selected.
+  const auto failed = std::find_if(records.begin(), records.end(), redact::is_error_record);
+  const std::optional<redact::Result> first_failed =
+      failed != records.end() ? std::optional<redact::Result>(*failed) : std::nullopt;
+  const auto reason = [first_failed] {
+    return first_failed ? "   " + not_processed_text(*first_failed) : std::string();
+  };
+  if (e.not_done.empty()) {
+    show_status([=] {
+      return isolated_in(fill_numbers(t("done"), {count, problems}), kCopiesName) + reason() +
+             "   " + t("reminder");
+    });
+  } else {
+    const long long batch = e.count;
+    show_status([=] {
+      return isolated_in(fill_numbers(t("stopped"), {count, batch, problems}), kCopiesName) +
+             reason() + "   " + t("reminder");
+    });
+  }
+  refresh_rows();
+}
+
+void MainWindow::take_event(batch_event::Failed e) {
+  // A stop asked for as the batch failed: the failure, not the stop, is what it came to.
+  const bool stopping = stop_.stop_requested();
+  end_batch();
+  if (stopping) reset_status();
+  dialogs::error(this, QString::fromStdString(e.diagnostic));
 }
 
 void MainWindow::forget_batch_results() {
@@ -192,22 +197,8 @@ void MainWindow::show_progress() {
   w_.progress->setValue(static_cast<int>(std::lround(progress_.fraction() * kProgressScale)));
 }
 
-void MainWindow::poll() {
-  const auto poll_again = [this] {
-    if (busy_) QTimer::singleShot(kPollMs, this, [this] { guard([this] { poll(); }); });
-  };
-  try {
-    while (auto message = queue_->take()) apply(std::move(*message));
-  } catch (...) {
-    // A message that failed to apply must not end the polling: busy would never clear.
-    poll_again();
-    throw;
-  }
-  poll_again();
-}
-
-void MainWindow::set_message_hook(std::function<void(const Message&)> hook) {
-  message_hook_ = std::move(hook);
+void MainWindow::set_event_hook(std::function<void(const BatchEvent&)> hook) {
+  event_hook_ = std::move(hook);
 }
 
 }  // namespace inkveil

@@ -1,29 +1,23 @@
 #pragma once
-// The background thread of one batch. It sees only its start arguments and the queue.
-#include <functional>
+// The background thread of one batch. It sees only its start arguments and the mailbox.
 #include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
 
-#include "common/message_queue.h"
+#include "common/batch_events.h"
+#include "common/mailbox.h"
 #include "inkveil/batch.h"
 
 namespace inkveil {
 
-// Starts one detached worker that runs the batch and posts "prog" messages before each file and
-// after the last, "step" messages for the pages within a file, "file" with each file's record as
-// soon as it is done, then "done" or "err". A stop
-// requested through `stop` abandons the file under way and starts no other; "done" then names the
+// Starts one detached worker (start_background) that runs the batch and posts Progress before
+// each file and after the last, Steps for the pages within a file, FileDone with each file's
+// record as soon as it is done, then Done or Failed. A stop
+// requested through `stop` abandons the file under way and starts no other; Done then names the
 // files left undone. Throws std::system_error when no thread can be started.
-void start_batch_worker(std::shared_ptr<MessageQueue> queue, std::vector<std::string> files,
-                        std::string strip, BatchChoices choices = {}, std::stop_token stop = {});
-
-// Starts one detached thread that runs body, counted by batch_worker_running() until body
-// returns; body must let nothing escape. Throws std::system_error when no thread can be started.
-void start_background(std::function<void()> body);
-
-// True while any worker or background body has not yet posted its last message and returned.
-bool batch_worker_running();
+void start_batch_worker(std::shared_ptr<Mailbox<BatchEvent>> mailbox,
+                        std::vector<std::string> files, std::string strip,
+                        BatchChoices choices = {}, std::stop_token stop = {});
 
 }  // namespace inkveil

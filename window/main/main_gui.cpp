@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "main/batch_worker.h"
+#include "common/background.h"
 #include "main/main_window.h"
 
 namespace inkveil {
@@ -25,9 +25,9 @@ void main_gui(const std::vector<std::string>& initial_files, bool recursive) {
   // A confirmed close asked the batch to stop; a moment lets it abandon the file under way
   // cleanly, so that nothing half-written stays beside the output name.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (batch_worker_running() && std::chrono::steady_clock::now() < deadline)
+  while (background_running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (batch_worker_running()) {
+  if (background_running()) {
     // A batch still runs after a confirmed close. Ending here, before any static object is
     // destroyed under the worker's feet, is what ends the daemon-like worker with it.
     std::fflush(nullptr);

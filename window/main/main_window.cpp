@@ -81,7 +81,7 @@ MainWindow::MainWindow(const std::vector<std::string>& initial_files, bool recur
   set_current_lang(initial_lang(settings_));
   use_qt_translation(current_lang());
   strip_radio_ = stored_strip_radio(settings_);
-  queue_ = std::make_shared<MessageQueue>();
+  mailbox_ = Mailbox<BatchEvent>::open(this, [this](BatchEvent event) { take(std::move(event)); });
 
   resize(880, 560);
   setMinimumSize(760, 480);

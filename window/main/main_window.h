@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/message_queue.h"
+#include "common/batch_events.h"
+#include "common/mailbox.h"
 #include "inkveil/batch_progress.h"
 #include "inkveil/file_rows.h"
 #include "inkveil/settings.h"
@@ -48,7 +49,8 @@ class MainWindow : public QMainWindow {
   void on_run();
   // Asks the running batch to stop: the file under way is abandoned, no other is started.
   void on_stop();
-  void poll();
+  // What the batch's worker posted, taken on the window thread in the order posted.
+  void take(BatchEvent event);
 
   // Preview and open folder.
   std::optional<redact::Result> result_for_selection() const;
@@ -80,9 +82,8 @@ class MainWindow : public QMainWindow {
   bool ocr_choice() const;
   redact::ImageHandling images_choice() const;
   const MainWidgets& widgets() const { return w_; }
-  std::shared_ptr<MessageQueue> queue() const { return queue_; }
-  // Tests: sees each message from the queue before the window applies it; may throw.
-  void set_message_hook(std::function<void(const Message&)> hook);
+  // Tests: sees each event of a batch before the window takes it; may throw.
+  void set_event_hook(std::function<void(const BatchEvent&)> hook);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,7 +100,11 @@ class MainWindow : public QMainWindow {
   void reset_status();
   // Shows what `text` says now, and again in the new language after a language change.
   void show_status(std::function<std::string()> text);
-  void apply(Message message);
+  void take_event(batch_event::Progress event);
+  void take_event(batch_event::Steps event);
+  void take_event(batch_event::FileDone event);
+  void take_event(batch_event::Done event);
+  void take_event(batch_event::Failed event);
   void end_batch();
   // Drops the records of the files the batch under way redoes (all of them for a whole run).
   void forget_batch_results();
@@ -122,8 +127,8 @@ class MainWindow : public QMainWindow {
   std::function<std::string()> status_text_;
   bool planning_ = false;
   BatchProgress progress_;
-  std::shared_ptr<MessageQueue> queue_;
-  std::function<void(const Message&)> message_hook_;
+  std::shared_ptr<Mailbox<BatchEvent>> mailbox_;
+  std::function<void(const BatchEvent&)> event_hook_;
   MainWidgets w_;
 };
 

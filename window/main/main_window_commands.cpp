@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
-#include <mutex>
 
 #include "common/dialogs.h"
-#include "common/handler_guard.h"
+#include "common/window_thread.h"
 #include "inkveil/leak_text.h"
 #include "inkveil/result_lookup.h"
 #include "inkveil/text_fill.h"
@@ -55,15 +54,6 @@ void MainWindow::on_selection() {
   }
 }
 
-namespace {
-
-std::mutex& handover_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-}  // namespace
-
 void MainWindow::on_open() {
   const std::string folder = folder_to_open(result_for_selection(), files_);
   if (folder.empty()) return;
@@ -76,16 +66,10 @@ void MainWindow::on_open() {
   // on the window thread, while the window is there.
   QPointer<MainWindow> self(this);
   const auto failed_later = [self, say_failed] {
-    // The call is made on the opener's thread and run on the window's: the hand-over happens in
-    // Qt's own code, which the thread checker cannot see, so this lock shows it.
-    const std::scoped_lock posting(handover_lock());
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, say_failed] {
-          { const std::scoped_lock received(handover_lock()); }
-          if (self) guard(say_failed);
-        },
-        Qt::QueuedConnection);
+    // Called on the opener's thread.
+    run_on_thread_of(qApp, [self, say_failed] {
+      if (self) say_failed();
+    });
   };
   // A folder that is gone, or a desktop without a file manager, is said so here.
   if (!redact::platform::open_folder(folder, failed_later)) say_failed();

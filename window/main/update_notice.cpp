@@ -9,6 +9,7 @@
 
 #include "common/dialogs.h"
 #include "common/handler_guard.h"
+#include "common/window_thread.h"
 #include "inkveil/text_fill.h"
 #include "inkveil/texts.h"
 #include "inkveil/update_check.h"
@@ -43,12 +44,9 @@ void start_update_notice(QWidget* main_window) {
     check_update([owner](nlohmann::ordered_json document) {
       // On the update thread: only queue the question for the window thread. The posted call
       // waits for the event loop when that has not started yet.
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [owner, document = std::move(document)] {
-            if (owner) ask(owner, document);
-          },
-          Qt::QueuedConnection);
+      run_on_thread_of(QCoreApplication::instance(), [owner, document = std::move(document)] {
+        if (owner) ask(owner, document);
+      });
     });
   });
 }

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <variant>
 
 #include "common/dialogs.h"
 #include "inkveil/batch.h"
@@ -29,9 +30,37 @@ void MainWindow::on_review() {
     return;
   }
   const std::string src = files_[static_cast<std::size_t>(*row)];
-  auto queue = std::make_shared<MessageQueue>();
+  auto mailbox = Mailbox<PlanEvent>::open(this, [this](PlanEvent event) {
+    if (const auto* steps = std::get_if<batch_event::Steps>(&event)) {
+      // The bar is the batch's while one runs.
+      if (!busy_) {
+        w_.progress->setMaximum(std::max(steps->total, 1));
+        w_.progress->setValue(steps->done);
+      }
+      const std::string numbers = fill_numbers(t("review_planning"), {steps->done, steps->total});
+      w_.status->setText(
+          QString::fromStdString(fill_text(numbers, isolated(file_name_of(steps->file)))));
+      return;
+    }
+    planning_ = false;
+    w_.review->setEnabled(!busy_);
+    if (!busy_ && w_.progress->maximum() == 0) w_.progress->setRange(0, 1);
+    reset_status();
+    if (auto* planned = std::get_if<Planned>(&event)) {
+      const std::string src = planned->plan.src;
+      ReviewWindow* review =
+          open_review(this, std::move(planned->plan),
+                      [this](const redact::Result& record) { take_review_result(record); });
+      // A file whose copy leaked opens on the first page that still showed a term.
+      for (const redact::Result& r : results_)
+        if (r.src == src && !r.ok)
+          if (const auto page = first_leak_page(r)) review->show_page(*page);
+    } else if (const auto* failed = std::get_if<batch_event::Failed>(&event)) {
+      dialogs::error(this, QString::fromStdString(failed->diagnostic));
+    }
+  });
   try {
-    start_review_plan(queue, src, strip_value(), {ocr_choice(), images_choice()});
+    start_review_plan(mailbox, src, strip_value(), {ocr_choice(), images_choice()});
   } catch (const std::exception& e) {
     dialogs::error(this, QString::fromStdString(diagnostic(e, "the review")));
     return;
@@ -42,35 +71,6 @@ void MainWindow::on_review() {
   w_.status->setText(
       QString::fromStdString(fill_text(t("review_planning_start"), isolated(file_name_of(src)))));
   if (!busy_) w_.progress->setRange(0, 0);  // busy until the pages are counted
-  watch_queue(this, queue, [this](Message m) {
-    if (m.tag == "step") {
-      // The bar is the batch's while one runs.
-      if (!busy_) {
-        w_.progress->setMaximum(std::max(m.steps_total, 1));
-        w_.progress->setValue(m.steps_done);
-      }
-      const std::string numbers = fill_numbers(t("review_planning"), {m.steps_done, m.steps_total});
-      w_.status->setText(
-          QString::fromStdString(fill_text(numbers, isolated(file_name_of(m.file)))));
-      return;
-    }
-    planning_ = false;
-    w_.review->setEnabled(!busy_);
-    if (!busy_ && w_.progress->maximum() == 0) w_.progress->setRange(0, 1);
-    reset_status();
-    if (m.tag == "plan" && m.plan) {
-      const std::string src = m.plan->src;
-      ReviewWindow* review =
-          open_review(this, std::move(*m.plan),
-                      [this](const redact::Result& record) { take_review_result(record); });
-      // A file whose copy leaked opens on the first page that still showed a term.
-      for (const redact::Result& r : results_)
-        if (r.src == src && !r.ok)
-          if (const auto page = first_leak_page(r)) review->show_page(*page);
-    } else if (m.tag == "err") {
-      dialogs::error(this, QString::fromStdString(m.text));
-    }
-  });
 }
 
 bool MainWindow::review_at_work() const {

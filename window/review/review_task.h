@@ -1,30 +1,33 @@
 #pragma once
 // The review's work off the window thread: planning a file and writing the copy from its edited
-// plan, each in a worker process, reported through a message queue of its own.
-#include <QObject>
-#include <functional>
+// plan, each in a worker process, reported through a mailbox of its own.
 #include <memory>
 #include <string>
+#include <variant>
 
-#include "common/message_queue.h"
+#include "common/batch_events.h"
+#include "common/mailbox.h"
 #include "inkveil/batch.h"
 #include "redact_pdf/plan.h"
 
 namespace inkveil {
 
-// Plans src as a batch would redact it: "step" messages (file 0 of 1) for each page planned,
-// then "plan" with the plan or "err" with the diagnostic. Throws std::system_error when no
-// thread can be started.
-void start_review_plan(std::shared_ptr<MessageQueue> queue, std::string src, std::string strip,
-                       BatchChoices choices);
+// A file planned for review.
+struct Planned {
+  redact::FilePlan plan;
+};
 
-// Writes and checks the copy the plan describes: "step" messages, then "done" with the one
-// record, an error record when the copy could not be made.
-void start_review_apply(std::shared_ptr<MessageQueue> queue, redact::FilePlan plan);
+// Planning: Steps (file 0 of 1) for each page planned, then Planned or Failed.
+using PlanEvent = std::variant<batch_event::Steps, Planned, batch_event::Failed>;
+// Applying: Steps, then FileDone with the one record, an error record when the copy could not be
+// made.
+using ApplyEvent = std::variant<batch_event::Steps, batch_event::FileDone>;
 
-// Drains the queue on the window thread at once and then every 150 ms, handing each message to
-// handle, until a "done", "err" or "plan" was handed on. Lives no longer than owner.
-void watch_queue(QObject* owner, std::shared_ptr<MessageQueue> queue,
-                 std::function<void(Message)> handle);
+// Plans src as a batch would redact it. Throws std::system_error when no thread can be started.
+void start_review_plan(std::shared_ptr<Mailbox<PlanEvent>> mailbox, std::string src,
+                       std::string strip, BatchChoices choices);
+
+// Writes and checks the copy the plan describes.
+void start_review_apply(std::shared_ptr<Mailbox<ApplyEvent>> mailbox, redact::FilePlan plan);
 
 }  // namespace inkveil

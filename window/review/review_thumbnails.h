@@ -3,7 +3,7 @@
 // file opens at once; each is handed to the window as it is ready.
 #include <QImage>
 #include <QObject>
-#include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,12 +21,7 @@ class ThumbnailRenderer : public QObject {
   ~ThumbnailRenderer() override;
 
  private:
-  struct Shared;
-  void take_rendered();
-
-  std::shared_ptr<Shared> shared_;
-  std::function<void(int, const QImage&)> show_;
-  QTimer timer_;
+  std::shared_ptr<std::atomic<bool>> stop_;
 };
 
 }  // namespace inkveil

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <variant>
 
 #include "common/dialogs.h"
 #include "common/handler_guard.h"
@@ -301,9 +302,23 @@ void ReviewWindow::update_buttons() {
 
 void ReviewWindow::apply() {
   if (applying_) return;
-  auto queue = std::make_shared<MessageQueue>();
+  // The owner hears of the copy even when this window was closed meanwhile.
+  QPointer<ReviewWindow> self(this);
+  QWidget* owner = parentWidget() ? parentWidget() : this;
+  auto mailbox = Mailbox<ApplyEvent>::open(owner, [self, applied = on_applied_](ApplyEvent event) {
+    if (const auto* steps = std::get_if<batch_event::Steps>(&event)) {
+      if (!self) return;
+      self->w_.progress->setRange(0, std::max(steps->total, 1));
+      self->w_.progress->setValue(steps->done);
+      self->w_.status->setText(
+          QString::fromStdString(fill_numbers(t("review_applying"), {steps->done, steps->total})));
+    } else if (const auto* done = std::get_if<batch_event::FileDone>(&event)) {
+      if (applied) applied(done->record);
+      if (self) self->applied_record(done->record);
+    }
+  });
   try {
-    start_review_apply(queue, plan_);
+    start_review_apply(mailbox, plan_);
   } catch (const std::exception& e) {
     dialogs::error(this, QString::fromStdString(diagnostic(e, "the review")));
     return;
@@ -313,20 +328,6 @@ void ReviewWindow::apply() {
   w_.progress->setRange(0, 1);
   w_.progress->setValue(0);
   update_buttons();
-  // The owner hears of the copy even when this window was closed meanwhile.
-  QPointer<ReviewWindow> self(this);
-  QWidget* owner = parentWidget() ? parentWidget() : this;
-  watch_queue(owner, queue, [self, applied = on_applied_](Message m) {
-    if (m.tag == "step" && self) {
-      self->w_.progress->setRange(0, std::max(m.steps_total, 1));
-      self->w_.progress->setValue(m.steps_done);
-      self->w_.status->setText(QString::fromStdString(
-          fill_numbers(t("review_applying"), {m.steps_done, m.steps_total})));
-    } else if (m.tag == "done" && !m.records.empty()) {
-      if (applied) applied(m.records.front());
-      if (self) self->applied_record(m.records.front());
-    }
-  });
 }
 
 void ReviewWindow::applied_record(const redact::Result& record) {

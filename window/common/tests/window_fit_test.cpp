@@ -95,10 +95,7 @@ class WindowFitTest : public QObject {
     // The longest summary shows whole, and the verdict column within the table.
     std::vector<redact::Result> records(3);
     for (size_t i = 0; i < records.size(); ++i) records[i].src = "file" + std::to_string(i);
-    auto stopped = inkveil::Message::done(records, {"file3"});
-    stopped.count = 4;
-    w->queue()->post(stopped);
-    w->poll();
+    w->take(inkveil::batch_event::Done{records, {"file3"}, 4});
     QCoreApplication::sendPostedEvents();
     const QRect status = c.status->contentsRect();
     const QRect needed = c.status->fontMetrics().boundingRect(QRect(0, 0, status.width(), 10000),

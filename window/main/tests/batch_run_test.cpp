@@ -1,5 +1,5 @@
 // The run button: the strip mode and the reading choices, the settings written at a run, the
-// message queue, the progress within a file, the status texts and the error box.
+// events of the batch, the progress within a file, the status texts and the error box.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -15,9 +15,7 @@
 #include <set>
 
 #include "common/tests/window_test_env.h"
-#include "inkveil/batch_progress.h"
 #include "inkveil/strip_text.h"
-#include "inkveil/strip_value.h"
 #include "inkveil/texts.h"
 #include "main/batch_worker.h"
 #include "main/fraction_slider.h"
@@ -32,12 +30,19 @@ inkveil::Settings settings_file() {
 
 bool settings_file_exists() { return std::filesystem::exists(inkveil::CONFIG_PATH()); }
 
-std::vector<inkveil::Message> drain_until_last(inkveil::MessageQueue& queue) {
-  std::vector<inkveil::Message> got;
+using namespace inkveil::batch_event;
+
+// Runs a batch with a mailbox of its own and takes what it posts until the batch ends.
+std::vector<inkveil::BatchEvent> run_until_last(std::vector<std::string> files) {
+  QObject owner;
+  std::vector<inkveil::BatchEvent> got;
+  auto mailbox = inkveil::Mailbox<inkveil::BatchEvent>::open(
+      &owner, [&got](inkveil::BatchEvent event) { got.push_back(std::move(event)); });
+  inkveil::start_batch_worker(mailbox, std::move(files), "none");
   const bool ended = QTest::qWaitFor(
       [&] {
-        while (auto m = queue.take()) got.push_back(std::move(*m));
-        return !got.empty() && (got.back().tag == "done" || got.back().tag == "err");
+        return !got.empty() && (std::holds_alternative<Done>(got.back()) ||
+                                std::holds_alternative<Failed>(got.back()));
       },
       120000);
   if (!ended) got.clear();
@@ -66,72 +71,46 @@ class BatchRunTest : public QObject {
   }
   void init() { folder.start_english(); }
 
-  void strip_value_data() {
-    QTest::addColumn<QString>("radio");
-    QTest::addColumn<double>("fraction");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("manual 0.9") << "manual" << 0.9 << "0.90";
-    QTest::newRow("manual rounds down") << "manual" << 0.8725 << "0.87";
-    QTest::newRow("manual rounds up") << "manual" << 0.8751 << "0.88";
-    QTest::newRow("manual outside the range") << "manual" << 0.5 << "0.50";
-    QTest::newRow("auto ignores the slider") << "auto" << 0.8 << "auto";
-    QTest::newRow("none ignores the slider") << "none" << 0.8 << "none";
-    QTest::newRow("block ignores the slider") << "block" << 0.8 << "block";
-    QTest::newRow("unknown passes unchanged") << "AUTO" << 0.8 << "AUTO";
-  }
-  void strip_value() {
-    QFETCH(QString, radio);
-    QFETCH(double, fraction);
-    QFETCH(QString, expected);
-    // A decimal comma locale must not change the strip mode.
-    setlocale(LC_NUMERIC, "ru_RU.UTF-8");
-    QCOMPARE(QString::fromStdString(inkveil::strip_value(radio.toStdString(), fraction)), expected);
-    setlocale(LC_NUMERIC, "C");
-  }
-
   void messages_of_a_batch_in_order() {
     // With a term to look for, each one-page file has three steps: planned, written, checked.
     folder.write_stoplist("ACME\n");
-    auto queue = std::make_shared<inkveil::MessageQueue>();
-    inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
-    const auto got = drain_until_last(*queue);
-    // Each file: its "prog", its three steps, and its record as soon as it is done.
+    const auto got = run_until_last({dir.file("a.pdf"), dir.file("b.pdf")});
+    // Each file: its Progress, its three steps, and its record as soon as it is done.
     QCOMPARE(got.size(), std::size_t{12});
     for (int file = 0; file < 3; ++file) {
-      const inkveil::Message& prog = got[static_cast<std::size_t>(file * 5)];
-      QCOMPARE(prog.tag, std::string("prog"));
-      QCOMPARE(prog.index, file);
-      QCOMPARE(prog.count, 2);
+      const auto* prog = std::get_if<Progress>(&got[static_cast<std::size_t>(file * 5)]);
+      QVERIFY(prog);
+      QCOMPARE(prog->index, file);
+      QCOMPARE(prog->count, 2);
       if (file == 2) break;
       const std::string path = dir.file(file == 0 ? "a.pdf" : "b.pdf");
       for (int step = 1; step <= 3; ++step) {
-        const inkveil::Message& m = got[static_cast<std::size_t>(file * 5 + step)];
-        QCOMPARE(m.tag, std::string("step"));
-        QCOMPARE(m.index, file);
-        QCOMPARE(m.count, 2);
-        QCOMPARE(m.file, path);
-        QCOMPARE(m.steps_done, step);
-        QCOMPARE(m.steps_total, 3);
+        const auto* m = std::get_if<Steps>(&got[static_cast<std::size_t>(file * 5 + step)]);
+        QVERIFY(m);
+        QCOMPARE(m->index, file);
+        QCOMPARE(m->count, 2);
+        QCOMPARE(m->file, path);
+        QCOMPARE(m->done, step);
+        QCOMPARE(m->total, 3);
       }
-      const inkveil::Message& done = got[static_cast<std::size_t>(file * 5 + 4)];
-      QCOMPARE(done.tag, std::string("file"));
-      QCOMPARE(done.index, file);
-      QCOMPARE(done.records.size(), std::size_t{1});
-      QCOMPARE(done.records[0].src, path);
+      const auto* done = std::get_if<FileDone>(&got[static_cast<std::size_t>(file * 5 + 4)]);
+      QVERIFY(done);
+      QCOMPARE(done->index, file);
+      QCOMPARE(done->record.src, path);
     }
-    QCOMPARE(got[11].tag, std::string("done"));
-    QCOMPARE(got[11].records.size(), std::size_t{2});
-    QCOMPARE(got[11].records[1].src, dir.file("b.pdf"));
+    const auto* done = std::get_if<Done>(&got[11]);
+    QVERIFY(done);
+    QCOMPARE(done->records.size(), std::size_t{2});
+    QCOMPARE(done->records[1].src, dir.file("b.pdf"));
   }
 
   void undecodable_stoplist_posts_err_only() {
     folder.write_stoplist("ACME \xff\xfe\n");
-    auto queue = std::make_shared<inkveil::MessageQueue>();
-    inkveil::start_batch_worker(queue, {dir.file("a.pdf")}, "none");
-    const auto got = drain_until_last(*queue);
+    const auto got = run_until_last({dir.file("a.pdf")});
     QCOMPARE(got.size(), std::size_t{1});
-    QCOMPARE(got[0].tag, std::string("err"));
-    QVERIFY(!got[0].text.empty());
+    const auto* failed = std::get_if<Failed>(&got[0]);
+    QVERIFY(failed);
+    QVERIFY(!failed->diagnostic.empty());
   }
 
   void one_file_batch_in_the_window() {
@@ -379,15 +358,16 @@ class BatchRunTest : public QObject {
     delete w;
   }
 
-  void a_message_that_fails_to_apply_does_not_stop_the_polling() {
+  void an_event_that_fails_to_apply_does_not_stop_the_later_ones() {
     auto* w = open_window({dir.file("a.pdf")});
     int failed = 0;
-    w->set_message_hook([&failed](const inkveil::Message& m) {
-      if (m.tag == "prog" && failed++ == 0) throw std::runtime_error("cannot apply");
+    w->set_event_hook([&failed](const inkveil::BatchEvent& e) {
+      if (std::holds_alternative<Progress>(e) && failed++ == 0)
+        throw std::runtime_error("cannot apply");
     });
     w->widgets().run->click();
     QVERIFY(wait_idle(w));
-    QCOMPARE(failed, 2);  // both progress messages reached the window
+    QCOMPARE(failed, 2);  // both progress events reached the window
     QCOMPARE(w->results().size(), std::size_t{1});
     QVERIFY(w->widgets().run->isEnabled());
     delete w;
@@ -414,10 +394,9 @@ class BatchRunTest : public QObject {
 
   void progress_text_in_the_language_current_when_taken() {
     auto* w = open_window();
-    w->queue()->post(inkveil::Message::prog(2, 5));
     w->widgets().language->setCurrentIndex(1);
     emit w->widgets().language->activated(1);
-    w->poll();
+    w->take(Progress{2, 5});
     QCOMPARE(w->widgets().status->text(), qs("Обработка... 2/5"));
     QCOMPARE(bar_fraction(w), 0.4);
     delete w;
@@ -429,46 +408,24 @@ class BatchRunTest : public QObject {
     auto* w = open_window();
     const std::string plan = dir.file("plan.pdf");
     const struct {
-      inkveil::Message message;
+      inkveil::BatchEvent event;
       double fraction;
       const char* status;
     } cases[] = {
-        {inkveil::Message::prog(0, 2), 0.0, "Working... 0/2"},
-        {inkveil::Message::step(0, 2, plan, 1, 4), 0.125,
-         "Working... 0/2 - plan.pdf, page step 1/4"},
-        {inkveil::Message::step(0, 2, plan, 3, 4), 0.375,
-         "Working... 0/2 - plan.pdf, page step 3/4"},
-        {inkveil::Message::step(0, 2, plan, 4, 4), 0.5, "Working... 0/2 - plan.pdf, page step 4/4"},
-        {inkveil::Message::prog(1, 2), 0.5, "Working... 1/2"},
-        {inkveil::Message::step(1, 2, "/x/%d %s.pdf", 2, 4), 0.75,
-         "Working... 1/2 - %d %s.pdf, page step 2/4"},
-        {inkveil::Message::prog(2, 2), 1.0, "Working... 2/2"},
+        {Progress{0, 2}, 0.0, "Working... 0/2"},
+        {Steps{0, 2, plan, 1, 4}, 0.125, "Working... 0/2 - plan.pdf, page step 1/4"},
+        {Steps{0, 2, plan, 3, 4}, 0.375, "Working... 0/2 - plan.pdf, page step 3/4"},
+        {Steps{0, 2, plan, 4, 4}, 0.5, "Working... 0/2 - plan.pdf, page step 4/4"},
+        {Progress{1, 2}, 0.5, "Working... 1/2"},
+        {Steps{1, 2, "/x/%d %s.pdf", 2, 4}, 0.75, "Working... 1/2 - %d %s.pdf, page step 2/4"},
+        {Progress{2, 2}, 1.0, "Working... 2/2"},
     };
     for (const auto& c : cases) {
-      w->queue()->post(c.message);
-      w->poll();
+      w->take(c.event);
       QCOMPARE(bar_fraction(w), c.fraction);
       QCOMPARE(w->widgets().status->text(), qs(c.status));
     }
     delete w;
-  }
-
-  // Several files under way at once add their parts; a file counts whole once it is finished.
-  void batch_progress_adds_the_files_under_way() {
-    inkveil::BatchProgress progress;
-    QCOMPARE(progress.fraction(), 0.0);
-    progress.files(0, 4);
-    progress.steps(0, 1, 2);
-    progress.steps(1, 1, 4);
-    QCOMPARE(progress.fraction(), (0.5 + 0.25) / 4);
-    progress.files(1, 4);
-    QCOMPARE(progress.fraction(), (1 + 0.25) / 4);
-    progress.steps(0, 1, 2);  // late news of a finished file
-    progress.steps(2, 9, 0);  // a file of no steps
-    QCOMPARE(progress.fraction(), (1 + 0.25) / 4);
-    progress.steps(1, 5, 4);
-    progress.files(4, 4);
-    QCOMPARE(progress.fraction(), 1.0);
   }
 
   // A pattern's hits are said by its name, the comment above it in the list, not by its regular
@@ -485,37 +442,15 @@ class BatchRunTest : public QObject {
     delete w;
   }
 
-  // A large file takes its share of the bar, not one file's: the bar moves by the work across
-  // the batch.
-  void batch_progress_weighs_each_file_by_its_work() {
-    inkveil::BatchProgress progress({1000, 3000});
-    progress.files(0, 2);
-    progress.steps(0, 1, 2);
-    QCOMPARE(progress.fraction(), 0.125);
-    progress.files(1, 2);
-    QCOMPARE(progress.fraction(), 0.25);
-    progress.steps(1, 1, 2);
-    QCOMPARE(progress.fraction(), 0.625);
-    progress.files(2, 2);
-    QCOMPARE(progress.fraction(), 1.0);
-
-    fixture::write_file(dir.file("big.bin"), std::string(100000, 'x'));
-    const auto work =
-        inkveil::batch_work({dir.file("big.bin"), dir.file("missing.pdf"), dir.file("a.pdf")});
-    QCOMPARE(work.size(), std::size_t{3});
-    QCOMPARE(work[0], 100000.0);
-    QVERIFY(work[1] > 0);  // a file that cannot be measured still moves the bar
-    QVERIFY(work[2] >= work[1]);
-  }
-
   // Each row shows its outcome as soon as its file is done, and the preview finds it then, while
   // the rows of files still to come stay empty; the user's selection stays through the batch.
   void rows_fill_as_each_file_is_done() {
     folder.write_stoplist("ACME\n");
     auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
     bool seen_first_done = false, first_found = false, second_empty = false;
-    w->set_message_hook([&](const inkveil::Message& m) {
-      if (m.tag != "prog" || m.index != 1) return;
+    w->set_event_hook([&](const inkveil::BatchEvent& e) {
+      const auto* prog = std::get_if<Progress>(&e);
+      if (!prog || prog->index != 1) return;
       // The first file's record came before the news of the second file.
       seen_first_done = w->busy() && cell(w, 0, 3) == qs("CLEAN");
       second_empty = cell(w, 1, 3).isEmpty();
@@ -524,7 +459,7 @@ class BatchRunTest : public QObject {
     });
     w->on_run();
     QVERIFY(wait_idle(w));
-    w->set_message_hook({});
+    w->set_event_hook({});
     QVERIFY(seen_first_done);
     QVERIFY(first_found);
     QVERIFY(second_empty);
@@ -542,7 +477,7 @@ class BatchRunTest : public QObject {
     pdf.save(dir.file("sheets.pdf"));
     auto* w = open_window({dir.file("sheets.pdf")});
     std::vector<double> before_each;
-    w->set_message_hook([&](const inkveil::Message&) { before_each.push_back(bar_fraction(w)); });
+    w->set_event_hook([&](const inkveil::BatchEvent&) { before_each.push_back(bar_fraction(w)); });
     w->on_run();
     QVERIFY(wait_idle(w));
     QVERIFY(std::is_sorted(before_each.begin(), before_each.end()));

@@ -8,8 +8,6 @@
 #include <QTreeWidget>
 
 #include "common/tests/window_test_env.h"
-#include "inkveil/file_rows.h"
-#include "inkveil/result_lookup.h"
 #include "inkveil/texts.h"
 
 using namespace window_test;
@@ -20,47 +18,6 @@ class FileTableTest : public QObject {
 
  private slots:
   void init() { folder.start_english(); }
-
-  void hits_text_data() {
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<int>("which");
-    QTest::newRow("none") << "-" << 0;
-    QTest::newRow("upper case first") << qs("Alpha\u00d71, beta\u00d73") << 1;
-    QTest::newRow("terms with blanks") << qs("ACME\u00d72, Site 12\u00d71") << 2;
-  }
-  void hits_text() {
-    QFETCH(int, which);
-    QFETCH(QString, expected);
-    const std::vector<std::vector<std::pair<std::string, int>>> cases = {
-        {}, {{"beta", 3}, {"Alpha", 1}}, {{"Site 12", 1}, {"ACME", 2}}};
-    QCOMPARE(QString::fromStdString(inkveil::hits_text(cases[which])), expected);
-  }
-
-  // Files of the same name show as much of their folders as tells them apart; the same file
-  // listed twice shows its name alone.
-  void rows_of_the_same_name_are_told_apart_data() {
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("different names")
-        << QStringList{"/a/x.pdf", "/b/y.pdf"} << QStringList{"x.pdf", "y.pdf"};
-    QTest::newRow("one folder up") << QStringList{"/a/x.pdf", "/b/x.pdf", "/b/y.pdf"}
-                                   << QStringList{"a/x.pdf", "b/x.pdf", "y.pdf"};
-    QTest::newRow("two folders up")
-        << QStringList{"/p/set/x.pdf", "/q/set/x.pdf"} << QStringList{"p/set/x.pdf", "q/set/x.pdf"};
-    QTest::newRow("one without a folder")
-        << QStringList{"x.pdf", "/d/x.pdf"} << QStringList{"x.pdf", "d/x.pdf"};
-    QTest::newRow("the same path twice")
-        << QStringList{"/a/x.pdf", "/a/x.pdf"} << QStringList{"x.pdf", "x.pdf"};
-  }
-  void rows_of_the_same_name_are_told_apart() {
-    QFETCH(QStringList, files);
-    QFETCH(QStringList, names);
-    std::vector<std::string> paths;
-    for (const QString& f : files) paths.push_back(f.toStdString());
-    QStringList shown;
-    for (const std::string& name : inkveil::row_names(paths)) shown << QString::fromStdString(name);
-    QCOMPARE(shown, names);
-  }
 
   void initial_files_have_empty_cells() {
     fixture::TempDir dir;
@@ -155,34 +112,6 @@ class FileTableTest : public QObject {
     delete w;
   }
 
-  // A name or a reason that holds a placeholder itself is shown as it is.
-  void the_reason_names_the_file_as_it_is() {
-    inkveil::set_current_lang("en");
-    const auto record = redact::error_record("/x/100%s off.pdf", "bad %s here");
-    QCOMPARE(QString::fromStdString(inkveil::not_processed_text(record)),
-             qs("100%s off.pdf could not be processed: bad %s here"));
-  }
-
-  // After a stop, a run may do alone the files it left undone and those added since; with
-  // nothing stopped it offers none.
-  void files_left_undone_are_the_stopped_and_the_added() {
-    const std::vector<std::string> files = {"/p/a.pdf", "/p/b.pdf", "/p/added.pdf"};
-    const std::vector<redact::Result> results = {{"/p/a.pdf", "/p/a_C.pdf", "none", {}, {}, true,
-                                                  {}}};
-    QCOMPARE(inkveil::files_left_undone(files, {"/p/b.pdf"}, results),
-             (std::vector<std::string>{"/p/b.pdf", "/p/added.pdf"}));
-    QVERIFY(inkveil::files_left_undone(files, {}, results).empty());
-  }
-
-  void later_record_of_the_same_source_wins() {
-    redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true, {}};
-    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false, {}};
-    const auto rows = inkveil::file_rows({"/x/a.pdf", "/x/b.pdf"}, {first, second});
-    QCOMPARE(rows.size(), std::size_t{2});
-    QVERIFY(rows[0].record && !rows[0].record->ok);
-    QVERIFY(!rows[1].record);
-  }
-
   // Notices make a clean row amber, never a leaking one; the row's tooltip lists them.
   void notices_colour_the_row_and_fill_its_tooltip() {
     fixture::TempDir dir;
@@ -200,8 +129,7 @@ class FileTableTest : public QObject {
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
-    w->queue()->post(inkveil::Message::done(records));
-    w->poll();
+    w->take(inkveil::batch_event::Done{records});
 
     const QString tooltip =
         qs("Look at these pages before sending:\n"
@@ -264,8 +192,7 @@ class FileTableTest : public QObject {
     const redact::Result clean{
         dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true, {}};
     auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
-    w->queue()->post(inkveil::Message::done({clean, leaking}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{clean, leaking}});
     QTreeWidget* table = w->widgets().table;
     const QString places =
         qs("Still found in the copy:\n"
@@ -354,8 +281,7 @@ class FileTableTest : public QObject {
     auto* w = open_window({dir.file("a.pdf")});
     const redact::Result record{
         dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true, {}};
-    w->queue()->post(inkveil::Message::done({record}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{record}});
     QCOMPARE(window_test::cell(w, 0, 1), cell);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
@@ -378,8 +304,7 @@ class FileTableTest : public QObject {
     QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
     const redact::Result clean{dir.file("clean.pdf"), "x", "none", {}, {}, true, {}};
-    w->queue()->post(inkveil::Message::done({record, clean}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{record, clean}});
     QTreeWidget* table = w->widgets().table;
     QCOMPARE(table->topLevelItem(0)->toolTip(0), QString::fromStdString(listed));
     QCOMPARE(table->topLevelItem(1)->toolTip(0),

@@ -229,11 +229,9 @@ class MainWindowLayoutTest : public QObject {
       records[i].src = dir.file("file" + std::to_string(i) + ".pdf");
       records[i].ok = i != 0;
     }
-    auto stopped = inkveil::Message::done(records, {dir.file("file3.pdf")});
-    stopped.count = 4;
-    for (const auto& message : {inkveil::Message::done(records), stopped}) {
-      w->queue()->post(message);
-      w->poll();
+    const inkveil::batch_event::Done stopped{records, {dir.file("file3.pdf")}, 4};
+    for (const auto& event : {inkveil::batch_event::Done{records}, stopped}) {
+      w->take(event);
       QVERIFY(c.status->text().contains(QString::fromStdString(inkveil::t("reminder"))));
       // The line wraps rather than cutting the text off; the window keeps its size.
       const auto shown_whole = [&c] {

@@ -65,16 +65,14 @@ class TranslationTest : public QObject {
     folder.reset();
     folder.write_settings(R"({"lang": "he"})");
     auto* w = open_window();
-    w->queue()->post(inkveil::Message::step(0, 1, "/x/plan_CONFIDENTIAL.pdf", 1, 2));
-    w->poll();
+    w->take(inkveil::batch_event::Steps{0, 1, "/x/plan_CONFIDENTIAL.pdf", 1, 2});
     QVERIFY2(w->widgets().status->text().contains(kIsolate + qs("plan_CONFIDENTIAL.pdf") + kPop),
              qPrintable(w->widgets().status->text()));
     redact::Result record;
     record.src = "/x/plan.pdf";
     record.dst = "/x/plan_CONFIDENTIAL.pdf";
     record.ok = true;
-    w->queue()->post(inkveil::Message::done({record}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{record}});
     const QString summary = w->widgets().status->text();
     QVERIFY2(summary.contains(kIsolate + qs("*_CONFIDENTIAL.pdf") + kPop), qPrintable(summary));
     QCOMPARE(summary.count(kIsolate), 1);

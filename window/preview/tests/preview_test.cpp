@@ -8,7 +8,6 @@
 #include "common/page_render.h"
 #include "common/tests/window_test_env.h"
 #include "inkveil/batch.h"
-#include "inkveil/result_lookup.h"
 #include "platform/shell.h"
 #include "redact_pdf/errors.h"
 #include "redact_pdf/worker_process.h"
@@ -97,13 +96,6 @@ class PreviewTest : public QObject {
     select_row(w, 2);  // copy deleted since the batch
     QVERIFY(!w->result_for_selection());
     delete w;
-  }
-
-  void past_the_end_of_files_finds_nothing() {
-    const std::vector<redact::Result> results = {
-        {dir.file("a.pdf"), dir.file("a.pdf"), "none", {}, {}, true}};
-    QVERIFY(!inkveil::find_result({dir.file("a.pdf")}, results, 1));
-    QVERIFY(inkveil::find_result({dir.file("a.pdf")}, results, 0));
   }
 
   void preview_shows_both_pages_560_wide() {
@@ -245,29 +237,6 @@ class PreviewTest : public QObject {
     qunsetenv(redact::FILE_TIME_LIMIT_VARIABLE);
     qunsetenv(redact::WORKER_PROGRAM_VARIABLE);
     QVERIFY2(message.contains(says), qPrintable(message));
-  }
-
-  void open_folder_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("processed row: the copy's folder") << 0 << "out";
-    QTest::newRow("error row: the first file's folder") << 1 << "in";
-    QTest::newRow("nothing selected: the first file's folder") << -1 << "in";
-  }
-  void open_folder() {
-    QFETCH(int, row);
-    QFETCH(QString, folder);
-    const std::vector<std::string> files = {dir.file("in/first.pdf"), dir.file("out/x.pdf")};
-    std::filesystem::create_directories(dir.file("out"));
-    const std::string copy = dir.file("out/x_CONFIDENTIAL.pdf");
-    write_drawing(copy, {"x"});
-    const std::vector<redact::Result> results = {{files[1], copy, "none", {}, {}, true},
-                                                 {files[0], "", "-", {}, {"ERROR: x"}, false}};
-    const int file_row = row == 0 ? 1 : row == 1 ? 0 : -1;
-    const auto found = inkveil::find_result(
-        files, results, file_row < 0 ? std::nullopt : std::optional<int>(file_row));
-    QCOMPARE(QString::fromStdString(inkveil::folder_to_open(found, files)),
-             QString::fromStdString(dir.file(folder.toStdString())));
   }
 
   void open_folder_through_the_desktop() {

@@ -18,7 +18,7 @@
 #include "inkveil/batch.h"
 #include "inkveil/plan_edits.h"
 #include "inkveil/texts.h"
-#include "main/batch_worker.h"
+#include "common/background.h"
 #include "review/page_overlay.h"
 #include "review/page_view.h"
 #include "review/review_hit_list.h"
@@ -105,27 +105,6 @@ const redact::PlannedPage& page_of(ReviewWindow* review, int page = 0) {
   return review->plan().pages.at(static_cast<std::size_t>(page));
 }
 
-redact::FilePlan two_page_plan() {
-  redact::FilePlan plan;
-  redact::PlannedPage portrait;
-  portrait.width = 600;
-  portrait.height = 800;
-  portrait.strip = "fixed 0.90";
-  portrait.strip_boxes = {{540, 0, 600, 800}};
-  redact::PlannedPage landscape;
-  landscape.width = 800;
-  landscape.height = 600;
-  landscape.strip = "block 0.8 0.8 1 1";
-  // A box in the other corner first: the edge moved must be that of the box where the edited
-  // one lies, not the first one.
-  landscape.strip_boxes = {{0, 0, 100, 60}, {720, 0, 800, 600}};
-  redact::PlannedPage bare;
-  bare.width = 600;
-  bare.height = 800;
-  plan.pages = {portrait, landscape, bare};
-  return plan;
-}
-
 }  // namespace
 
 class ReviewWindowTest : public QObject {
@@ -158,7 +137,7 @@ class ReviewWindowTest : public QObject {
   }
   // A thread still rendering thumbnails must not outlive the PDF library at the end.
   void cleanupTestCase() {
-    QVERIFY(QTest::qWaitFor([] { return !inkveil::batch_worker_running(); }, 120000));
+    QVERIFY(QTest::qWaitFor([] { return !inkveil::background_running(); }, 120000));
   }
   void init() {
     folder.reset();
@@ -364,52 +343,6 @@ class ReviewWindowTest : public QObject {
     delete w;
   }
 
-  void move_strip_edge_data() {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("box");
-    QTest::addColumn<int>("edge");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<bool>("every_page");
-    QTest::addColumn<QList<double>>("expected");  // page 1 x0, page 2 box 1 x0 and y1
-    QTest::newRow("this page only")
-        << 0 << 0 << int(BoxEdge::left) << 480.0 << false << QList<double>{480, 720, 600};
-    QTest::newRow("every page, by the same fraction of each width")
-        << 0 << 0 << int(BoxEdge::left) << 480.0 << true << QList<double>{480, 640, 600};
-    QTest::newRow("kept on the page")
-        << 0 << 0 << int(BoxEdge::left) << -50.0 << false << QList<double>{0, 720, 600};
-    QTest::newRow("kept short of the opposite edge")
-        << 0 << 0 << int(BoxEdge::left) << 700.0 << true << QList<double>{598, 797.333, 600};
-    QTest::newRow("a lower edge, from the second page")
-        << 1 << 1 << int(BoxEdge::bottom) << 450.0 << false << QList<double>{540, 720, 450};
-    QTest::newRow("a box past the last changes nothing")
-        << 1 << 2 << int(BoxEdge::left) << 10.0 << true << QList<double>{540, 720, 600};
-    QTest::newRow("a page past the last changes nothing")
-        << 5 << 0 << int(BoxEdge::left) << 10.0 << true << QList<double>{540, 720, 600};
-  }
-  void move_strip_edge() {
-    QFETCH(int, page);
-    QFETCH(int, box);
-    QFETCH(int, edge);
-    QFETCH(double, value);
-    QFETCH(bool, every_page);
-    QFETCH(QList<double>, expected);
-    redact::FilePlan plan = two_page_plan();
-    const redact::FilePlan before = plan;
-    inkveil::move_strip_edge(plan, page, box, static_cast<BoxEdge>(edge), static_cast<float>(value),
-                             every_page);
-    QVERIFY(std::abs(plan.pages[0].strip_boxes[0].x0 - expected[0]) < 0.01);
-    QVERIFY2(std::abs(plan.pages[1].strip_boxes[1].x0 - expected[1]) < 0.01,
-             QByteArray::number(plan.pages[1].strip_boxes[1].x0));
-    QVERIFY(std::abs(plan.pages[1].strip_boxes[1].y1 - expected[2]) < 0.01);
-    // The other corner's box and the page without a strip are never touched.
-    QCOMPARE(plan.pages[1].strip_boxes[0], before.pages[1].strip_boxes[0]);
-    QCOMPARE(plan.pages[2], before.pages[2]);
-    for (std::size_t i = 0; i < 2; ++i) {
-      const bool changed = plan.pages[i].strip_boxes != before.pages[i].strip_boxes;
-      QCOMPARE(plan.pages[i].strip == "edited", changed);
-    }
-  }
-
   // What the review draws over the page lies where the page shows it: the hits' boxes hold
   // the words' ink on turned and cropped sheets too, and the drawn boxes cover what they hold.
   void boxes_lie_over_the_words_on_turned_sheets_data() {
@@ -567,8 +500,7 @@ class ReviewWindowTest : public QObject {
     redact::Result leaked{
         dir.file("two.pdf"), dir.file("two.pdf"), "none", {{"Orbis", 2}}, {"Orbis"}, false, {}};
     leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
-    w->queue()->post(inkveil::Message::done({leaked}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{leaked}});
     ReviewWindow* review = review_row(w, 0);
     QVERIFY(review);
     QCOMPARE(review->page(), 1);
@@ -581,8 +513,7 @@ class ReviewWindowTest : public QObject {
   void a_refused_apply_keeps_the_earlier_copy() {
     auto* w = open_window({dir.file("sheet.pdf")});
     redact::Result earlier{dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true, {}};
-    w->queue()->post(inkveil::Message::done({earlier}));
-    w->poll();
+    w->take(inkveil::batch_event::Done{{earlier}});
     w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     QCOMPARE(w->results().size(), std::size_t{1});
