@@ -17,18 +17,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/named.h"
 #include "inkveil/texts.h"
 #include "main/fraction_slider.h"
 
 namespace inkveil {
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // The file table's column widths; the file column gives way when the table is narrower than
 // their sum, so that the verdict, the last column, is never cut off.

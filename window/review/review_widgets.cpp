@@ -11,17 +11,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/named.h"
 #include "review/page_view.h"
 
 namespace inkveil {
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QHBoxLayout* bar(QVBoxLayout* column) {
   auto* row = new QHBoxLayout;

@@ -26,12 +26,13 @@ class MailboxTest : public QObject {
       on_owner_thread = on_owner_thread && QThread::currentThread() == owner.thread();
       taken.push_back(value);
     });
+    // Joined only once all is taken, so that nothing but the mailbox orders the two threads.
     std::thread poster([mailbox] {
       for (int i = 0; i < 1000; ++i) mailbox->post(i);
     });
+    const bool all_taken = QTest::qWaitFor([&] { return taken.size() == 1000; }, 20000);
     poster.join();
-    QVERIFY(taken.empty());  // nothing is taken outside the owner's event loop
-    QVERIFY(QTest::qWaitFor([&] { return taken.size() == 1000; }, 20000));
+    QVERIFY(all_taken);
     QVERIFY(on_owner_thread);
     for (int i = 0; i < 1000; ++i) QCOMPARE(taken[static_cast<std::size_t>(i)], i);
   }
@@ -55,6 +56,7 @@ class MailboxTest : public QObject {
       --depth;
     });
     mailbox->post(0);
+    QVERIFY(taken.empty());  // nothing is taken outside the owner's event loop
     QVERIFY(QTest::qWaitFor([&] { return taken.size() == 2; }, 20000));
     QCOMPARE(deepest, 1);
     QCOMPARE(taken, (std::vector<int>{0, 1}));
