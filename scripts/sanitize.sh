@@ -3,9 +3,10 @@
 # every test; then under ThreadSanitizer, and runs every test again but the update check's:
 # two MuPDF contexts at once, --jobs, the window's batch beside a preview, settings and the
 # stoplist saved while read. Any report fails. Debian's Qt is not instrumented: its internal
-# reports are suppressed (sanitizers/tsan.supp), but data that the update check hands to the
-# window through Qt's deferred call would still show as a race in our own code, so those
-# tests run under ASan + UBSan only.
+# reports are suppressed (sanitizers/tsan.supp). The window hands data to its thread under
+# locks the thread checker sees (window/common/window_thread.h), so its update notice runs
+# here too; the core's update check tests, whose fetch hands data over inside Qt's own event
+# loop and networking threads, run under ASan + UBSan only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
@@ -26,5 +27,5 @@ run_suite() {  # build dir, sanitizers, window on/off, tests to leave out
 echo "== address,undefined"
 run_suite build-asan address,undefined ON
 echo "== thread"
-run_suite build-tsan thread ON '^UpdateCheck|^window[.]update_notice_test$'
+run_suite build-tsan thread ON '^UpdateCheck'
 
