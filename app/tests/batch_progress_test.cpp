@@ -1,9 +1,10 @@
 // How far the progress bar of a batch stands.
+#include "inkveil/batch_progress.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "inkveil/batch_progress.h"
 #include "test_dir.h"
 
 namespace inkveil {
@@ -44,7 +45,8 @@ TEST(BatchProgress, WeighsEachFileByItsWork) {
   fixture::TempDir dir;
   fixture::write_file(dir.file("big.bin"), std::string(100000, 'x'));
   fixture::write_file(dir.file("small.pdf"), "%PDF-1.4\n");
-  const auto work = batch_work({dir.file("big.bin"), dir.file("missing.pdf"), dir.file("small.pdf")});
+  const auto work =
+      batch_work({dir.file("big.bin"), dir.file("missing.pdf"), dir.file("small.pdf")});
   ASSERT_EQ(work.size(), std::size_t{3});
   EXPECT_EQ(work[0], 100000.0);
   EXPECT_GT(work[1], 0);  // a file that cannot be measured still moves the bar

@@ -1,11 +1,11 @@
 // What each row of the file table shows, from the list and the records of the last batch.
+#include "inkveil/file_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "inkveil/file_rows.h"
 
 namespace inkveil {
 namespace {

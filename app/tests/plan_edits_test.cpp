@@ -1,10 +1,10 @@
 // The reviewer's changes to a file's plan.
+#include "inkveil/plan_edits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
-
-#include "inkveil/plan_edits.h"
 
 namespace inkveil {
 namespace {
@@ -43,7 +43,12 @@ TEST(PlanEdits, MoveStripEdge) {
   };
   const Case cases[] = {
       {"this page only", 0, 0, BoxEdge::left, 480, false, {480, 720, 600}},
-      {"every page, by the same fraction of each width", 0, 0, BoxEdge::left, 480, true,
+      {"every page, by the same fraction of each width",
+       0,
+       0,
+       BoxEdge::left,
+       480,
+       true,
        {480, 640, 600}},
       {"kept on the page", 0, 0, BoxEdge::left, -50, false, {0, 720, 600}},
       {"kept short of the opposite edge", 0, 0, BoxEdge::left, 700, true, {598, 797.333, 600}},

@@ -1,4 +1,6 @@
 // The record behind a selected row, the folder to show for it, and the files a stop left undone.
+#include "inkveil/result_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "inkveil/result_lookup.h"
 #include "inkveil/texts.h"
 #include "test_dir.h"
 

@@ -1,5 +1,7 @@
 // Values handed from background threads to the window thread: in order, on the owner's thread,
 // without a poll, one at a time also when a value taken opens a box, none after the owner went.
+#include "common/mailbox.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/mailbox.h"
 #include "common/window_thread.h"
 
 using inkveil::Mailbox;

@@ -13,12 +13,12 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "common/background.h"
 #include "common/page_render.h"
 #include "common/tests/window_test_env.h"
 #include "inkveil/batch.h"
 #include "inkveil/plan_edits.h"
 #include "inkveil/texts.h"
-#include "common/background.h"
 #include "review/page_overlay.h"
 #include "review/page_view.h"
 #include "review/review_hit_list.h"
