@@ -69,7 +69,7 @@ void MainWindow::on_run() {
     start_batch_worker(mailbox_, batch_files_, strip_value(), {ocr_choice(), images_choice()},
                        stop_.get_token());
   } catch (const std::exception& e) {
-    // Without a worker no message would ever end the batch.
+    // Without a worker nothing would ever end the batch.
     end_batch();
     dialogs::error(this, QString::fromStdString(diagnostic(e)));
     return;

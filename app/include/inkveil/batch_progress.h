@@ -16,9 +16,9 @@ class BatchProgress {
   // the mean of the others.
   explicit BatchProgress(std::vector<double> work);
 
-  // The files before `finished` are done, of `count` ("prog").
+  // The files before `finished` are done, of `count`.
   void files(int finished, int count);
-  // The file at `index` has done `done` of `total` steps ("step").
+  // The file at `index` has done `done` of `total` steps.
   void steps(int index, int done, int total);
   // The work of the files finished and of the parts under way, of the whole batch's: 0 to 1.
   double fraction() const;
