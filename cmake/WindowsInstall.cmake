@@ -2,10 +2,7 @@
 # window, the command line and the worker in one folder, since a program that runs a batch
 # starts the worker it finds beside itself, with the DLLs they load from vcpkg and the C++
 # runtime. Qt's plugins are added by windeployqt, the language data by the script.
-set(inkveil_programs inkveil_gui redact_pdf_worker)
-if(TARGET redact_pdf)
-  list(APPEND inkveil_programs redact_pdf)
-endif()
+set(inkveil_programs inkveil_gui redact_pdf redact_pdf_worker)
 install(TARGETS ${inkveil_programs} RUNTIME_DEPENDENCY_SET inkveil_dlls RUNTIME DESTINATION .)
 install(RUNTIME_DEPENDENCY_SET inkveil_dlls
   DESTINATION .

@@ -21,7 +21,7 @@ from pathlib import Path
 COMPILER = "x86_64-w64-mingw32-g++-posix"
 SOURCE = Path(__file__).resolve().parents[2]
 # What is compiled for Windows: the engine, its programs, the platform layer and the core.
-CHECKED = ["redact_pdf/src/", "redact_pdf/cli/", "redact_pdf/worker/", "redact_pdf/platform/src/",
+CHECKED = ["redact_pdf/src/", "redact_pdf/cli/", "redact_pdf/worker/", "platform/src/",
            "app/src/"]
 # The libraries' own headers, each linked into a folder of its own so that the system's
 # headers beside them stay out of reach.

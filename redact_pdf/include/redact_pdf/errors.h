@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "platform/errors.h"
+
 namespace redact {
 
-class Error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-  virtual const char* kind() const noexcept { return "Error"; }
-};
+// The platform layer's failures are the engine's too: a worker that cannot be started, and a
+// stop, read as any other failure of a file.
+using Error = platform::Error;
+using Stopped = platform::Stopped;
 
 // A failure reported by MuPDF; the message is MuPDF's own.
 class PdfError : public Error {
@@ -61,14 +62,6 @@ class PlanError : public Error {
  public:
   using Error::Error;
   const char* kind() const noexcept override { return "PlanError"; }
-};
-
-// The batch was asked to stop while a file's worker ran: the worker was ended and nothing it
-// wrote was kept.
-class Stopped : public Error {
- public:
-  Stopped() : Error("stopped before this file was finished") {}
-  const char* kind() const noexcept override { return "Stopped"; }
 };
 
 // A failure that a worker process met, carried over with the kind it had there.

@@ -1,6 +1,6 @@
 #include "carrier_terms.h"
 
-#include "leak_check.h"
+#include "page_text_index.h"
 #include "redact_pdf/errors.h"
 
 namespace redact {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "carrier_text.h"
-#include "leak_check.h"
+#include "page_text_index.h"
 #include "pdf_objects.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "standard_fonts.h"

@@ -6,27 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "page_text_index.h"
 #include "pdf_file.h"
 #include "redact_pdf/result.h"
 #include "strip_label.h"
 #include "term_match.h"
-#include "term_prefilter.h"
 #include "term_set.h"
 
 namespace redact {
 
 class OcrService;
-
-// A text read as the page text is (folded, line-end hyphens also joined), for the terms.
-class PageTextIndex {
- public:
-  explicit PageTextIndex(const std::string& plain_text);
-  bool contains(const MatchTerm& term) const;
-
- private:
-  std::u32string text_;
-  TermPrefilter prefilter_;
-};
 
 // Opens the copy and returns the terms found in it (a pattern by its own text), each once, sorted
 // by code point. The

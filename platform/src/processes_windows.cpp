@@ -13,7 +13,7 @@
 
 #include "platform/paths.h"
 #include "platform/processes.h"
-#include "redact_pdf/errors.h"
+#include "platform/errors.h"
 #include "wide_text.h"
 
 namespace redact::platform {

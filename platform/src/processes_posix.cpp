@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "platform/processes.h"
-#include "redact_pdf/errors.h"
+#include "platform/errors.h"
 
 extern char** environ;
 

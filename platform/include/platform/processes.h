@@ -23,9 +23,9 @@ using OutputListener = std::function<void(std::string_view piece)>;
 
 // Runs `program` with `input` on its standard input and collects its standard output; its
 // standard error is ours. A child that writes nothing for `limit` is killed. Throws
-// redact::Error when the program cannot be started; what the listener throws ends the child
+// Error when the program cannot be started; what the listener throws ends the child
 // and leaves run_child. A stop requested through `stop` kills the child and throws
-// redact::Stopped.
+// Stopped.
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {},
                    std::stop_token stop = {});

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/paths.h"
-#include "redact_pdf/errors.h"
 
 namespace {
 
@@ -155,7 +155,8 @@ TEST(RunChild, StopEndsTheChild) {
     std::this_thread::sleep_for(300ms);
     stop.request_stop();
   });
-  EXPECT_THROW(run_test_child("silent", "some input", 60s, {}, stop.get_token()), redact::Stopped);
+  EXPECT_THROW(run_test_child("silent", "some input", 60s, {}, stop.get_token()),
+               redact::platform::Stopped);
 }
 
 TEST(RunChild, StopFromTheListenerEndsTheChild) {
@@ -163,7 +164,7 @@ TEST(RunChild, StopFromTheListenerEndsTheChild) {
   EXPECT_THROW(
       run_test_child(
           "endless", "", 60s, [&](std::string_view) { stop.request_stop(); }, stop.get_token()),
-      redact::Stopped);
+      redact::platform::Stopped);
 }
 
 // The batch runs several workers at once from several threads; each gets its own input back.
@@ -194,7 +195,7 @@ TEST(RunChild, ProgramThatDoesNotExistCannotBeStarted) {
   try {
     redact::platform::run_child(missing, "input", 20s);
     FAIL() << "started " << missing;
-  } catch (const redact::Error& e) {
+  } catch (const redact::platform::Error& e) {
     EXPECT_NE(std::string(e.what()).find("cannot start the worker program " + missing + ": "),
               std::string::npos)
         << e.what();
