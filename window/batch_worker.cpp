@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "inkveil/batch.h"
+#include "inkveil/settings.h"
 
 namespace inkveil {
 
@@ -36,7 +37,7 @@ void run_batch(const std::shared_ptr<MessageQueue>& queue, const std::vector<std
           queue->post(
               Message::step(index, count, files[static_cast<std::size_t>(index)], done, total));
         },
-        1, stop,
+        stored_jobs(load_config()), stop,
         [&](int index, const redact::Result& record) {
           queue->post(Message::file_done(index, count, record));
         });

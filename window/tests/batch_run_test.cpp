@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <set>
+#include <stop_token>
 
 #include "batch_progress.h"
 #include "batch_worker.h"
@@ -91,6 +92,7 @@ class BatchRunTest : public QObject {
 
   void messages_of_a_batch_in_order() {
     // With a term to look for, each one-page file has three steps: planned, written, checked.
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     folder.write_stoplist("ACME\n");
     auto queue = std::make_shared<inkveil::MessageQueue>();
     inkveil::start_batch_worker(queue, {dir.file("a.pdf"), dir.file("b.pdf")}, "none");
@@ -122,6 +124,45 @@ class BatchRunTest : public QObject {
     QCOMPARE(got[11].tag, std::string("done"));
     QCOMPARE(got[11].records.size(), std::size_t{2});
     QCOMPARE(got[11].records[1].src, dir.file("b.pdf"));
+  }
+
+  // The settings' budget of threads runs several files at once: the second file is done while
+  // the first still hangs, and a damaged file among them costs that file only.
+  void files_run_at_once_on_the_settings_budget() {
+    folder.write_settings(R"({"lang": "en", "jobs": 3})");
+    fixture::TempDir here;
+    for (const char* name : {"hangs.pdf", "a.pdf"}) write_drawing(here.file(name), {"ACME"});
+    fixture::write_file(here.file("damaged.pdf"), "this is not a PDF\n");
+    qputenv("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+    qputenv("INKVEIL_FAULTY_WORKER_HANG_ON", "hangs.pdf");
+    auto queue = std::make_shared<inkveil::MessageQueue>();
+    std::stop_source stop;
+    inkveil::start_batch_worker(queue,
+                                {here.file("hangs.pdf"), here.file("damaged.pdf"), here.file("a.pdf")},
+                                "none", {}, stop.get_token());
+    std::set<int> done_files;
+    const bool others_done = QTest::qWaitFor(
+        [&] {
+          while (auto m = queue->take())
+            if (m->tag == "file") done_files.insert(m->index);
+          return done_files.size() == 2;
+        },
+        60000);
+    stop.request_stop();
+    const auto rest = drain_until_last(*queue);
+    qunsetenv("INKVEIL_WORKER");
+    qunsetenv("INKVEIL_FAULTY_WORKER_HANG_ON");
+    QVERIFY(others_done);
+    QCOMPARE(done_files, (std::set<int>{1, 2}));
+    QVERIFY(!rest.empty());
+    const inkveil::Message& done = rest.back();
+    QCOMPARE(done.tag, std::string("done"));
+    QCOMPARE(done.records.size(), std::size_t{2});
+    QCOMPARE(done.records[0].src, here.file("damaged.pdf"));
+    QVERIFY(redact::is_error_record(done.records[0]));
+    QCOMPARE(done.records[1].src, here.file("a.pdf"));
+    QVERIFY(done.records[1].ok);
+    QCOMPARE(done.not_done, std::vector<std::string>{here.file("hangs.pdf")});
   }
 
   void undecodable_stoplist_posts_err_only() {
@@ -511,6 +552,7 @@ class BatchRunTest : public QObject {
   // Each row shows its outcome as soon as its file is done, and the preview finds it then, while
   // the rows of files still to come stay empty; the user's selection stays through the batch.
   void rows_fill_as_each_file_is_done() {
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     folder.write_stoplist("ACME\n");
     auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
     bool seen_first_done = false, first_found = false, second_empty = false;
@@ -662,6 +704,7 @@ class BatchRunTest : public QObject {
   // ended, nothing of it stays, the third never starts, and the table and the status line say
   // what was done, also after a language switch. The next run does every file again.
   void stop_abandons_the_file_under_way_and_starts_no_other() {
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     fixture::TempDir here;
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) write_drawing(here.file(name), {"ACME"});
     const std::string pid_file = here.file("worker.pid");

@@ -1,6 +1,6 @@
 #pragma once
 // The files of one run, redacted by several workers at once and reported in their given order.
-// Each file is redacted in a worker process of its own.
+// Each file is redacted in a worker process of its own. A narrower view of run_jobs.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -31,9 +31,9 @@ using FileFinished = std::function<void(std::size_t index, const std::optional<R
 // is the run's whole budget of threads, and a file that starts while fewer files than that are
 // left gets the spare ones for its pages (threads_for_file; options.threads is set per file). Files
 // whose sources or outputs name the same file run one after the other in the given order, so the
-// copies are those of a run with one job. When a redaction fails, every earlier file is
-// reported, no later file is started, and the failure is rethrown once the workers have stopped.
-// A file whose worker crashed or passed the time limit is reported with its error record, and
+// copies are those of a run with one job. A file whose redaction fails is not reported, the
+// others are, and the first failure is thrown as an Error once the run is over (run_jobs
+// tells more). A file whose worker crashed or passed the time limit is reported with its error record, and
 // the run goes on. With one job everything happens on the calling thread, one file after the
 // other. `outputs`, when given, holds the copy's path of each file (options.output per file).
 void redact_files(const std::vector<std::string>& files, const JobOptions& options,

@@ -1,8 +1,7 @@
-#include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/jobs.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -10,9 +9,9 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "redact_pdf/errors.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/thread_budget.h"
-#include "redact_pdf/worker_process.h"
 
 namespace redact {
 
@@ -27,47 +26,16 @@ std::string file_key(const std::string& path) {
   return platform::utf8_path(p);
 }
 
-// The steps of the file at `index`, for the run's progress; nothing without one.
-ProgressReport steps_of(const FileProgress& progress, size_t index) {
-  if (!progress) return {};
-  return [&progress, index](int done, int total) { progress(index, done, total); };
-}
+FileFailure failure_of(const std::exception& e) { return {failure_kind(e), e.what()}; }
 
-// The options of the file at `index`: its own copy path where the run names one.
-JobOptions options_of(const JobOptions& options, const std::vector<std::string>& outputs,
-                      size_t index) {
-  JobOptions own = options;
-  if (index < outputs.size()) own.output = outputs[index];
-  return own;
-}
-
-std::optional<Result> redact_if_present(const std::string& src, JobOptions options, int threads,
-                                        const std::vector<std::string>& terms,
-                                        const WorkerProgram& worker, const ProgressReport& steps) {
-  if (!platform::entry_exists(src)) return std::nullopt;
-  options.threads = threads;
-  return redact_file_in_worker(src, options, terms, worker, steps);
-}
-
-void redact_one_by_one(const std::vector<std::string>& files, const JobOptions& options,
-                       const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                       const FileReport& report, const FileProgress& progress,
-                       const std::vector<std::string>& outputs, const FileFinished& finished) {
-  for (size_t i = 0; i < files.size(); ++i) {
-    const int threads = threads_for_file(jobs, files.size() - i);
-    const std::optional<Result> result = redact_if_present(
-        files[i], options_of(options, outputs, i), threads, terms, worker, steps_of(progress, i));
-    if (finished) finished(i, result);
-    report(files[i], result);
-  }
-}
-
+// One file of the run.
 struct Slot {
-  enum State { Waiting, Running, Done };
+  enum State { Waiting, Running, Done, Left };  // Left: stopped, or never started
   State state = Waiting;
+  std::size_t source = 0;
   std::string src_key, dst_key;
-  std::optional<Result> result;
-  std::exception_ptr error;
+  std::optional<Result> result;  // nothing: gone since named
+  std::optional<FileFailure> failure;
 
   bool meets(const Slot& other) const {
     return src_key == other.src_key || src_key == other.dst_key || dst_key == other.src_key ||
@@ -77,34 +45,31 @@ struct Slot {
 
 class Runner {
  public:
-  Runner(const std::vector<std::string>& files, const JobOptions& options,
-         const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-         const FileProgress& progress, const std::vector<std::string>& outputs,
-         const FileFinished& finished)
-      : files_(files),
-        options_(options),
-        outputs_(outputs),
-        terms_(terms),
-        worker_(worker),
-        jobs_(jobs),
-        finished_(finished),
-        slots_(files.size()) {
-    // The caller hears of the files one step at a time, whichever thread runs them.
-    if (progress)
-      progress_ = [this, &progress](size_t index, int done, int total) {
-        std::lock_guard lock(progress_mutex_);
-        progress(index, done, total);
-      };
-    for (size_t i = 0; i < files.size(); ++i) {
-      slots_[i].src_key = file_key(files[i]);
-      slots_[i].dst_key = file_key(copy_path(files[i], options_of(options, outputs, i)));
+  Runner(const JobRun& run, const JobEvents& events) : run_(run), events_(events) {
+    for (std::size_t i = 0; i < run.sources.size(); ++i) {
+      if (run.sources[i].kind != SourceKind::file) continue;
+      if (i < run.already_done.size() && run.already_done[i]) continue;
+      Slot slot;
+      slot.source = i;
+      const std::string& src = run.sources[i].path;
+      slot.src_key = file_key(src);
+      // The copy's name as the run starts, to keep files that meet apart; a file whose options
+      // cannot be had fails as it starts.
+      try {
+        slot.dst_key = file_key(copy_path(src, options_at(i)));
+      } catch (const std::exception&) {
+      }
+      slots_.push_back(std::move(slot));
     }
   }
 
-  // Runs the files on the workers and reports them in order; rethrows the first failure.
-  void run(size_t workers, const FileReport& report) {
+  void run() {
+    const std::size_t workers =
+        std::min(slots_.size(), static_cast<std::size_t>(std::max(run_.jobs, 1)));
+    // The run's own stop, for a handler that fails, joined to the caller's.
+    std::stop_callback forward(run_.stop, [this] { stop(); });
     std::vector<std::thread> threads;
-    // Joins on every way out, also when a report throws, so no worker outlives the run.
+    // Joins on every way out, also when a handler throws, so no worker outlives the run.
     struct Joiner {
       Runner& runner;
       std::vector<std::thread>& threads;
@@ -113,123 +78,188 @@ class Runner {
         for (auto& t : threads) t.join();
       }
     } joiner{*this, threads};
-    for (size_t w = 0; w < workers; ++w) threads.emplace_back([this] { work(); });
+    JobEvent started;
+    started.kind = JobEvent::Kind::started;
+    events_(started);
+    if (workers > 1)
+      for (std::size_t w = 0; w < workers; ++w) threads.emplace_back([this] { work(); });
 
-    for (size_t i = 0; i < files_.size(); ++i) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return slots_[i].state == Slot::Done; });
-      if (slots_[i].error) {
-        const std::exception_ptr error = slots_[i].error;
-        lock.unlock();
-        stop();
-        for (auto& t : threads) t.join();
-        threads.clear();
-        std::rethrow_exception(error);
+    std::size_t next_slot = 0;
+    for (std::size_t i = 0; i < run_.sources.size(); ++i) {
+      const Source& source = run_.sources[i];
+      if (next_slot < slots_.size() && slots_[next_slot].source == i) {
+        Slot& slot = slots_[next_slot++];
+        if (workers <= 1) {
+          run_slot(slot, threads_for_file(run_.jobs, slots_.size() - next_slot + 1));
+        } else {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return slot.state == Slot::Done || slot.state == Slot::Left; });
+        }
+        if (slot.state == Slot::Done) report(slot);
+        continue;
       }
-      std::optional<Result> result = std::move(slots_[i].result);
-      lock.unlock();
-      report(files_[i], result);
+      if (stop_.stop_requested()) continue;
+      JobEvent event;
+      event.kind = JobEvent::Kind::skipped;
+      event.index = i;
+      event.source = &source;
+      event.already_done = i < run_.already_done.size() && run_.already_done[i];
+      events_(event);
     }
   }
 
  private:
+  // The options of the source at `index`, with its own copy path where the run names one.
+  JobOptions options_at(std::size_t index) const {
+    JobOptions options = run_.options_of ? run_.options_of(index) : run_.options;
+    if (index < run_.outputs.size() && !run_.outputs[index].empty())
+      options.output = run_.outputs[index];
+    return options;
+  }
+
   void stop() {
+    stop_.request_stop();
     std::lock_guard lock(mutex_);
-    stopped_ = true;
     changed_.notify_all();
   }
 
-  // The first waiting file that no earlier unfinished file meets; none past a failure.
-  std::optional<size_t> next_ready() const {
-    for (size_t i = 0; i < slots_.size() && i < first_failure_; ++i) {
-      if (slots_[i].state != Slot::Waiting) continue;
-      const bool blocked = std::any_of(slots_.begin(), slots_.begin() + i, [&](const Slot& s) {
-        return s.state != Slot::Done && s.meets(slots_[i]);
-      });
-      if (!blocked) return i;
+  void report(const Slot& slot) {
+    JobEvent event;
+    event.kind = JobEvent::Kind::reported;
+    event.index = slot.source;
+    event.source = &run_.sources[slot.source];
+    event.result = slot.result ? &*slot.result : nullptr;
+    event.failure = slot.failure ? &*slot.failure : nullptr;
+    events_(event);
+    if (!slot.result) return;
+    for (const std::string& notice : slot.result->notices) {
+      JobEvent said = event;
+      said.kind = JobEvent::Kind::notice;
+      said.notice = &notice;
+      events_(said);
     }
-    return std::nullopt;
+  }
+
+  // Redacts the slot's file on this thread with `threads` for its pages; Left when the run was
+  // stopped first or meanwhile.
+  void run_slot(Slot& slot, int threads) {
+    if (stop_.stop_requested()) {
+      slot.state = Slot::Left;
+      return;
+    }
+    const std::size_t index = slot.source;
+    const std::string& src = run_.sources[index].path;
+    try {
+      if (!run_.report_gone || platform::entry_exists(src)) {
+        JobOptions options = options_at(index);
+        options.threads = threads;
+        ProgressReport steps = [&](int done, int total) {
+          JobEvent event;
+          event.kind = JobEvent::Kind::progress;
+          event.index = index;
+          event.source = &run_.sources[index];
+          event.done = done;
+          event.total = total;
+          std::lock_guard lock(events_mutex_);
+          events_(event);
+        };
+        slot.result = redact_file_in_worker(src, options, run_.terms, run_.worker, steps,
+                                            stop_.get_token());
+      }
+    } catch (const std::exception& e) {
+      if (stop_.stop_requested()) {
+        slot.state = Slot::Left;
+        return;
+      }
+      slot.failure = failure_of(e);
+    }
+    if (slot.failure) slot.result = error_record(src, slot.failure->message);
+    try {
+      JobEvent event;
+      event.kind = JobEvent::Kind::finished;
+      event.index = index;
+      event.source = &run_.sources[index];
+      event.result = slot.result ? &*slot.result : nullptr;
+      event.failure = slot.failure ? &*slot.failure : nullptr;
+      std::lock_guard lock(events_mutex_);
+      events_(event);
+    } catch (const std::exception& e) {
+      slot.failure = failure_of(e);
+      slot.result = error_record(src, e.what());
+    }
+    slot.state = Slot::Done;
+  }
+
+  // The first waiting file that no earlier unfinished file meets.
+  Slot* next_ready() {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].state != Slot::Waiting) continue;
+      const bool blocked =
+          std::any_of(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(i),
+                      [&](const Slot& s) {
+                        return (s.state == Slot::Waiting || s.state == Slot::Running) &&
+                               s.meets(slots_[i]);
+                      });
+      if (!blocked) return &slots_[i];
+    }
+    return nullptr;
   }
 
   bool work_left() const {
-    for (size_t i = 0; i < slots_.size() && i < first_failure_; ++i)
-      if (slots_[i].state == Slot::Waiting) return true;
-    return false;
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [](const Slot& s) { return s.state == Slot::Waiting; });
   }
 
   // The files running and those that will still start.
-  size_t files_left() const {
-    size_t left = 0;
-    for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].state == Slot::Running ||
-          (slots_[i].state == Slot::Waiting && i < first_failure_))
-        ++left;
-    return left;
+  std::size_t files_left() const {
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) {
+      return s.state == Slot::Running || s.state == Slot::Waiting;
+    }));
   }
 
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (stopped_ || !work_left()) return;
-      const std::optional<size_t> next = next_ready();
-      if (!next) {
+      if (stop_.stop_requested()) {
+        for (Slot& s : slots_)
+          if (s.state == Slot::Waiting) s.state = Slot::Left;
+        changed_.notify_all();
+        return;
+      }
+      if (!work_left()) return;
+      Slot* slot = next_ready();
+      if (!slot) {
         changed_.wait(lock);
         continue;
       }
-      const size_t i = *next;
-      slots_[i].state = Slot::Running;
-      const int threads = threads_for_file(jobs_, files_left());
+      slot->state = Slot::Running;
+      const int threads = threads_for_file(run_.jobs, files_left());
+      Slot own = *slot;  // worked on outside the lock; only this thread has it while Running
       lock.unlock();
-      std::optional<Result> result;
-      std::exception_ptr error;
-      try {
-        result = redact_if_present(files_[i], options_of(options_, outputs_, i), threads, terms_,
-                                   worker_, steps_of(progress_, i));
-        if (finished_) {
-          std::lock_guard finishing(finished_mutex_);
-          finished_(i, result);
-        }
-      } catch (...) {
-        error = std::current_exception();
-      }
+      run_slot(own, threads);
       lock.lock();
-      slots_[i].result = std::move(result);
-      slots_[i].error = error;
-      slots_[i].state = Slot::Done;
-      if (error) first_failure_ = std::min(first_failure_, i);
+      *slot = std::move(own);
       changed_.notify_all();
     }
   }
 
-  const std::vector<std::string>& files_;
-  const JobOptions& options_;
-  const std::vector<std::string>& outputs_;
-  const std::vector<std::string>& terms_;
-  const WorkerProgram& worker_;
-  const int jobs_;
-  const FileFinished& finished_;
-  std::mutex finished_mutex_;
-  FileProgress progress_;
-  std::mutex progress_mutex_;
+  const JobRun& run_;
+  const JobEvents& events_;
+  std::stop_source stop_;
+  std::mutex events_mutex_;  // progress and finished events come one at a time
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;
-  size_t first_failure_ = static_cast<size_t>(-1);
-  bool stopped_ = false;
 };
 
 }  // namespace
 
-void redact_files(const std::vector<std::string>& files, const JobOptions& options,
-                  const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs,
-                  const FileReport& report, const FileProgress& progress,
-                  const std::vector<std::string>& outputs, const FileFinished& finished) {
-  const size_t workers = std::min(files.size(), static_cast<size_t>(std::max(jobs, 1)));
-  if (workers <= 1) {
-    redact_one_by_one(files, options, terms, worker, jobs, report, progress, outputs, finished);
-    return;
-  }
-  Runner(files, options, terms, worker, jobs, progress, outputs, finished).run(workers, report);
+std::vector<Source> file_sources(const std::vector<std::string>& paths) {
+  std::vector<Source> sources;
+  for (const std::string& path : paths) sources.push_back({path, SourceKind::file, {}});
+  return sources;
 }
+
+void run_jobs(const JobRun& run, const JobEvents& events) { Runner(run, events).run(); }
 
 }  // namespace redact
