@@ -248,8 +248,8 @@ class BatchRunTest : public QObject {
     qunsetenv("INKVEIL_FAULTY_WORKER_CRASH_ON");
     QVERIFY(idle);
     QCOMPARE(w->results().size(), std::size_t{3});
-    QCOMPARE(w->results()[1].leaked,
-             std::vector<std::string>{"ERROR: the PDF library crashed on this file (signal 11)"});
+    QCOMPARE(redact::error_reason(w->results()[1]),
+             std::string("the PDF library crashed on this file (signal 11)"));
     QCOMPARE(cell(w, 1, 0), QStringLiteral("crash.pdf"));
     QCOMPARE(cell(w, 1, 1), QStringLiteral("-"));
     QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));

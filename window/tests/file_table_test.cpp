@@ -176,7 +176,7 @@ class FileTableTest : public QObject {
 
   void later_record_of_the_same_source_wins() {
     redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true, {}};
-    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false, {}};
+    redact::Result second = redact::error_record("/x/a.pdf", "gone");
     const auto rows = inkveil::file_rows({"/x/a.pdf", "/x/b.pdf"}, {first, second});
     QCOMPARE(rows.size(), std::size_t{2});
     QVERIFY(rows[0].record && !rows[0].record->ok);

@@ -262,7 +262,7 @@ class PreviewTest : public QObject {
     const std::string copy = dir.file("out/x_CONFIDENTIAL.pdf");
     write_drawing(copy, {"x"});
     const std::vector<redact::Result> results = {{files[1], copy, "none", {}, {}, true},
-                                                 {files[0], "", "-", {}, {"ERROR: x"}, false}};
+                                                 redact::error_record(files[0], "x")};
     const int file_row = row == 0 ? 1 : row == 1 ? 0 : -1;
     const auto found = inkveil::find_result(
         files, results, file_row < 0 ? std::nullopt : std::optional<int>(file_row));

@@ -98,7 +98,7 @@ std::string strip_line(const Result& result) {
 
 std::string verify_line(const Result& result) {
   if (result.ok) return "   VERIFY PASS";
-  return console_text("   VERIFY FAIL(" + joined(result.leaked, ",") + ")");
+  return console_text("   VERIFY FAIL(" + joined(leaked_or_error(result), ",") + ")");
 }
 
 std::vector<std::string> notice_lines(const Result& result) {

@@ -135,7 +135,7 @@ std::string result_reply_text(const Result& r) {
                      {"hits", hits_json(page.hits)},
                      {"images_removed", page.images_removed},
                      {"images_blanked", page.images_blanked}});
-  const Json result = {{"src", wire(r.src)},
+  Json result = {{"src", wire(r.src)},
                        {"dst", wire(r.dst)},
                        {"strip", wire(r.strip)},
                        {"hits", hits_json(r.hits)},
@@ -146,6 +146,7 @@ std::string result_reply_text(const Result& r) {
                        {"diagnostics", wire(r.diagnostics)},
                        {"pages", pages},
                        {"carriers", r.carrier_texts_removed}};
+  if (r.error) result["error"] = wire(*r.error);
   return Json{{"result", result}}.dump();
 }
 
@@ -186,6 +187,7 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
                               page.at("images_removed").get<int>(),
                               page.at("images_blanked").get<int>()});
     result.carrier_texts_removed = r.at("carriers").get<int>();
+    if (r.contains("error")) result.error = unwire(r["error"]);
     reply.result = std::move(result);
     return reply;
   } catch (const std::exception&) {
