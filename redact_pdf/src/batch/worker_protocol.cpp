@@ -19,14 +19,6 @@ using json_bytes::unwire_list;
 using json_bytes::unwire_optional;
 using json_bytes::wire;
 
-// A count of threads: a whole number, at least one.
-int unwire_count(const Json& value) {
-  if (!value.is_number_integer() || value.get<long long>() < 1 ||
-      value.get<long long>() > std::numeric_limits<int>::max())
-    throw Json::other_error::create(501, "not a number of threads", nullptr);
-  return value.get<int>();
-}
-
 const char* task_name(WorkerTask task) {
   switch (task) {
     case WorkerTask::Plan:
@@ -83,19 +75,12 @@ std::vector<LeakPlace> unwire_leak_places(const Json& array) {
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
-  const JobOptions& o = job.options;
-  const Json options = {{"strip", wire(o.strip)},
-                        {"suffix", wire(o.suffix)},
-                        {"label", wire(o.label)},
-                        {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)},
-                        {"threads", std::max(o.threads, 1)},
-                        {"ocr", o.ocr},
-                        {"images", images_name(o.images)}};
-  Json json = {{"task", task_name(job.task)},  {"src", wire(job.src)},
-               {"options", options},           {"terms", wire(job.terms)},
-               {"patterns", wire(o.patterns)}, {"parent", job.parent_id}};
-  if (o.output) json["options"]["output"] = wire(*o.output);
+  Json json = {{"task", task_name(job.task)},
+               {"src", wire(job.src)},
+               {"options", job_options_json(job.options, OptionFields::Whole)},
+               {"terms", wire(job.terms)},
+               {"patterns", wire(job.options.patterns)},
+               {"parent", job.parent_id}};
   if (job.plan) json["plan"] = file_plan_json(*job.plan);
   return json.dump();
 }
@@ -109,16 +94,7 @@ WorkerJob read_job(const std::string& text) {
     if (job.task == WorkerTask::Apply && !job.plan)
       throw Json::other_error::create(501, "a plan to carry out is missing", nullptr);
     job.src = unwire(json.at("src"));
-    const Json& o = json.at("options");
-    job.options.strip = unwire_optional(o.at("strip"));
-    job.options.suffix = unwire(o.at("suffix"));
-    job.options.label = unwire_optional(o.at("label"));
-    job.options.terms = unwire_optional(o.at("terms"));
-    job.options.terms_file = unwire_optional(o.at("terms_file"));
-    job.options.threads = unwire_count(o.at("threads"));
-    job.options.ocr = o.at("ocr").get<bool>();
-    job.options.images = unwire_images(o.at("images"));
-    if (o.contains("output")) job.options.output = unwire(o["output"]);
+    job.options = read_job_options_json(json.at("options"), OptionFields::Whole);
     job.terms = unwire_list(json.at("terms"));
     job.options.patterns = unwire_list(json.at("patterns"));
     job.parent_id = json.at("parent").get<long>();
