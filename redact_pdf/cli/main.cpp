@@ -66,7 +66,7 @@ int run(const CommandLine& command) {
   // Patterns alone are a stoplist too: more than the strips is masked.
   if (terms.empty() && options.patterns.empty())
     std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
-  bool good = true;
+  RunStatus status;
   log.use_job(redact::job_key(options, terms));
   const auto place_of = [&](std::size_t i) {
     return redact::ListPlace{share.places[i], share.recorded};
@@ -81,12 +81,10 @@ int run(const CommandLine& command) {
   job.terms = terms;
   job.worker = worker;
   job.jobs = command.jobs;
-  std::vector<std::string> files;  // those to redact, for a plan
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (sources[i].kind != redact::SourceKind::file) continue;
     done_lines[i] = log.done_line(sources[i].path, share.outputs[i], place_of(i));
     job.already_done[i] = done_lines[i].has_value();
-    if (!done_lines[i]) files.push_back(sources[i].path);
   }
   std::vector<redact::Result> results;
   const auto record = [&](const redact::Result& result, std::size_t i) {
@@ -102,7 +100,7 @@ int run(const CommandLine& command) {
     }
     std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
     if (!redact::spoils_verdict(source.kind)) return;
-    good = false;
+    status.spoil();
     // The audit report names it too: a run that missed a file named is no clean run.
     record(redact::error_record(source.path,
                                 redact::report::source_note(source, command.options.suffix)),
@@ -112,14 +110,14 @@ int run(const CommandLine& command) {
     // Every path that gave no file is said before the files are planned.
     for (std::size_t i = 0; i < sources.size(); ++i)
       if (sources[i].kind != redact::SourceKind::file || done_lines[i]) skipped(i);
-    return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
+    const int planned = run_plan_out(command, job);
+    return planned == 1 ? 1 : std::max(planned, status.exit_status());
   }
   // Gone since it was named.
   const auto gone_record = [](const std::string& src) {
     const redact::Source gone{src, redact::SourceKind::missing, {}};
     return redact::error_record(src, redact::report::source_note(gone, {}));
   };
-  bool unprocessed = false;  // a file could not be processed, and the run went on without it
   // The lines are written as files finish, the report lines in the order named.
   redact::run_jobs(job, [&](const redact::JobEvent& event) {
     switch (event.kind) {
@@ -131,21 +129,8 @@ int run(const CommandLine& command) {
                   place_of(event.index));
         break;
       case redact::JobEvent::Kind::reported: {
-        const std::string& src = event.source->path;
-        if (event.failure) {
-          std::cout << redact::report::failure_line(src, event.failure->kind,
-                                                    event.failure->message)
-                    << '\n';
-          unprocessed = true;
-          results.push_back(*event.result);
-        } else if (!event.result) {
-          std::cout << redact::report::skip_line(src) << '\n';
-          good = false;
-          results.push_back(gone_record(src));
-        } else {
-          if (!report_result(*event.result)) good = false;
-          results.push_back(*event.result);
-        }
+        auto record = report_file(event, report_result, status);
+        results.push_back(record ? std::move(*record) : gone_record(event.source->path));
         break;
       }
       case redact::JobEvent::Kind::started:
@@ -156,8 +141,7 @@ int run(const CommandLine& command) {
   });
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
-  if (unprocessed) return 1;
-  return good ? 0 : 2;
+  return status.exit_status();
 }
 
 }  // namespace

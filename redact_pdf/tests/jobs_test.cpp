@@ -56,7 +56,9 @@ TEST(Jobs, EventsKeepTheNamedOrderAndAFailureCostsItsFileOnly) {
       if (e.kind == Kind::progress && finished.contains(e.index)) ++stepped_after_finish[e.index];
       if (e.kind == Kind::skipped || e.kind == Kind::reported) {
         // A file is reported only once its worker is done.
-        if (e.kind == Kind::reported) EXPECT_EQ(finished[e.index], 1) << e.index;
+        if (e.kind == Kind::reported) {
+          EXPECT_EQ(finished[e.index], 1) << e.index;
+        }
         in_order.push_back({e.kind, e.index, e.failure != nullptr, e.result != nullptr,
                             e.result && e.result->ok});
         if (e.failure) {

@@ -66,6 +66,11 @@ struct JobRun {
   std::function<JobOptions(std::size_t index)> options_of;
   std::vector<std::string> terms;
   WorkerProgram worker;
+  // What is done with the file at an index, given its options (threads set), its steps and the
+  // stop; absent = redact_file_in_worker with `terms` and `worker`. What it throws fails that file.
+  std::function<Result(std::size_t index, const JobOptions& options, const ProgressReport& steps,
+                       std::stop_token stop)>
+      task;
   // A file gone since it was named is reported without a record; false: it is redacted all the
   // same, and fails as any file that cannot be opened.
   bool report_gone = true;

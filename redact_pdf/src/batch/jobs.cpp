@@ -163,8 +163,9 @@ class Runner {
           std::lock_guard lock(events_mutex_);
           events_(event);
         };
-        slot.result = redact_file_in_worker(src, options, run_.terms, run_.worker, steps,
-                                            stop_.get_token());
+        slot.result = run_.task ? run_.task(index, options, steps, stop_.get_token())
+                                : redact_file_in_worker(src, options, run_.terms, run_.worker,
+                                                        steps, stop_.get_token());
       }
     } catch (const std::exception& e) {
       if (stop_.stop_requested()) {
