@@ -26,7 +26,16 @@ std::string file_key(const std::string& path) {
   return platform::utf8_path(p);
 }
 
-FileFailure failure_of(const std::exception& e) { return {failure_kind(e), e.what()}; }
+// The failure being handled, as a file's failure.
+FileFailure current_failure() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return {failure_kind(e), e.what()};
+  } catch (...) {
+    return {"Error", "unknown failure"};
+  }
+}
 
 // One file of the run.
 struct Slot {
@@ -57,7 +66,7 @@ class Runner {
       // cannot be had fails as it starts.
       try {
         slot.dst_key = file_key(copy_path(src, options_at(i)));
-      } catch (const std::exception&) {
+      } catch (...) {
       }
       slots_.push_back(std::move(slot));
     }
@@ -167,12 +176,12 @@ class Runner {
                                 : redact_file_in_worker(src, options, run_.terms, run_.worker,
                                                         steps, stop_.get_token());
       }
-    } catch (const std::exception& e) {
+    } catch (...) {
       if (stop_.stop_requested()) {
         slot.state = Slot::Left;
         return;
       }
-      slot.failure = failure_of(e);
+      slot.failure = current_failure();
     }
     if (slot.failure) slot.result = error_record(src, slot.failure->message);
     try {
@@ -184,9 +193,9 @@ class Runner {
       event.failure = slot.failure ? &*slot.failure : nullptr;
       std::lock_guard lock(events_mutex_);
       events_(event);
-    } catch (const std::exception& e) {
-      slot.failure = failure_of(e);
-      slot.result = error_record(src, e.what());
+    } catch (...) {
+      slot.failure = current_failure();
+      slot.result = error_record(src, slot.failure->message);
     }
     slot.state = Slot::Done;
   }
