@@ -27,8 +27,8 @@ double text_only_batch_seconds(const std::vector<std::string>& files,
     if (event.kind != redact::JobEvent::Kind::reported) return;
     const std::string& src = event.source->path;
     if (event.failure) {
-      *report += redact::report::failure_line(src, event.failure->kind, event.failure->message) +
-                 '\n';
+      *report +=
+          redact::report::failure_line(src, event.failure->kind, event.failure->message) + '\n';
     } else if (!event.result) {
       *report += redact::report::skip_line(src) + '\n';
     } else {

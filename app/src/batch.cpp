@@ -124,7 +124,7 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
   };
   std::vector<redact::Result> results;
   results.reserve(files.size());
-  run_batch(redact::file_sources(files), strip, choices, threads, stop, [&](const redact::JobEvent& event) {
+  const auto heard = [&](const redact::JobEvent& event) {
     const int index = static_cast<int>(event.index);
     switch (event.kind) {
       case redact::JobEvent::Kind::started:
@@ -145,7 +145,8 @@ std::vector<redact::Result> run_engine(const std::vector<std::string>& files,
       case redact::JobEvent::Kind::notice:
         break;
     }
-  });
+  };
+  run_batch(redact::file_sources(files), strip, choices, threads, stop, heard);
   rethrow_report_failure();
   if (stop.stop_requested()) return results;
   if (progress_cb) progress_cb(total, total);

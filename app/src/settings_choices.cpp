@@ -1,7 +1,7 @@
-#include "inkveil/settings.h"
-
 #include <algorithm>
 #include <thread>
+
+#include "inkveil/settings.h"
 
 namespace inkveil {
 

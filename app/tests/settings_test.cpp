@@ -270,9 +270,14 @@ TEST(JobsChoice, AWholeNumberFromOneElseTheMachinesCores) {
     const char* file;
     int jobs;
   } cases[] = {
-      {"{}", cores},           {R"({"jobs": 2})", 2},     {R"({"jobs": 1})", 1},
-      {R"({"jobs": 0})", cores}, {R"({"jobs": -3})", cores}, {R"({"jobs": 1.5})", cores},
-      {R"({"jobs": "4"})", cores}, {R"({"jobs": 100000})", cores},
+      {"{}", cores},
+      {R"({"jobs": 2})", 2},
+      {R"({"jobs": 1})", 1},
+      {R"({"jobs": 0})", cores},
+      {R"({"jobs": -3})", cores},
+      {R"({"jobs": 1.5})", cores},
+      {R"({"jobs": "4"})", cores},
+      {R"({"jobs": 100000})", cores},
   };
   for (const auto& c : cases)
     EXPECT_EQ(inkveil::stored_jobs(Settings::parse(c.file)), c.jobs) << c.file;

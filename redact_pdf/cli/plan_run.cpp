@@ -35,8 +35,8 @@ int run_plan_out(const CommandLine& command, redact::JobRun job) {
   job.task = [&](std::size_t index, const redact::JobOptions& options,
                  const redact::ProgressReport& steps, std::stop_token stop) {
     const std::string& src = job.sources[index].path;
-    redact::FilePlan plan = redact::plan_file_in_worker(src, options, job.terms, job.worker, steps,
-                                                        stop);
+    redact::FilePlan plan =
+        redact::plan_file_in_worker(src, options, job.terms, job.worker, steps, stop);
     redact::Result planned;
     planned.src = src;
     planned.dst = redact::output_path(src, options.suffix);

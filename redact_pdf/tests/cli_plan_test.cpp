@@ -111,8 +111,8 @@ TEST_F(CliPlan, TheReportNamesPathsThatGaveNoFile) {
 // the other files are done all the same; the status says that one was lost.
 TEST_F(CliPlan, AFileThatCannotBePlannedOrCarriedOutCostsThatFileOnly) {
   fixture::write_file(dir.file("damaged.pdf"), "this is not a PDF\n");
-  const std::vector<std::string> options{"--terms-file", "", "--terms", "ACME",
-                                         "--strip",      "none", "--ocr", "off"};
+  const std::vector<std::string> options{"--terms-file", "",     "--terms", "ACME",
+                                         "--strip",      "none", "--ocr",   "off"};
   std::vector<std::string> args = options;
   args.insert(args.end(), {"--plan-out", "plan.json", "damaged.pdf", "a.pdf"});
   int status = -1;
@@ -133,8 +133,9 @@ TEST_F(CliPlan, AFileThatCannotBePlannedOrCarriedOutCostsThatFileOnly) {
   changed.save(dir.file("b.pdf"));
   out = run({"--plan", "plan.json"}, &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_TRUE(out.starts_with("ERROR: b.pdf: PlanError: the plan was made for another version of "
-                              "b.pdf"))
+  EXPECT_TRUE(
+      out.starts_with("ERROR: b.pdf: PlanError: the plan was made for another version of "
+                      "b.pdf"))
       << out;
   EXPECT_NE(out.find("\na_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"),
             std::string::npos)

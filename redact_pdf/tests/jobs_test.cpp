@@ -44,7 +44,7 @@ TEST(Jobs, EventsKeepTheNamedOrderAndAFailureCostsItsFileOnly) {
   run.worker = redact::find_worker_program();
   for (const int jobs : {1, 3}) {
     run.jobs = jobs;
-    std::mutex mutex;  // progress and finished come on the run's threads
+    std::mutex mutex;             // progress and finished come on the run's threads
     std::vector<Heard> in_order;  // skipped and reported, on the caller's thread
     std::map<std::size_t, int> finished, stepped_after_finish;
     int events = 0, started_at = -1;
@@ -59,8 +59,8 @@ TEST(Jobs, EventsKeepTheNamedOrderAndAFailureCostsItsFileOnly) {
         if (e.kind == Kind::reported) {
           EXPECT_EQ(finished[e.index], 1) << e.index;
         }
-        in_order.push_back({e.kind, e.index, e.failure != nullptr, e.result != nullptr,
-                            e.result && e.result->ok});
+        in_order.push_back(
+            {e.kind, e.index, e.failure != nullptr, e.result != nullptr, e.result && e.result->ok});
         if (e.failure) {
           EXPECT_EQ(e.failure->kind, "PdfError");
           ASSERT_NE(e.result, nullptr);

@@ -41,7 +41,8 @@ TEST(ReportLines, OutcomeLines) {
   clean.ok = true;
   EXPECT_EQ(redact::report::outcome_line(clean),
             "a.pdf -> a_CONFIDENTIAL.pdf strip[auto 0.941 y0.35] ok=True");
-  EXPECT_EQ(redact::report::outcome_details(clean), std::vector<std::string>{"a.pdf: hits: ACMEx1"});
+  EXPECT_EQ(redact::report::outcome_details(clean),
+            std::vector<std::string>{"a.pdf: hits: ACMEx1"});
   Result leaking = clean;
   leaking.ok = false;
   leaking.leaked = {"ACME", "Site 7"};

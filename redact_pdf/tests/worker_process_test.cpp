@@ -23,8 +23,8 @@
 
 #include "pdf_builder.h"
 #include "redact_pdf/errors.h"
-#include "redact_pdf/library.h"
 #include "redact_pdf/jobs.h"
+#include "redact_pdf/library.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
 #include "test_dir.h"

@@ -137,9 +137,9 @@ class BatchRunTest : public QObject {
     qputenv("INKVEIL_FAULTY_WORKER_HANG_ON", "hangs.pdf");
     auto queue = std::make_shared<inkveil::MessageQueue>();
     std::stop_source stop;
-    inkveil::start_batch_worker(queue,
-                                {here.file("hangs.pdf"), here.file("damaged.pdf"), here.file("a.pdf")},
-                                "none", {}, stop.get_token());
+    inkveil::start_batch_worker(
+        queue, {here.file("hangs.pdf"), here.file("damaged.pdf"), here.file("a.pdf")}, "none", {},
+        stop.get_token());
     std::set<int> done_files;
     const bool others_done = QTest::qWaitFor(
         [&] {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "redact_pdf/errors.h"
-#include "redact_pdf/jobs.h"
 #include "redact_pdf/job_options.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/result.h"
 

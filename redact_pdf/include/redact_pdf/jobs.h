@@ -45,11 +45,11 @@ struct JobEvent {
   Kind kind = Kind::reported;
   std::size_t index = 0;  // the source's place among the run's sources
   const Source* source = nullptr;
-  const Result* result = nullptr;          // finished, reported; null for a file gone since
-  const FileFailure* failure = nullptr;    // finished, reported: the file could not be processed
-  bool already_done = false;               // skipped
-  int done = 0, total = 0;                 // progress
-  const std::string* notice = nullptr;     // notice
+  const Result* result = nullptr;        // finished, reported; null for a file gone since
+  const FileFailure* failure = nullptr;  // finished, reported: the file could not be processed
+  bool already_done = false;             // skipped
+  int done = 0, total = 0;               // progress
+  const std::string* notice = nullptr;   // notice
 };
 
 // What a handler throws on the caller's thread ends the run: the workers are stopped and the

@@ -57,8 +57,8 @@ std::string outcome_line(const Result& result);
 // <note>".
 std::string outcome_skip_line(const Source& source, std::string_view suffix);
 
-// The lines under a file's outcome line, each "<source's file name>: ...": why it failed, or its hits text and the
-// terms still found; then its notices.
+// The lines under a file's outcome line, each "<source's file name>: ...": why it failed, or its
+// hits text and the terms still found; then its notices.
 std::vector<std::string> outcome_details(const Result& result);
 
 }  // namespace redact::report

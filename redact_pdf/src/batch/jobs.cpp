@@ -204,12 +204,10 @@ class Runner {
   Slot* next_ready() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i].state != Slot::Waiting) continue;
-      const bool blocked =
-          std::any_of(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(i),
-                      [&](const Slot& s) {
-                        return (s.state == Slot::Waiting || s.state == Slot::Running) &&
-                               s.meets(slots_[i]);
-                      });
+      const bool blocked = std::any_of(
+          slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(i), [&](const Slot& s) {
+            return (s.state == Slot::Waiting || s.state == Slot::Running) && s.meets(slots_[i]);
+          });
       if (!blocked) return &slots_[i];
     }
     return nullptr;

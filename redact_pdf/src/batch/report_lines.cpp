@@ -78,8 +78,8 @@ std::string failure_line(std::string_view path, std::string_view kind, std::stri
   return "ERROR: " + console_text(path) + ": " + console_text(kind) + ": " + console_text(message);
 }
 
-std::string hits_text(const std::vector<std::pair<std::string, int>>& hits,
-                      std::string_view mark, std::string_view separator) {
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits, std::string_view mark,
+                      std::string_view separator) {
   if (hits.empty()) return "-";
   auto sorted = hits;
   // Byte order of UTF-8 is code-point order; std::string compares bytes as unsigned.

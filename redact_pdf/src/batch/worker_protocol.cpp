@@ -112,16 +112,16 @@ std::string result_reply_text(const Result& r) {
                      {"images_removed", page.images_removed},
                      {"images_blanked", page.images_blanked}});
   Json result = {{"src", wire(r.src)},
-                       {"dst", wire(r.dst)},
-                       {"strip", wire(r.strip)},
-                       {"hits", hits_json(r.hits)},
-                       {"leaked", wire(r.leaked)},
-                       {"leak_places", leak_places_json(r.leak_places)},
-                       {"ok", r.ok},
-                       {"notices", wire(r.notices)},
-                       {"diagnostics", wire(r.diagnostics)},
-                       {"pages", pages},
-                       {"carriers", r.carrier_texts_removed}};
+                 {"dst", wire(r.dst)},
+                 {"strip", wire(r.strip)},
+                 {"hits", hits_json(r.hits)},
+                 {"leaked", wire(r.leaked)},
+                 {"leak_places", leak_places_json(r.leak_places)},
+                 {"ok", r.ok},
+                 {"notices", wire(r.notices)},
+                 {"diagnostics", wire(r.diagnostics)},
+                 {"pages", pages},
+                 {"carriers", r.carrier_texts_removed}};
   if (r.error) result["error"] = wire(*r.error);
   return Json{{"result", result}}.dump();
 }
