@@ -17,25 +17,20 @@ double text_only_batch_seconds(const std::vector<std::string>& files,
   const redact::WorkerProgram worker = redact::find_worker_program();
   report->clear();
   const auto start = std::chrono::steady_clock::now();
-  redact::JobRun run;
-  run.sources = redact::file_sources(files);
-  run.options = options;
-  run.terms = terms;
-  run.worker = worker;
-  run.jobs = jobs;
-  redact::run_jobs(run, [&](const redact::JobEvent& event) {
-    if (event.kind != redact::JobEvent::Kind::reported) return;
-    const std::string& src = event.source->path;
-    if (event.failure) {
-      *report +=
-          redact::report::failure_line(src, event.failure->kind, event.failure->message) + '\n';
-    } else if (!event.result) {
-      *report += redact::report::skip_line(src) + '\n';
-    } else {
-      *report += redact::report::strip_line(*event.result) + '\n' +
-                 redact::report::verify_line(*event.result) + '\n';
-    }
-  });
+  redact::run_jobs(
+      redact::files_run(files, options, terms, worker, jobs), [&](const redact::JobEvent& event) {
+        if (event.kind != redact::JobEvent::Kind::reported) return;
+        const std::string& src = event.source->path;
+        if (event.failure) {
+          *report +=
+              redact::report::failure_line(src, event.failure->kind, event.failure->message) + '\n';
+        } else if (!event.result) {
+          *report += redact::report::skip_line(src) + '\n';
+        } else {
+          *report += redact::report::strip_line(*event.result) + '\n' +
+                     redact::report::verify_line(*event.result) + '\n';
+        }
+      });
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

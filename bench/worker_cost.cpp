@@ -63,13 +63,8 @@ void worker_cost(const redact::Library& library, const std::filesystem::path& di
   const auto through_workers = [&](int jobs) {
     return best_seconds(
         [&] {
-          redact::JobRun run;
-          run.sources = redact::file_sources(files);
-          run.options = options;
-          run.terms = terms;
-          run.worker = worker;
-          run.jobs = jobs;
-          redact::run_jobs(run, [](const redact::JobEvent&) {});
+          redact::run_jobs(redact::files_run(files, options, terms, worker, jobs),
+                           [](const redact::JobEvent&) {});
         },
         repeats);
   };

@@ -49,16 +49,12 @@ std::map<std::string, int> threads_of_run(int files, int jobs) {
   setenv("INKVEIL_FAULTY_WORKER_THREADS_LOG", log.c_str(), 1);
   const redact::WorkerProgram worker{FAULTY_WORKER_EXE, std::chrono::seconds(300)};
   size_t reported = 0;
-  redact::JobRun run;
-  run.sources = redact::file_sources(paths);
-  run.terms = {"ACME"};
-  run.worker = worker;
-  run.jobs = jobs;
-  redact::run_jobs(run, [&](const redact::JobEvent& event) {
-    if (event.kind != redact::JobEvent::Kind::reported) return;
-    ++reported;
-    EXPECT_TRUE(event.result && event.result->ok);
-  });
+  redact::run_jobs(redact::files_run(paths, {}, {"ACME"}, worker, jobs),
+                   [&](const redact::JobEvent& event) {
+                     if (event.kind != redact::JobEvent::Kind::reported) return;
+                     ++reported;
+                     EXPECT_TRUE(event.result && event.result->ok);
+                   });
   unsetenv("INKVEIL_FAULTY_WORKER_THREADS_LOG");
   EXPECT_EQ(reported, size_t(files));
   std::map<std::string, int> threads;

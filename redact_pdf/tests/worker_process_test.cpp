@@ -242,21 +242,17 @@ TEST(WorkerProcess, ARunReportsTheStepsOfEachFileByItsPlace) {
     std::atomic<int> inside{0};
     bool overlapped = false;
     size_t reported = 0;
-    redact::JobRun run;
-    run.sources = redact::file_sources(files);
-    run.terms = {"ACME"};
-    run.worker = worker;
-    run.jobs = jobs;
-    redact::run_jobs(run, [&](const redact::JobEvent& event) {
-      if (event.kind == redact::JobEvent::Kind::reported) {
-        EXPECT_TRUE(event.result && event.result->ok);
-        ++reported;
-      }
-      if (event.kind != redact::JobEvent::Kind::progress) return;
-      overlapped = overlapped || ++inside > 1;
-      heard.at(event.index).emplace_back(event.done, event.total);
-      --inside;
-    });
+    redact::run_jobs(redact::files_run(files, {}, {"ACME"}, worker, jobs),
+                     [&](const redact::JobEvent& event) {
+                       if (event.kind == redact::JobEvent::Kind::reported) {
+                         EXPECT_TRUE(event.result && event.result->ok);
+                         ++reported;
+                       }
+                       if (event.kind != redact::JobEvent::Kind::progress) return;
+                       overlapped = overlapped || ++inside > 1;
+                       heard.at(event.index).emplace_back(event.done, event.total);
+                       --inside;
+                     });
     EXPECT_EQ(reported, files.size()) << jobs;
     EXPECT_FALSE(overlapped) << jobs;
     for (int pages = 1; pages <= 3; ++pages)

@@ -83,6 +83,10 @@ struct JobRun {
 // The sources of paths taken as files, as the window names them: each is redacted.
 std::vector<Source> file_sources(const std::vector<std::string>& paths);
 
+// A run over paths taken as files, with these options, terms, worker and budget.
+JobRun files_run(const std::vector<std::string>& paths, const JobOptions& options,
+                 const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs);
+
 // Runs the files with up to `jobs` workers. Files whose sources or outputs name the same file
 // run one after the other in the order named, so the copies are those of a run with one job;
 // with one job everything happens on the calling thread.

@@ -268,6 +268,17 @@ std::vector<Source> file_sources(const std::vector<std::string>& paths) {
   return sources;
 }
 
+JobRun files_run(const std::vector<std::string>& paths, const JobOptions& options,
+                 const std::vector<std::string>& terms, const WorkerProgram& worker, int jobs) {
+  JobRun run;
+  run.sources = file_sources(paths);
+  run.options = options;
+  run.terms = terms;
+  run.worker = worker;
+  run.jobs = jobs;
+  return run;
+}
+
 void run_jobs(const JobRun& run, const JobEvents& events) { Runner(run, events).run(); }
 
 }  // namespace redact
