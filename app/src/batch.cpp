@@ -83,8 +83,7 @@ void run_batch(const std::vector<redact::Source>& sources, const std::string& st
   job.stop = stop;
   std::vector<redact::Result> named(sources.size());  // each record with its patterns named
   redact::run_jobs(job, [&](const redact::JobEvent& event) {
-    if (event.kind != redact::JobEvent::Kind::finished &&
-        event.kind != redact::JobEvent::Kind::reported) {
+    if (!event.result) {  // no file's record
       events(event);
       return;
     }
