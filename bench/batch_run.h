@@ -1,5 +1,5 @@
 #pragma once
-// What redact_pdf runs for its files (redact_files, a worker process per file, strip "auto"),
+// What redact_pdf runs for its files (run_jobs, a worker process per file, strip "auto"),
 // with OCR off: the text-only engine, which the command line cannot select.
 #include <string>
 #include <vector>

@@ -50,7 +50,7 @@ void file_threads(const redact::Library& library, const std::vector<fs::path>& i
   fs::create_directories(work);
   std::cout
       << "\n| one file, " << kThreads << " threads, 20 terms | pages | floor | "
-      << "leak check, 1 thread | 4 threads (speed-up) | redact_files -j 1 | -j 4 | -j 4 / floor |\n"
+      << "leak check, 1 thread | 4 threads (speed-up) | run_jobs -j 1 | -j 4 | -j 4 / floor |\n"
       << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const fs::path& input : inputs) {
     const std::string src = input.string();

@@ -344,7 +344,7 @@ class Bench {
       files.push_back(p.string());
     }
     const std::vector<std::string> terms = bench::choose_terms(ctx_, heavy.string()).present;
-    std::cout << "\n| redact_files over " << files.size()
+    std::cout << "\n| run_jobs over " << files.size()
               << " heavy sheets, 20 terms | wall time | speed-up |\n|---|---:|---:|\n";
     double one = 0;
     std::string first_report;

@@ -8,7 +8,7 @@
 
 #include "measure.h"
 #include "pdf_builder.h"
-#include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/redact.h"
 #include "redact_pdf/worker_process.h"
 #include "test_dir.h"
@@ -63,8 +63,8 @@ void worker_cost(const redact::Library& library, const std::filesystem::path& di
   const auto through_workers = [&](int jobs) {
     return best_seconds(
         [&] {
-          redact::redact_files(files, options, terms, worker, jobs,
-                               [](const std::string&, const std::optional<redact::Result>&) {});
+          redact::run_jobs(redact::files_run(files, options, terms, worker, jobs),
+                           [](const redact::JobEvent&) {});
         },
         repeats);
   };

@@ -8,22 +8,13 @@
 #include "inkveil/strip_text.h"
 #include "inkveil/texts.h"
 #include "inkveil/utf8_path.h"
+#include "redact_pdf/report_lines.h"
 
 namespace inkveil {
 
 std::string hits_text(const std::vector<std::pair<std::string, int>>& hits,
                       const std::string& separator) {
-  if (hits.empty()) return "-";
-  auto sorted = hits;
-  // Byte order of UTF-8 is code-point order.
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string out;
-  for (const auto& [term, count] : sorted) {
-    if (!out.empty()) out += separator;
-    out += term + "\u00d7" + std::to_string(count);
-  }
-  return out;
+  return redact::report::hits_text(hits, "\u00d7", separator);
 }
 
 RowTag row_tag(const redact::Result& record) {

@@ -57,8 +57,8 @@ void expect_error_record(const redact::Result& r, const std::string& src) {
   EXPECT_EQ(r.dst, "");
   EXPECT_EQ(r.strip, "-");
   EXPECT_TRUE(r.hits.empty());
-  ASSERT_EQ(r.leaked.size(), 1u);
-  EXPECT_TRUE(r.leaked[0].starts_with("ERROR: ")) << r.leaked[0];
+  EXPECT_TRUE(r.leaked.empty());
+  EXPECT_TRUE(r.error.has_value());
   EXPECT_FALSE(r.ok);
 }
 
@@ -78,7 +78,11 @@ TEST_F(Batch, ArgsFromTheStripModeTheSettingsAndTheStoplist) {
 
 TEST_F(Batch, ErrorRecordFields) {
   expect_error_record(inkveil::error_record("dir/b.pdf", "boom"), "dir/b.pdf");
-  EXPECT_EQ(inkveil::error_record("b.pdf", "").leaked, std::vector<std::string>{"ERROR: "});
+  EXPECT_EQ(inkveil::error_record("b.pdf", "boom").error, "boom");
+  // An empty message is still a failure, and reads as one where the lines show it.
+  const redact::Result unsaid = inkveil::error_record("b.pdf", "");
+  EXPECT_TRUE(redact::is_error_record(unsaid));
+  EXPECT_EQ(redact::leaked_or_error(unsaid), std::vector<std::string>{"ERROR: "});
 }
 
 TEST_F(Batch, ProgressBeforeEachFileAndAtTheEnd) {
@@ -120,7 +124,7 @@ TEST_F(Batch, OneFailedFileGetsAnErrorRecordAndTheBatchGoesOn) {
   EXPECT_TRUE(results[0].ok);
   EXPECT_EQ(results[0].dst, dir.file("a_CONFIDENTIAL.pdf"));
   expect_error_record(results[1], missing);
-  EXPECT_GT(results[1].leaked[0].size(), std::string("ERROR: ").size());
+  EXPECT_FALSE(results[1].error->empty());
   EXPECT_TRUE(results[2].ok);
   EXPECT_EQ(results[2].src, c);
   EXPECT_TRUE(fs::exists(dir.file("c_CONFIDENTIAL.pdf")));
@@ -331,7 +335,8 @@ TEST_F(Batch, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {
     ASSERT_EQ(results.size(), 3u) << fault.variable;
     EXPECT_EQ(progress, (Progress{{0, 3}, {1, 3}, {2, 3}, {3, 3}})) << fault.variable;
     expect_error_record(results[1], b);
-    EXPECT_EQ(results[1].leaked, std::vector<std::string>{fault.reason}) << fault.variable;
+    EXPECT_EQ(redact::leaked_or_error(results[1]), std::vector<std::string>{fault.reason})
+        << fault.variable;
     EXPECT_FALSE(fs::exists(dir.file("b_CONFIDENTIAL.pdf"))) << fault.variable;
     for (const size_t i : {0u, 2u}) {
       EXPECT_TRUE(results[i].ok) << fault.variable;

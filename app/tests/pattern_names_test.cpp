@@ -41,7 +41,7 @@ TEST(PatternNames, ARecordSaysItsPatternsByName) {
   // An error record's failure stays as it is.
   redact::Result failed = redact::error_record("a.pdf", "z+ went wrong");
   inkveil::name_patterns(failed, names);
-  EXPECT_EQ(failed.leaked, std::vector<std::string>{"ERROR: z+ went wrong"});
+  EXPECT_EQ(failed, redact::error_record("a.pdf", "z+ went wrong"));
 }
 
 }  // namespace

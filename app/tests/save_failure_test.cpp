@@ -93,12 +93,12 @@ class SaveFailure : public ::testing::Test {
     EXPECT_EQ(failed.dst, "");
     EXPECT_EQ(failed.strip, "-");
     EXPECT_FALSE(failed.ok);
-    ASSERT_EQ(failed.leaked.size(), 1u);
-    EXPECT_TRUE(failed.leaked[0].starts_with("ERROR: ")) << failed.leaked[0];
-    EXPECT_NE(failed.leaked[0].find(reason), std::string::npos) << failed.leaked[0];
-    EXPECT_NE(failed.leaked[0].find("cannot write " + redact::output_path(stuck, "_CONFIDENTIAL")),
+    ASSERT_TRUE(redact::is_error_record(failed));
+    const std::string why = redact::error_reason(failed);
+    EXPECT_NE(why.find(reason), std::string::npos) << why;
+    EXPECT_NE(why.find("cannot write " + redact::output_path(stuck, "_CONFIDENTIAL")),
               std::string::npos)
-        << failed.leaked[0];
+        << why;
 
     EXPECT_EQ(entries(stuck_dir), before) << "no copy, no temporary file";
     EXPECT_EQ(fixture::read_file(stuck), source_bytes);

@@ -116,11 +116,16 @@ TEST_F(SelfTest, RunsInAutoWhateverStripTheWindowStored) {
   }
 }
 
+// A damaged file first costs that file only: the good drawing after it is still redacted.
 TEST_F(SelfTest, LeakingOrFailingFilesMakeStatusTwo) {
   fixture::write_file(work.file("not.pdf"), "no PDF here");
-  EXPECT_EQ(run({"--selftest", "not.pdf"}), 2);
+  clean_pdf("good.pdf");
+  EXPECT_EQ(run({"--selftest", "not.pdf", "good.pdf"}), 2);
   EXPECT_EQ(report(), lines({HEADER, "not.pdf ->  strip[-] ok=False",
-                             "not.pdf: error: cannot open not.pdf: no objects found"}));
+                             "not.pdf: error: cannot open not.pdf: no objects found",
+                             "good.pdf -> good_CONFIDENTIAL.pdf strip[fallback 0.86] ok=True",
+                             "good.pdf: hits: -"}));
+  EXPECT_TRUE(fs::exists(work.file("good_CONFIDENTIAL.pdf")));
 }
 
 TEST_F(SelfTest, ACrashOrAHangOfTheWorkerCostsThatFileOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -260,6 +261,26 @@ TEST(ReadingChoices, StoredBesideTheOtherKeysAndReadBack) {
   inkveil::store_reading_choices(record, true, redact::ImageHandling::Remove);
   EXPECT_EQ(record["ocr"], true);
   EXPECT_EQ(record["images"], "remove");
+}
+
+// A batch's budget of threads: a whole number from 1, else the machine's cores.
+TEST(JobsChoice, AWholeNumberFromOneElseTheMachinesCores) {
+  const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+  const struct {
+    const char* file;
+    int jobs;
+  } cases[] = {
+      {"{}", cores},
+      {R"({"jobs": 2})", 2},
+      {R"({"jobs": 1})", 1},
+      {R"({"jobs": 0})", cores},
+      {R"({"jobs": -3})", cores},
+      {R"({"jobs": 1.5})", cores},
+      {R"({"jobs": "4"})", cores},
+      {R"({"jobs": 100000})", cores},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(inkveil::stored_jobs(Settings::parse(c.file)), c.jobs) << c.file;
 }
 
 class EnsureStoplist : public ::testing::Test {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
-#include <numeric>
 
 #include "platform/files.h"
 #include "redact_pdf/batch_share.h"
@@ -47,69 +45,6 @@ void ResultLog::write(const redact::Result& result, redact::ListPlace place) {
   // The digests are taken outside the lock: they read both files whole.
   const std::string line = redact::result_line(result, place, job_);
   write(line);
-}
-
-void redact_files_going_on(bool keep_going, const std::vector<std::string>& files,
-                           const std::vector<std::string>& outputs,
-                           const redact::JobOptions& options, const std::vector<std::string>& terms,
-                           const redact::WorkerProgram& worker, int jobs,
-                           const redact::FileReport& report, const redact::FileFinished& finished,
-                           const FileFailure& failed) {
-  // A failure ends a round once every earlier file is reported; the next round runs the files
-  // after it, but for those that finished meanwhile, which are reported in their turn.
-  std::map<std::size_t, std::optional<redact::Result>> finished_before;
-  std::size_t next = 0;  // the next file to report
-  const auto report_finished_before = [&](std::size_t end) {
-    for (; next < end; ++next) report(files[next], finished_before.at(next));
-  };
-  std::vector<std::size_t> pending(files.size());
-  std::iota(pending.begin(), pending.end(), std::size_t{0});
-  while (!pending.empty()) {
-    std::vector<std::string> round_files, round_outputs;
-    for (const std::size_t i : pending) {
-      round_files.push_back(files[i]);
-      if (i < outputs.size()) round_outputs.push_back(outputs[i]);
-    }
-    std::map<std::size_t, std::optional<redact::Result>> finished_now;  // by the round's threads
-    std::size_t reported = 0;                                           // of the round's files
-    bool caller_failed = false;  // not a file's failure: the run's
-    const auto counted = [&](const std::string& src, const std::optional<redact::Result>& result) {
-      try {
-        report_finished_before(pending[reported]);
-        report(src, result);
-      } catch (...) {
-        caller_failed = true;
-        throw;
-      }
-      next = pending[reported++] + 1;
-    };
-    const auto finished_here = [&](std::size_t index, const std::optional<redact::Result>& result) {
-      finished_now[pending[index]] = result;
-      try {
-        if (finished) finished(pending[index], result);
-      } catch (...) {
-        caller_failed = true;
-        throw;
-      }
-    };
-    try {
-      redact::redact_files(round_files, options, terms, worker, jobs, counted, {}, round_outputs,
-                           finished_here);
-      break;
-    } catch (const std::exception& e) {
-      if (!keep_going || caller_failed) throw;
-      const std::size_t failing = pending[reported];
-      report_finished_before(failing);
-      failed(files[failing], e);
-      next = failing + 1;
-      finished_before.merge(finished_now);
-      std::vector<std::size_t> left;
-      for (std::size_t k = reported + 1; k < pending.size(); ++k)
-        if (!finished_before.contains(pending[k])) left.push_back(pending[k]);
-      pending = std::move(left);
-    }
-  }
-  report_finished_before(files.size());
 }
 
 int merge_reports(const CommandLine& command) {

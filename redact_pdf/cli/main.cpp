@@ -15,7 +15,7 @@
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/batch_share.h"
 #include "redact_pdf/errors.h"
-#include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/patterns.h"
 #include "redact_pdf/report_lines.h"
 #include "redact_pdf/source_files.h"
@@ -66,56 +66,52 @@ int run(const CommandLine& command) {
   // Patterns alone are a stoplist too: more than the strips is masked.
   if (terms.empty() && options.patterns.empty())
     std::cout << redact::report::EMPTY_TERMS_WARNING << '\n';
-  bool good = true;
+  RunStatus status;
   log.use_job(redact::job_key(options, terms));
   const auto place_of = [&](std::size_t i) {
     return redact::ListPlace{share.places[i], share.recorded};
   };
   // A file whose copy an earlier run of this job made clean is not done again.
   std::vector<std::optional<std::string>> done_lines(sources.size());
-  std::vector<std::string> files, outputs;
-  std::vector<std::size_t> source_of_file;
+  redact::JobRun job;
+  job.sources = sources;
+  job.outputs = share.outputs;
+  job.already_done.resize(sources.size());
+  job.options = options;
+  job.terms = terms;
+  job.worker = worker;
+  job.jobs = command.jobs;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (sources[i].kind != redact::SourceKind::file) continue;
     done_lines[i] = log.done_line(sources[i].path, share.outputs[i], place_of(i));
-    if (done_lines[i]) continue;
-    files.push_back(sources[i].path);
-    outputs.push_back(share.outputs[i]);
-    source_of_file.push_back(i);
+    job.already_done[i] = done_lines[i].has_value();
   }
-  const auto pending = [&](std::size_t i) {
-    return sources[i].kind == redact::SourceKind::file && !done_lines[i];
-  };
   std::vector<redact::Result> results;
   const auto record = [&](const redact::Result& result, std::size_t i) {
     results.push_back(result);
     log.write(result, place_of(i));
   };
-  std::size_t next = 0;  // the first entry of sources not yet reported
-  const auto report_skips = [&] {
-    for (; next < sources.size() && !pending(next); ++next) {
-      const redact::Source& source = sources[next];
-      if (done_lines[next]) {
-        std::cout << redact::report::done_line(source.path) << '\n';
-        if (!done_lines[next]->empty()) log.write(*done_lines[next]);
-        continue;
-      }
-      std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
-      if (!redact::spoils_verdict(source.kind)) continue;
-      good = false;
-      // The audit report names it too: a run that missed a file named is no clean run.
-      record(redact::error_record(source.path,
-                                  redact::report::source_note(source, command.options.suffix)),
-             next);
+  const auto skipped = [&](std::size_t i) {
+    const redact::Source& source = sources[i];
+    if (done_lines[i]) {
+      std::cout << redact::report::done_line(source.path) << '\n';
+      if (!done_lines[i]->empty()) log.write(*done_lines[i]);
+      return;
     }
+    std::cout << redact::report::source_line(source, command.options.suffix) << '\n';
+    if (!redact::spoils_verdict(source.kind)) return;
+    status.spoil();
+    // The audit report names it too: a run that missed a file named is no clean run.
+    record(redact::error_record(source.path,
+                                redact::report::source_note(source, command.options.suffix)),
+           i);
   };
   if (command.plan_out) {
     // Every path that gave no file is said before the files are planned.
-    while (next < sources.size()) {
-      report_skips();
-      if (next < sources.size()) ++next;  // a file
-    }
-    return std::max(run_plan_out(command, files, options, terms, worker), good ? 0 : 2);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      if (sources[i].kind != redact::SourceKind::file || done_lines[i]) skipped(i);
+    const int planned = run_plan_out(command, job);
+    return planned == 1 ? 1 : std::max(planned, status.exit_status());
   }
   // Gone since it was named.
   const auto gone_record = [](const std::string& src) {
@@ -123,42 +119,29 @@ int run(const CommandLine& command) {
     return redact::error_record(src, redact::report::source_note(gone, {}));
   };
   // The lines are written as files finish, the report lines in the order named.
-  const auto finished = [&](std::size_t file, const std::optional<redact::Result>& result) {
-    const std::size_t i = source_of_file[file];
-    log.write(result ? *result : gone_record(sources[i].path), place_of(i));
-  };
-  const auto report = [&](const std::string& src, const std::optional<redact::Result>& result) {
-    report_skips();
-    ++next;
-    if (!result) {
-      std::cout << redact::report::skip_line(src) << '\n';
-      good = false;
-      results.push_back(gone_record(src));
-      return;
+  redact::run_jobs(job, [&](const redact::JobEvent& event) {
+    switch (event.kind) {
+      case redact::JobEvent::Kind::skipped:
+        skipped(event.index);
+        break;
+      case redact::JobEvent::Kind::finished:
+        log.write(event.result ? *event.result : gone_record(event.source->path),
+                  place_of(event.index));
+        break;
+      case redact::JobEvent::Kind::reported: {
+        auto record = report_file(event, report_result, status);
+        results.push_back(record ? std::move(*record) : gone_record(event.source->path));
+        break;
+      }
+      case redact::JobEvent::Kind::started:
+      case redact::JobEvent::Kind::progress:
+      case redact::JobEvent::Kind::notice:  // printed with the report lines
+        break;
     }
-    if (!report_result(*result)) good = false;
-    results.push_back(*result);
-  };
-  bool unprocessed = false;  // a file failed, and the run went on without it
-  const auto failed = [&](const std::string& src, const std::exception& e) {
-    report_skips();
-    const std::size_t i = next++;
-    std::cout << redact::report::failure_line(src, redact::failure_kind(e), e.what()) << '\n';
-    unprocessed = true;
-    record(redact::error_record(src, e.what()), i);
-  };
-  try {
-    redact_files_going_on(command.batch.jsonl.has_value(), files, outputs, options, terms, worker,
-                          command.jobs, report, finished, failed);
-  } catch (...) {
-    report_skips();  // those named before the file that failed
-    throw;
-  }
-  report_skips();
+  });
   std::cout.flush();
   if (command.report) redact::save_audit_report(*command.report, results);
-  if (unprocessed) return 1;
-  return good ? 0 : 2;
+  return status.exit_status();
 }
 
 }  // namespace

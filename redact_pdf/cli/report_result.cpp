@@ -14,3 +14,22 @@ bool report_result(const redact::Result& result) {
   for (const auto& line : notices) std::cerr << line << '\n';
   return result.ok;
 }
+
+std::optional<redact::Result> report_file(const redact::JobEvent& event,
+                                          const std::function<bool(const redact::Result&)>& said,
+                                          RunStatus& status) {
+  const std::string& src = event.source->path;
+  if (event.failure) {
+    std::cout << redact::report::failure_line(src, event.failure->kind, event.failure->message)
+              << '\n';
+    status.unprocessed();
+    return *event.result;
+  }
+  if (!event.result) {
+    std::cout << redact::report::skip_line(src) << '\n';
+    status.spoil();
+    return std::nullopt;
+  }
+  if (!said(*event.result)) status.spoil();
+  return *event.result;
+}

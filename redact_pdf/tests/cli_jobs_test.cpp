@@ -155,39 +155,46 @@ TEST_F(CliJobsTest, JobsOptionSpellings) {
   }
 }
 
-TEST_F(CliJobsTest, AFailureEndsTheRunAfterTheEarlierFilesReports) {
+// A damaged drawing is said in its place and costs that file only: the files after it are
+// copied all the same, with one job and with several, and the status says a file was lost.
+TEST_F(CliJobsTest, AFileThatCannotBeProcessedIsSaidInItsPlaceAndTheRunGoesOn) {
   const struct {
     const char* name;
     std::vector<std::string> files;
-    std::vector<std::string> reported;  // outputs whose report pair precedes the diagnostic
   } cases[] = {
-      {"after fast files", {"a.pdf", "b.pdf", "notpdf.pdf", "c.pdf", "d.pdf"}, {"a", "b"}},
-      {"while a slow earlier file still runs",
-       {"busy.pdf", "notpdf.pdf", "a.pdf", "b.pdf"},
-       {"busy"}},
-      {"at the first file", {"notpdf.pdf", "busy.pdf", "a.pdf"}, {}},
+      {"at the first file", {"notpdf.pdf", "a.pdf"}},
+      {"after fast files", {"a.pdf", "b.pdf", "notpdf.pdf", "c.pdf", "d.pdf"}},
+      {"while a slow earlier file still runs", {"busy.pdf", "notpdf.pdf", "a.pdf", "b.pdf"}},
   };
   for (const auto& c : cases) {
-    fixture::TempDir dir;
-    write_fixtures(dir.path());
-    std::vector<std::string> args = {"-j", "4"};
-    args.insert(args.end(), c.files.begin(), c.files.end());
-    const Outcome r = run_in(dir.path(), args, Errors::Merged);
-    EXPECT_EQ(r.status, 1) << c.name;
-    // Each earlier file's pair, in order, then the diagnostic as the last line.
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < r.out.size();) {
-      const size_t end = r.out.find('\n', at);
-      lines.push_back(r.out.substr(at, end - at));
-      at = end == std::string::npos ? r.out.size() : end + 1;
+    for (const char* jobs : {"1", "4"}) {
+      fixture::TempDir dir;
+      write_fixtures(dir.path());
+      std::vector<std::string> args = {"-j", jobs};
+      args.insert(args.end(), c.files.begin(), c.files.end());
+      const Outcome r = run_in(dir.path(), args, Errors::Merged);
+      const std::string where = std::string(c.name) + ", -j " + jobs + ": " + r.out;
+      EXPECT_EQ(r.status, 1) << where;
+      std::vector<std::string> lines;
+      for (size_t at = 0; at < r.out.size();) {
+        const size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end == std::string::npos ? r.out.size() : end + 1;
+      }
+      ASSERT_EQ(lines.size(), 2 * c.files.size() - 1) << where;
+      size_t line = 0;
+      for (const std::string& file : c.files) {
+        if (file == "notpdf.pdf") {
+          EXPECT_TRUE(lines[line++].starts_with("ERROR: notpdf.pdf: PdfError: ")) << where;
+          continue;
+        }
+        const std::string stem = file.substr(0, file.size() - 4);
+        EXPECT_TRUE(lines[line++].starts_with(stem + "_CONFIDENTIAL.pdf  strip[")) << where;
+        EXPECT_EQ(lines[line++], "   VERIFY PASS") << where;
+        EXPECT_TRUE(fs::exists(dir.path() / (stem + "_CONFIDENTIAL.pdf"))) << where;
+      }
+      EXPECT_FALSE(fs::exists(dir.path() / "notpdf_CONFIDENTIAL.pdf")) << where;
     }
-    ASSERT_EQ(lines.size(), 2 * c.reported.size() + 1) << c.name << ": " << r.out;
-    for (size_t i = 0; i < c.reported.size(); ++i) {
-      EXPECT_TRUE(lines[2 * i].starts_with(c.reported[i] + "_CONFIDENTIAL.pdf  strip["))
-          << c.name << ": " << r.out;
-      EXPECT_TRUE(lines[2 * i + 1].starts_with("   VERIFY ")) << c.name << ": " << r.out;
-    }
-    EXPECT_TRUE(lines.back().starts_with("PdfError: ")) << c.name << ": " << r.out;
   }
 }
 

@@ -107,6 +107,43 @@ TEST_F(CliPlan, TheReportNamesPathsThatGaveNoFile) {
   EXPECT_EQ(files[2]["reasons"], Json::parse(R"(["not a PDF"])"));
 }
 
+// A file that cannot be planned, or whose plan cannot be carried out, is said in its place and
+// the other files are done all the same; the status says that one was lost.
+TEST_F(CliPlan, AFileThatCannotBePlannedOrCarriedOutCostsThatFileOnly) {
+  fixture::write_file(dir.file("damaged.pdf"), "this is not a PDF\n");
+  const std::vector<std::string> options{"--terms-file", "",     "--terms", "ACME",
+                                         "--strip",      "none", "--ocr",   "off"};
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"--plan-out", "plan.json", "damaged.pdf", "a.pdf"});
+  int status = -1;
+  std::string out = run(args, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(out.starts_with("ERROR: damaged.pdf: PdfError: ")) << out;
+  EXPECT_NE(out.find("\na_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   PLANNED\n"),
+            std::string::npos)
+      << out;
+  // A plan without the damaged file would pass for the whole run.
+  EXPECT_FALSE(copy_exists("plan.json"));
+
+  args = options;
+  args.insert(args.end(), {"--plan-out", "plan.json", "b.pdf", "a.pdf"});
+  ASSERT_EQ((run(args, &status), status), 0);
+  fixture::PdfBuilder changed;
+  changed.add_page().content = fixture::text(72, 700, 12, "ACME changed since");
+  changed.save(dir.file("b.pdf"));
+  out = run({"--plan", "plan.json"}, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_TRUE(
+      out.starts_with("ERROR: b.pdf: PlanError: the plan was made for another version of "
+                      "b.pdf"))
+      << out;
+  EXPECT_NE(out.find("\na_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(copy_exists("a_CONFIDENTIAL.pdf"));
+  EXPECT_FALSE(copy_exists("b_CONFIDENTIAL.pdf"));
+}
+
 TEST_F(CliPlan, APlanForAnotherFileOrWithOptionsBesideItIsRefused) {
   int status = -1;
   run({"--terms-file", "", "--terms", "ACME", "--ocr", "off", "--plan-out", "plan.json", "a.pdf"},

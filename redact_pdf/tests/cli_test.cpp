@@ -212,11 +212,13 @@ TEST_F(CliTest, FoldersCopiesAndPathsThatAreNoSources) {
        "SKIP (no PDF in this folder): appdata\n" + plan + "SKIP (not found): gone\n",
        2,
        ""},
-      {"a skip named before a file that fails is still said",
+      {"a file that fails is said in its place among the skips, and the run goes on",
        {"notes.txt", "notpdf.pdf", "plan.pdf"},
-       "SKIP (not a PDF): notes.txt\n",
+       "SKIP (not a PDF): notes.txt\nERROR: notpdf.pdf: PdfError: cannot open notpdf.pdf: no "
+       "objects found\n" +
+           plan,
        1,
-       "PdfError: "},
+       ""},
   };
   for (const auto& c : cases) {
     CliRun cli;
@@ -358,6 +360,13 @@ TEST_F(CliTest, LegacyStoplistUnderAppdata) {
             ""});
 }
 
+// The line of a file that a strip mode which is no number fails.
+std::string bad_strip(const std::string& file) {
+  return "ERROR: " + file +
+         ": ValueError: could not convert string to float: 'wide' (a strip mode is auto, block, "
+         "none or a fraction of the page width such as 0.90)\n";
+}
+
 TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
   const struct {
     Case run;
@@ -394,20 +403,21 @@ TEST_F(CliTest, FailuresEndTheRunWithStatusOne) {
         1,
         "TermsFileError: cannot read stoplist appdata: "},
        {"plan_CONFIDENTIAL.pdf"}},
-      {{"not a PDF after a good file",
+      {{"not a PDF between good files costs that file only",
         {"--terms-file", "", "--terms", "ACME", "--strip", "none", "plan.pdf", "notpdf.pdf",
          "second.pdf"},
-        "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
+        "plan_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n"
+        "ERROR: notpdf.pdf: PdfError: cannot open notpdf.pdf: no objects found\n"
+        "second_CONFIDENTIAL.pdf  strip[none]  hits: ACMEx1\n   VERIFY PASS\n",
         1,
-        "PdfError: "},
-       {"notpdf_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
-      {{"a bad strip value after earlier report lines",
+        ""},
+       {"notpdf_CONFIDENTIAL.pdf"}},
+      {{"a bad strip value fails every file, each in its place",
         {"--terms-file", "", "--terms", "ACME", "--strip", "wide", "missing.pdf", "plan.pdf",
          "second.pdf"},
-        "SKIP (not found): missing.pdf\n",
+        "SKIP (not found): missing.pdf\n" + bad_strip("plan.pdf") + bad_strip("second.pdf"),
         1,
-        "ValueError: could not convert string to float: 'wide' (a strip mode is auto, block, "
-        "none or a fraction of the page width such as 0.90)"},
+        ""},
        {"plan_CONFIDENTIAL.pdf", "second_CONFIDENTIAL.pdf"}},
       {{"an images choice that is neither remove nor pixels",
         {"--terms-file", "", "--images", "blur", "plan.pdf"},

@@ -25,6 +25,37 @@ TEST(ReportLines, HitsTextInCodePointOrder) {
   for (const auto& c : cases) EXPECT_EQ(hits_text(c.hits), c.text);
 }
 
+// The window's table writes the same text with its own mark and separator.
+TEST(ReportLines, HitsTextWithAnotherMark) {
+  EXPECT_EQ(hits_text({{"Site 7", 1}, {"ACME", 2}}, "\u00d7", "\n"), "ACME\u00d72\nSite 7\u00d71");
+  EXPECT_EQ(hits_text({}, "\u00d7", "\n"), "-");
+}
+
+// The self-test's lines: a clean file, a leaking one with a notice, and a file that failed.
+TEST(ReportLines, OutcomeLines) {
+  Result clean;
+  clean.src = "set/a.pdf";
+  clean.dst = "set/a_CONFIDENTIAL.pdf";
+  clean.strip = "auto 0.941 y0.35";
+  clean.hits = {{"ACME", 1}};
+  clean.ok = true;
+  EXPECT_EQ(redact::report::outcome_line(clean),
+            "a.pdf -> a_CONFIDENTIAL.pdf strip[auto 0.941 y0.35] ok=True");
+  EXPECT_EQ(redact::report::outcome_details(clean),
+            std::vector<std::string>{"a.pdf: hits: ACMEx1"});
+  Result leaking = clean;
+  leaking.ok = false;
+  leaking.leaked = {"ACME", "Site 7"};
+  leaking.notices = {"page 1: x"};
+  EXPECT_EQ(redact::report::outcome_details(leaking),
+            (std::vector<std::string>{"a.pdf: hits: ACMEx1", "a.pdf: leaked: ACME,Site 7",
+                                      "a.pdf: page 1: x"}));
+  const Result failed = redact::error_record("b\n.pdf", "no pages");
+  EXPECT_EQ(redact::report::outcome_line(failed), "b\\n.pdf ->  strip[-] ok=False");
+  EXPECT_EQ(redact::report::outcome_details(failed),
+            std::vector<std::string>{"b\\n.pdf: error: no pages"});
+}
+
 TEST(ReportLines, StripLineShowsTheOutputBaseName) {
   Result r;
   r.dst = "plans/sub dir/plan_CONFIDENTIAL.pdf";

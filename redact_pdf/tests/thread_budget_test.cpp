@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pdf_builder.h"
-#include "redact_pdf/parallel_runner.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/worker_process.h"
 #include "test_dir.h"
 
@@ -49,11 +49,12 @@ std::map<std::string, int> threads_of_run(int files, int jobs) {
   setenv("INKVEIL_FAULTY_WORKER_THREADS_LOG", log.c_str(), 1);
   const redact::WorkerProgram worker{FAULTY_WORKER_EXE, std::chrono::seconds(300)};
   size_t reported = 0;
-  redact::redact_files(paths, {}, {"ACME"}, worker, jobs,
-                       [&](const std::string&, const std::optional<redact::Result>& result) {
-                         ++reported;
-                         EXPECT_TRUE(result && result->ok);
-                       });
+  redact::run_jobs(redact::files_run(paths, {}, {"ACME"}, worker, jobs),
+                   [&](const redact::JobEvent& event) {
+                     if (event.kind != redact::JobEvent::Kind::reported) return;
+                     ++reported;
+                     EXPECT_TRUE(event.result && event.result->ok);
+                   });
   unsetenv("INKVEIL_FAULTY_WORKER_THREADS_LOG");
   EXPECT_EQ(reported, size_t(files));
   std::map<std::string, int> threads;

@@ -23,8 +23,8 @@
 
 #include "pdf_builder.h"
 #include "redact_pdf/errors.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/library.h"
-#include "redact_pdf/parallel_runner.h"
 #include "redact_pdf/redact.h"
 #include "second_reader.h"
 #include "test_dir.h"
@@ -242,17 +242,17 @@ TEST(WorkerProcess, ARunReportsTheStepsOfEachFileByItsPlace) {
     std::atomic<int> inside{0};
     bool overlapped = false;
     size_t reported = 0;
-    redact::redact_files(
-        files, {}, {"ACME"}, worker, jobs,
-        [&](const std::string&, const std::optional<redact::Result>& r) {
-          EXPECT_TRUE(r && r->ok);
-          ++reported;
-        },
-        [&](std::size_t index, int done, int total) {
-          overlapped = overlapped || ++inside > 1;
-          heard.at(index).emplace_back(done, total);
-          --inside;
-        });
+    redact::run_jobs(redact::files_run(files, {}, {"ACME"}, worker, jobs),
+                     [&](const redact::JobEvent& event) {
+                       if (event.kind == redact::JobEvent::Kind::reported) {
+                         EXPECT_TRUE(event.result && event.result->ok);
+                         ++reported;
+                       }
+                       if (event.kind != redact::JobEvent::Kind::progress) return;
+                       overlapped = overlapped || ++inside > 1;
+                       heard.at(event.index).emplace_back(event.done, event.total);
+                       --inside;
+                     });
     EXPECT_EQ(reported, files.size()) << jobs;
     EXPECT_FALSE(overlapped) << jobs;
     for (int pages = 1; pages <= 3; ++pages)

@@ -146,6 +146,13 @@ TEST(WorkerProtocol, StepsAreHeardAndTheReplyReadWhateverComesBeforeIt) {
     ASSERT_TRUE(back && back->result) << text;
     EXPECT_EQ(*back->result, result);
   }
+  // An error record comes back as one, also with an empty message.
+  for (const char* message : {"cannot open b.pdf", ""}) {
+    const redact::Result failed = redact::error_record("b.pdf", message);
+    const auto back = redact::read_reply(redact::result_reply_text(failed));
+    ASSERT_TRUE(back && back->result) << message;
+    EXPECT_EQ(*back->result, failed);
+  }
   // A worker cut off after its steps has no reply.
   EXPECT_FALSE(redact::read_reply(redact::reply_line(redact::progress_line_text(1, 4))));
   EXPECT_FALSE(redact::read_reply(redact::reply_line(output.substr(0, output.size() - 3))));

@@ -6,6 +6,7 @@
 
 #include "common/background.h"
 #include "inkveil/batch.h"
+#include "inkveil/settings.h"
 
 namespace inkveil {
 
@@ -36,7 +37,7 @@ void run_batch(const std::shared_ptr<Mailbox<BatchEvent>>& mailbox,
           mailbox->post(batch_event::Steps{index, count, files[static_cast<std::size_t>(index)],
                                            done, total});
         },
-        1, stop,
+        stored_jobs(load_config()), stop,
         [&](int index, const redact::Result& record) {
           mailbox->post(batch_event::FileDone{index, count, record});
         });

@@ -7,6 +7,7 @@
 
 #include "redact_pdf/errors.h"
 #include "redact_pdf/job_options.h"
+#include "redact_pdf/jobs.h"
 #include "redact_pdf/library.h"
 #include "redact_pdf/result.h"
 
@@ -61,7 +62,19 @@ std::vector<std::string> batch_patterns();
 redact::JobOptions file_options(const std::string& strip, const BatchChoices& choices, int threads,
                                 const std::vector<std::string>& patterns);
 
-// One batch, one file after the other, each file with `threads` threads for its pages. A failure
+// One batch over named sources, as the window's and the self-test's: the terms and the patterns
+// read once, each file with Args and `choices` (the suffix read anew for each), `threads` in all.
+// Every event of the run reaches `events` (redact::run_jobs), each record with its patterns
+// named. A failure before the first file, or what `events` throws on the calling thread, fails
+// the batch.
+void run_batch(const std::vector<redact::Source>& sources, const std::string& strip,
+               const BatchChoices& choices, int threads, std::stop_token stop,
+               const redact::JobEvents& events);
+
+// One batch over `threads` threads in all: several files at once, each in a worker process of
+// its own, records in the order of the files; a file that fails gets its error record and the
+// batch goes on. progress_cb hears (0, n) first, then (k, n) once the first k files are done, in
+// order, and (n, n) last. A failure
 // before the first file (or in progress_cb or step_cb) propagates. A stop requested through
 // `stop` ends the batch early: the file under way is abandoned, with nothing of it left under or
 // beside its output name, no later file is started, and only the records of the files finished

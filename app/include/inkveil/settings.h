@@ -23,6 +23,9 @@ std::string format_settings(const Settings& cfg);
 bool stored_ocr(const Settings& settings);
 redact::ImageHandling stored_images(const Settings& settings);
 void store_reading_choices(Settings& settings, bool ocr, redact::ImageHandling images);
+// The threads a batch of the window spends in all, on several files at once and on the pages of
+// each ("jobs": a whole number from 1). An absent or unreadable value is the machine's cores.
+int stored_jobs(const Settings& settings);
 
 // Makes sure the stoplist file exists; never fails, never replaces an existing file.
 void ensure_stoplist();

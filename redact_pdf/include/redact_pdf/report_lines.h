@@ -1,5 +1,6 @@
 #pragma once
-// The console lines of the command line, without their line ends.
+// The lines that report a run, as the command line prints them and the self-test writes them,
+// without their line ends.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,8 +35,10 @@ std::string source_note(const Source& source, std::string_view suffix);
 // "SKIP (<note>): " and the path as named; skip_line for a missing one.
 std::string source_line(const Source& source, std::string_view suffix);
 
-// "%sx%d" per entry in code-point order of the terms, joined by ", "; "-" when empty.
-std::string hits_text(const std::vector<std::pair<std::string, int>>& hits);
+// term, mark and count per entry in code-point order of the terms, joined by `separator`; "-"
+// when empty. The console's mark is the letter x, the window's the multiplication sign.
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits,
+                      std::string_view mark = "x", std::string_view separator = ", ");
 
 // The output's base name, its strip description and its hits.
 std::string strip_line(const Result& result);
@@ -45,5 +48,17 @@ std::string verify_line(const Result& result);
 
 // "<source's file name>: <notice>", one per notice of the result, for the error stream.
 std::vector<std::string> notice_lines(const Result& result);
+
+// The self-test report's line of a file: "a.pdf -> a_CONFIDENTIAL.pdf strip[...] ok=True", the
+// base names of the source and the copy (none in an error record).
+std::string outcome_line(const Result& result);
+
+// The self-test report's line of a named path that gave no file of its own: "<path>: skipped:
+// <note>".
+std::string outcome_skip_line(const Source& source, std::string_view suffix);
+
+// The lines under a file's outcome line, each "<source's file name>: ...": why it failed, or its
+// hits text and the terms still found; then its notices.
+std::vector<std::string> outcome_details(const Result& result);
 
 }  // namespace redact::report

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ struct Result {
   std::string dst;  // the output path; empty in an error record
   std::string strip;
   std::vector<std::pair<std::string, int>> hits;  // in order of each term's first hit
-  std::vector<std::string> leaked;                // sorted by code point
+  std::vector<std::string> leaked;                // sorted by code point; empty in an error record
   bool ok = false;
   // What the user must know of the copy besides its verdict ("page 2: ..."), in page order.
   std::vector<std::string> notices;
@@ -46,6 +47,8 @@ struct Result {
   int carrier_texts_removed = 0;
   // Where each leaked term was found, in page order, those outside the pages last.
   std::vector<LeakPlace> leak_places;
+  // Set in an error record alone: why the file could not be processed (which may be empty).
+  std::optional<std::string> error;
 
   bool operator==(const Result&) const = default;
 };
@@ -54,8 +57,8 @@ struct Result {
 
 namespace redact {
 
-// The record of a file whose redaction failed: no output, strip "-", no hits, one leaked entry
-// "ERROR: " and the message, not ok.
+// The record of a file whose redaction failed: no output, strip "-", no hits, nothing leaked,
+// not ok, and the message as its error.
 Result error_record(const std::string& src, const std::string& message);
 
 // True for a record made by error_record: the file was not processed, nothing leaked.
@@ -63,5 +66,9 @@ bool is_error_record(const Result& record);
 
 // The message of an error record; empty for any other record.
 std::string error_reason(const Result& record);
+
+// What a report line shows in place of the leaked terms: the terms, or for an error record its
+// one entry "ERROR: " and the message, as the lines have always read.
+std::vector<std::string> leaked_or_error(const Result& record);
 
 }  // namespace redact

@@ -1,30 +1,23 @@
-#include <string_view>
-
 #include "redact_pdf/result.h"
 
 namespace redact {
-
-namespace {
-// What an error record's one leaked entry begins with.
-constexpr std::string_view kErrorMark = "ERROR: ";
-}  // namespace
 
 Result error_record(const std::string& src, const std::string& message) {
   Result record;
   record.src = src;
   record.strip = "-";
-  record.leaked = {"ERROR: " + message};
   record.ok = false;
+  record.error = message;
   return record;
 }
 
-bool is_error_record(const Result& record) {
-  return !record.ok && record.dst.empty() && record.leaked.size() == 1 &&
-         record.leaked.front().starts_with(kErrorMark);
-}
+bool is_error_record(const Result& record) { return record.error.has_value(); }
 
-std::string error_reason(const Result& record) {
-  return is_error_record(record) ? record.leaked.front().substr(kErrorMark.size()) : std::string();
+std::string error_reason(const Result& record) { return record.error.value_or(std::string()); }
+
+std::vector<std::string> leaked_or_error(const Result& record) {
+  if (record.error) return {"ERROR: " + *record.error};
+  return record.leaked;
 }
 
 }  // namespace redact

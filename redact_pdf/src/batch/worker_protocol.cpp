@@ -19,14 +19,6 @@ using json_bytes::unwire_list;
 using json_bytes::unwire_optional;
 using json_bytes::wire;
 
-// A count of threads: a whole number, at least one.
-int unwire_count(const Json& value) {
-  if (!value.is_number_integer() || value.get<long long>() < 1 ||
-      value.get<long long>() > std::numeric_limits<int>::max())
-    throw Json::other_error::create(501, "not a number of threads", nullptr);
-  return value.get<int>();
-}
-
 const char* task_name(WorkerTask task) {
   switch (task) {
     case WorkerTask::Plan:
@@ -83,19 +75,12 @@ std::vector<LeakPlace> unwire_leak_places(const Json& array) {
 }  // namespace
 
 std::string job_text(const WorkerJob& job) {
-  const JobOptions& o = job.options;
-  const Json options = {{"strip", wire(o.strip)},
-                        {"suffix", wire(o.suffix)},
-                        {"label", wire(o.label)},
-                        {"terms", wire(o.terms)},
-                        {"terms_file", wire(o.terms_file)},
-                        {"threads", std::max(o.threads, 1)},
-                        {"ocr", o.ocr},
-                        {"images", images_name(o.images)}};
-  Json json = {{"task", task_name(job.task)},  {"src", wire(job.src)},
-               {"options", options},           {"terms", wire(job.terms)},
-               {"patterns", wire(o.patterns)}, {"parent", job.parent_id}};
-  if (o.output) json["options"]["output"] = wire(*o.output);
+  Json json = {{"task", task_name(job.task)},
+               {"src", wire(job.src)},
+               {"options", job_options_json(job.options, OptionFields::Whole)},
+               {"terms", wire(job.terms)},
+               {"patterns", wire(job.options.patterns)},
+               {"parent", job.parent_id}};
   if (job.plan) json["plan"] = file_plan_json(*job.plan);
   return json.dump();
 }
@@ -109,16 +94,7 @@ WorkerJob read_job(const std::string& text) {
     if (job.task == WorkerTask::Apply && !job.plan)
       throw Json::other_error::create(501, "a plan to carry out is missing", nullptr);
     job.src = unwire(json.at("src"));
-    const Json& o = json.at("options");
-    job.options.strip = unwire_optional(o.at("strip"));
-    job.options.suffix = unwire(o.at("suffix"));
-    job.options.label = unwire_optional(o.at("label"));
-    job.options.terms = unwire_optional(o.at("terms"));
-    job.options.terms_file = unwire_optional(o.at("terms_file"));
-    job.options.threads = unwire_count(o.at("threads"));
-    job.options.ocr = o.at("ocr").get<bool>();
-    job.options.images = unwire_images(o.at("images"));
-    if (o.contains("output")) job.options.output = unwire(o["output"]);
+    job.options = read_job_options_json(json.at("options"), OptionFields::Whole);
     job.terms = unwire_list(json.at("terms"));
     job.options.patterns = unwire_list(json.at("patterns"));
     job.parent_id = json.at("parent").get<long>();
@@ -135,17 +111,18 @@ std::string result_reply_text(const Result& r) {
                      {"hits", hits_json(page.hits)},
                      {"images_removed", page.images_removed},
                      {"images_blanked", page.images_blanked}});
-  const Json result = {{"src", wire(r.src)},
-                       {"dst", wire(r.dst)},
-                       {"strip", wire(r.strip)},
-                       {"hits", hits_json(r.hits)},
-                       {"leaked", wire(r.leaked)},
-                       {"leak_places", leak_places_json(r.leak_places)},
-                       {"ok", r.ok},
-                       {"notices", wire(r.notices)},
-                       {"diagnostics", wire(r.diagnostics)},
-                       {"pages", pages},
-                       {"carriers", r.carrier_texts_removed}};
+  Json result = {{"src", wire(r.src)},
+                 {"dst", wire(r.dst)},
+                 {"strip", wire(r.strip)},
+                 {"hits", hits_json(r.hits)},
+                 {"leaked", wire(r.leaked)},
+                 {"leak_places", leak_places_json(r.leak_places)},
+                 {"ok", r.ok},
+                 {"notices", wire(r.notices)},
+                 {"diagnostics", wire(r.diagnostics)},
+                 {"pages", pages},
+                 {"carriers", r.carrier_texts_removed}};
+  if (r.error) result["error"] = wire(*r.error);
   return Json{{"result", result}}.dump();
 }
 
@@ -186,6 +163,7 @@ std::optional<WorkerReply> read_reply(const std::string& text) {
                               page.at("images_removed").get<int>(),
                               page.at("images_blanked").get<int>()});
     result.carrier_texts_removed = r.at("carriers").get<int>();
+    if (r.contains("error")) result.error = unwire(r["error"]);
     reply.result = std::move(result);
     return reply;
   } catch (const std::exception&) {

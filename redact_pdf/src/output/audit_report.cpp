@@ -24,9 +24,6 @@ using json_bytes::unwire_list;
 using json_bytes::wire;
 
 constexpr int kReportForm = 1;
-constexpr const char* kErrorPrefix = "ERROR: ";
-
-bool is_error(const Result& r) { return r.dst.empty(); }
 
 // A copy that is gone (or a source moved since) has no digest: the report says so, not fails.
 Json digest_of(const std::string& path) {
@@ -63,12 +60,9 @@ std::string places_of(const std::string& term, const std::vector<LeakPlace>& pla
 // Why the verdict is what it is: the failure, the terms the copy still holds, and the notices.
 std::vector<std::string> reasons(const Result& r) {
   std::vector<std::string> out;
-  for (const std::string& leak : r.leaked) {
-    if (leak.starts_with(kErrorPrefix))
-      out.push_back(leak.substr(std::string_view(kErrorPrefix).size()));
-    else
-      out.push_back("the copy still holds \"" + leak + "\"" + places_of(leak, r.leak_places));
-  }
+  if (r.error) out.push_back(*r.error);
+  for (const std::string& leak : r.leaked)
+    out.push_back("the copy still holds \"" + leak + "\"" + places_of(leak, r.leak_places));
   out.insert(out.end(), r.notices.begin(), r.notices.end());
   return out;
 }
@@ -130,7 +124,7 @@ std::string joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::string verdict(const Result& result) {
-  if (is_error(result)) return "error";
+  if (is_error_record(result)) return "error";
   return result.ok ? "clean" : "leaking";
 }
 
@@ -145,7 +139,7 @@ Json audit_record(const Result& r) {
                      {"images_blanked", p.images_blanked}});
   }
   Json copy = nullptr;
-  if (!is_error(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
+  if (!is_error_record(r)) copy = {{"path", wire(r.dst)}, {"sha256", digest_of(r.dst)}};
   Json file = {{"source", {{"path", wire(r.src)}, {"sha256", digest_of(r.src)}}},
                {"copy", copy},
                {"verdict", verdict(r)},

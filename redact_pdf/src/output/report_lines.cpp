@@ -78,15 +78,17 @@ std::string failure_line(std::string_view path, std::string_view kind, std::stri
   return "ERROR: " + console_text(path) + ": " + console_text(kind) + ": " + console_text(message);
 }
 
-std::string hits_text(const std::vector<std::pair<std::string, int>>& hits) {
+std::string hits_text(const std::vector<std::pair<std::string, int>>& hits, std::string_view mark,
+                      std::string_view separator) {
   if (hits.empty()) return "-";
   auto sorted = hits;
   // Byte order of UTF-8 is code-point order; std::string compares bytes as unsigned.
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> entries;
-  for (const auto& [term, count] : sorted) entries.push_back(term + "x" + std::to_string(count));
-  return joined(entries, ", ");
+  for (const auto& [term, count] : sorted)
+    entries.push_back(term + std::string(mark) + std::to_string(count));
+  return joined(entries, separator);
 }
 
 std::string strip_line(const Result& result) {
@@ -98,7 +100,7 @@ std::string strip_line(const Result& result) {
 
 std::string verify_line(const Result& result) {
   if (result.ok) return "   VERIFY PASS";
-  return console_text("   VERIFY FAIL(" + joined(result.leaked, ",") + ")");
+  return console_text("   VERIFY FAIL(" + joined(leaked_or_error(result), ",") + ")");
 }
 
 std::vector<std::string> notice_lines(const Result& result) {
@@ -106,6 +108,30 @@ std::vector<std::string> notice_lines(const Result& result) {
   std::vector<std::string> lines;
   for (const std::string& notice : result.notices)
     lines.push_back(console_text(base + ": " + notice));
+  return lines;
+}
+
+std::string outcome_line(const Result& result) {
+  return console_text(platform::base_name(result.src) + " -> " + platform::base_name(result.dst) +
+                      " strip[" + result.strip + "] ok=" + (result.ok ? "True" : "False"));
+}
+
+std::string outcome_skip_line(const Source& source, std::string_view suffix) {
+  return console_text(source.path + ": skipped: " + source_note(source, suffix));
+}
+
+std::vector<std::string> outcome_details(const Result& result) {
+  const std::string name = platform::base_name(result.src) + ": ";
+  std::vector<std::string> lines;
+  if (is_error_record(result)) {
+    lines.push_back(name + "error: " + error_reason(result));
+  } else {
+    lines.push_back(name + "hits: " + hits_text(result.hits));
+    if (!result.leaked.empty()) lines.push_back(name + "leaked: " + joined(result.leaked, ","));
+  }
+  // What the user must know of the copy besides its verdict, such as a page left blank.
+  for (const std::string& notice : result.notices) lines.push_back(name + notice);
+  for (std::string& line : lines) line = console_text(line);
   return lines;
 }
 

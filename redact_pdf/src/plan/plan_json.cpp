@@ -73,19 +73,13 @@ Json page_json(const PlannedPage& page, size_t index) {
 }  // namespace
 
 Json file_plan_json(const FilePlan& plan) {
-  const JobOptions& o = plan.options;
   Json pages = Json::array();
   for (size_t i = 0; i < plan.pages.size(); ++i) pages.push_back(page_json(plan.pages[i], i));
   return {{"source", wire(plan.src)},
           {"sha256", plan.digest},
-          {"options",
-           {{"strip", wire(o.strip)},
-            {"suffix", wire(o.suffix)},
-            {"label", wire(o.label)},
-            {"ocr", o.ocr},
-            {"images", images_name(o.images)}}},
+          {"options", job_options_json(plan.options, OptionFields::Copy)},
           {"terms", wire(plan.terms)},
-          {"patterns", wire(o.patterns)},
+          {"patterns", wire(plan.options.patterns)},
           {"carrier_texts_with_terms", plan.carrier_texts_with_terms},
           {"pages", pages}};
 }
@@ -158,12 +152,7 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   const PlanPlace place(index, plan.src);
   plan.digest = json.at("sha256").get<std::string>();
   if (!is_digest(plan.digest)) place.refuse("sha256 is not 64 hexadecimal digits");
-  const Json& o = json.at("options");
-  plan.options.strip = unwire_optional(o.at("strip"));
-  plan.options.suffix = unwire(o.at("suffix"));
-  plan.options.label = unwire_optional(o.at("label"));
-  plan.options.ocr = o.at("ocr").get<bool>();
-  plan.options.images = unwire_images(o.at("images"));
+  plan.options = read_job_options_json(json.at("options"), OptionFields::Copy);
   if (plan.options.suffix.empty())
     place.refuse("the suffix is empty: the copy would be the source");
   if (const auto refusal = suffix_refusal(plan.options.suffix)) place.refuse(*refusal);

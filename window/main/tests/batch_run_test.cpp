@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <set>
+#include <stop_token>
 
 #include "common/tests/window_test_env.h"
 #include "inkveil/strip_text.h"
@@ -73,6 +74,7 @@ class BatchRunTest : public QObject {
 
   void messages_of_a_batch_in_order() {
     // With a term to look for, each one-page file has three steps: planned, written, checked.
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     folder.write_stoplist("ACME\n");
     const auto got = run_until_last({dir.file("a.pdf"), dir.file("b.pdf")});
     // Each file: its Progress, its three steps, and its record as soon as it is done.
@@ -102,6 +104,47 @@ class BatchRunTest : public QObject {
     QVERIFY(done);
     QCOMPARE(done->records.size(), std::size_t{2});
     QCOMPARE(done->records[1].src, dir.file("b.pdf"));
+  }
+
+  // The settings' budget of threads runs several files at once: the second file is done while
+  // the first still hangs, and a damaged file among them costs that file only.
+  void files_run_at_once_on_the_settings_budget() {
+    folder.write_settings(R"({"lang": "en", "jobs": 3})");
+    fixture::TempDir here;
+    for (const char* name : {"hangs.pdf", "a.pdf"}) write_drawing(here.file(name), {"ACME"});
+    fixture::write_file(here.file("damaged.pdf"), "this is not a PDF\n");
+    qputenv("INKVEIL_WORKER", FAULTY_WORKER_EXE);
+    qputenv("INKVEIL_FAULTY_WORKER_HANG_ON", "hangs.pdf");
+    QObject owner;
+    std::vector<inkveil::BatchEvent> got;
+    auto mailbox = inkveil::Mailbox<inkveil::BatchEvent>::open(
+        &owner, [&got](inkveil::BatchEvent event) { got.push_back(std::move(event)); });
+    std::stop_source stop;
+    inkveil::start_batch_worker(
+        mailbox, {here.file("hangs.pdf"), here.file("damaged.pdf"), here.file("a.pdf")}, "none", {},
+        stop.get_token());
+    const auto files_done = [&] {
+      std::set<int> indexes;
+      for (const auto& event : got)
+        if (const auto* file = std::get_if<FileDone>(&event)) indexes.insert(file->index);
+      return indexes;
+    };
+    const bool others_done = QTest::qWaitFor([&] { return files_done().size() == 2; }, 60000);
+    stop.request_stop();
+    const bool ended = QTest::qWaitFor(
+        [&] { return !got.empty() && std::holds_alternative<Done>(got.back()); }, 60000);
+    qunsetenv("INKVEIL_WORKER");
+    qunsetenv("INKVEIL_FAULTY_WORKER_HANG_ON");
+    QVERIFY(others_done);
+    QVERIFY(ended);
+    QCOMPARE(files_done(), (std::set<int>{1, 2}));
+    const auto& done = std::get<Done>(got.back());
+    QCOMPARE(done.records.size(), std::size_t{2});
+    QCOMPARE(done.records[0].src, here.file("damaged.pdf"));
+    QVERIFY(redact::is_error_record(done.records[0]));
+    QCOMPARE(done.records[1].src, here.file("a.pdf"));
+    QVERIFY(done.records[1].ok);
+    QCOMPARE(done.not_done, std::vector<std::string>{here.file("hangs.pdf")});
   }
 
   void undecodable_stoplist_posts_err_only() {
@@ -186,8 +229,8 @@ class BatchRunTest : public QObject {
     qunsetenv("INKVEIL_FAULTY_WORKER_CRASH_ON");
     QVERIFY(idle);
     QCOMPARE(w->results().size(), std::size_t{3});
-    QCOMPARE(w->results()[1].leaked,
-             std::vector<std::string>{"ERROR: the PDF library crashed on this file (signal 11)"});
+    QCOMPARE(redact::error_reason(w->results()[1]),
+             std::string("the PDF library crashed on this file (signal 11)"));
     QCOMPARE(cell(w, 1, 0), QStringLiteral("crash.pdf"));
     QCOMPARE(cell(w, 1, 1), QStringLiteral("-"));
     QCOMPARE(cell(w, 1, 2), QStringLiteral("-"));
@@ -445,6 +488,7 @@ class BatchRunTest : public QObject {
   // Each row shows its outcome as soon as its file is done, and the preview finds it then, while
   // the rows of files still to come stay empty; the user's selection stays through the batch.
   void rows_fill_as_each_file_is_done() {
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     folder.write_stoplist("ACME\n");
     auto* w = open_window({dir.file("a.pdf"), dir.file("b.pdf")});
     bool seen_first_done = false, first_found = false, second_empty = false;
@@ -597,6 +641,7 @@ class BatchRunTest : public QObject {
   // ended, nothing of it stays, the third never starts, and the table and the status line say
   // what was done, also after a language switch. The next run does every file again.
   void stop_abandons_the_file_under_way_and_starts_no_other() {
+    folder.write_settings(R"({"lang": "en", "jobs": 1})");  // one file after the other
     fixture::TempDir here;
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) write_drawing(here.file(name), {"ACME"});
     const std::string pid_file = here.file("worker.pid");
