@@ -5,13 +5,16 @@
 #include "review/review_window.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "common/background.h"
 #include "common/page_render.h"
@@ -325,6 +328,42 @@ class ReviewWindowTest : public QObject {
     QCOMPARE(review->page(), 1);
     QVERIFY(view->selection().hit >= 0);
     delete w;
+  }
+
+  // Zooming keeps the point of the page under the mouse where it is: by the wheel, and by the
+  // keys while the mouse is over the page; by the keys elsewhere the view's centre.
+  void zoom_keeps_the_point_under_the_cursor() {
+    inkveil::PageView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QImage white(306, 396, QImage::Format_RGB888);
+    white.fill(Qt::white);
+    redact::PlannedPage page;
+    page.width = kPageW;
+    page.height = kPageH;
+    view.show_page(white, page);
+    view.zoom_at(6, QRectF(view.viewport()->rect()).center());
+    const auto stays = [&view](QPointF at, const std::function<void()>& zoom) {
+      const QPointF before = view.viewportTransform().inverted().map(at);
+      const double was = view.zoom();
+      zoom();
+      const QPointF after = view.viewportTransform().inverted().map(at);
+      return view.zoom() != was && QLineF(before, after).length() * view.zoom() < 1.5;
+    };
+    QWidget* port = view.viewport();
+    const QPointF corner(60, 50);
+    QVERIFY(stays(corner, [&] {
+      QWheelEvent wheel(corner, port->mapToGlobal(corner), {}, {0, 120}, Qt::NoButton,
+                        Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(port, &wheel);
+    }));
+    const QPoint over(330, 240);
+    QCursor::setPos(port->mapToGlobal(over));
+    QVERIFY(stays(over, [&] { view.zoom_by(1.25); }));
+    QVERIFY(stays(over, [&] { view.zoom_by(1 / 1.25); }));
+    QCursor::setPos(port->mapToGlobal(QPoint(-50, -50)));
+    QVERIFY(stays(QRectF(port->rect()).center(), [&] { view.zoom_by(1.25); }));
   }
 
   // Moving the strip's edge on every page: the other pages' edge moves by the same fraction.
