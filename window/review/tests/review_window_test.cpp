@@ -366,6 +366,46 @@ class ReviewWindowTest : public QObject {
     QVERIFY(stays(QRectF(port->rect()).center(), [&] { view.zoom_by(1.25); }));
   }
 
+  // Paging selects the first hit of the page shown in the list; a page without one leaves none
+  // selected. A hit selected in the list is scrolled into the zoomed page.
+  void the_hit_list_follows_the_pages() {
+    auto* w = open_window();
+    redact::FilePlan plan;
+    plan.src = dir.file("no-such.pdf");  // a blank page each: only the plan counts here
+    plan.pages.resize(3);
+    for (auto& page : plan.pages) {
+      page.width = kPageW;
+      page.height = kPageH;
+    }
+    plan.pages[0].hits = {{"ACME", {40, 40, 80, 52}}, {"Orbis", {520, 740, 570, 752}}};
+    plan.pages[2].hits = {{"Orbis", {300, 300, 340, 312}}};
+    ReviewWindow* review = inkveil::open_review(w, plan, {});
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+    auto* view = review->widgets().view;
+    QTreeWidget* hits = review->widgets().hits;
+    const auto selected = [hits] {
+      const auto rows = hits->selectedItems();
+      return rows.size() == 1 ? inkveil::hit_of_row(rows[0]) : std::pair(-1, -1);
+    };
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(review->page(), 1);
+    QCOMPARE(selected(), std::pair(-1, -1));
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(selected(), std::pair(2, 0));
+    QCOMPARE(view->selection().hit, 0);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QCOMPARE(review->page(), 0);
+    QCOMPARE(selected(), std::pair(0, 0));
+
+    view->zoom_at(8, QRectF(view->viewport()->rect()).center());
+    hits->setCurrentItem(inkveil::hit_row(hits, 0, 1));
+    const QPoint middle = view->mapFromScene(inkveil::to_rect(plan.pages[0].hits[1].box).center());
+    QVERIFY(view->viewport()->rect().contains(middle));
+    delete w;
+  }
+
   // Moving the strip's edge on every page: the other pages' edge moves by the same fraction.
   void strip_edge_on_every_page_in_the_window() {
     auto* w = open_window({dir.file("two.pdf")});
