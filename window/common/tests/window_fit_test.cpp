@@ -70,17 +70,24 @@ class WindowFitTest : public QObject {
   AppFolder folder;
   fixture::TempDir dir;
 
- private slots:
-  void main_window_fits_the_screen_data() {
+  // One row of a data-driven test for each language of the window.
+  static void language_rows() {
     QTest::addColumn<QString>("lang");
     for (const auto& language : inkveil::languages())
       QTest::newRow(language.code.c_str()) << QString::fromStdString(language.code);
   }
-  void main_window_fits_the_screen() {
+  // The main window in the language of the test's row.
+  inkveil::MainWindow* open_in_language() {
     QFETCH(QString, lang);
     folder.reset();
     folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
-    auto* w = open_window();
+    return open_window();
+  }
+
+ private slots:
+  void main_window_fits_the_screen_data() { language_rows(); }
+  void main_window_fits_the_screen() {
+    auto* w = open_in_language();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QRect room = room_of(w);
     QVERIFY2(room.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
@@ -128,16 +135,9 @@ class WindowFitTest : public QObject {
     delete w;
   }
 
-  void review_window_fits_the_screen_with_its_buttons_data() {
-    QTest::addColumn<QString>("lang");
-    for (const auto& language : inkveil::languages())
-      QTest::newRow(language.code.c_str()) << QString::fromStdString(language.code);
-  }
+  void review_window_fits_the_screen_with_its_buttons_data() { language_rows(); }
   void review_window_fits_the_screen_with_its_buttons() {
-    QFETCH(QString, lang);
-    folder.reset();
-    folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
-    auto* w = open_window();
+    auto* w = open_in_language();
     redact::FilePlan plan;
     plan.src = dir.file("plan.pdf");
     auto* review = inkveil::open_review(w, plan, {});
