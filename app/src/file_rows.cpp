@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "inkveil/notice_text.h"
 #include "inkveil/strip_text.h"
 #include "inkveil/texts.h"
 #include "inkveil/utf8_path.h"
@@ -51,7 +52,7 @@ std::string window_words(std::string notice) {
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading) {
   if (notices.empty()) return {};
   std::string text = heading;
-  for (const auto& notice : notices) text += "\n" + window_words(notice);
+  for (const auto& notice : notices) text += "\n" + notice_text(notice);
   return text;
 }
 

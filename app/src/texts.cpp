@@ -54,6 +54,17 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "keep uncovered parts"},
       {"running_step", "Working... %d/%d - %s, page step %d/%d"},
       {"notices", "Look at these pages before sending:"},
+      // The engine's notices of a copy, by their shape.
+      {"notice_image_lost",
+       "page %d: an image covering most of the page was removed, so the page may now be "
+       "blank: it is not a finished drawing (\"%s\" keeps what the marks do not cover)"},
+      {"notice_image_lost_pixels",
+       "page %d: an image covering most of the page could not be blanked in part and was "
+       "removed, so the page may now be blank: it is not a finished drawing"},
+      {"notice_hit_kept", "page %d: the review left a hit of \"%s\" uncovered"},
+      {"notice_font_name",
+       "the standard font name %s holds the term \"%s\": viewers need it to find the "
+       "typeface, which it names, not the drawing's text"},
       // Pattern terms in the stoplist editor.
       {"patterns_button", "Patterns"},
       {"patterns_note",
@@ -190,6 +201,16 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "оставлять открытые части"},
       {"running_step", "Обработка... %d/%d - %s, шаг по страницам %d/%d"},
       {"notices", "Посмотрите эти страницы перед отправкой:"},
+      {"notice_image_lost",
+       "стр. %d: изображение почти во всю страницу удалено, и страница может оказаться "
+       "пустой: это не готовый чертёж (выбор «%s» оставляет то, что не закрыто масками)"},
+      {"notice_image_lost_pixels",
+       "стр. %d: изображение почти во всю страницу не удалось очистить по частям, и оно "
+       "удалено, так что страница может оказаться пустой: это не готовый чертёж"},
+      {"notice_hit_kept", "стр. %d: при проверке находка «%s» оставлена открытой"},
+      {"notice_font_name",
+       "имя стандартного шрифта %s содержит термин «%s»: по нему программы просмотра находят "
+       "начертание, которое оно называет; это не текст чертежа"},
       {"patterns_button", "Шаблоны"},
       {"patterns_note",
        "Шаблоны: регулярные выражения ICU, по одному в строке, # = комментарий. Они видят "
@@ -321,6 +342,16 @@ std::map<std::string, LanguageTable> build_texts() {
       {"images_pixels", "לשמור חלקים לא מכוסים"},
       {"running_step", "מעבד... %d/%d - %s, שלב עמודים %d/%d"},
       {"notices", "בדקו עמודים אלה לפני שליחה:"},
+      {"notice_image_lost",
+       "עמוד %d: תמונה שמכסה את רוב העמוד הוסרה, ולכן העמוד עשוי להיות ריק: זה אינו "
+       "שרטוט גמור (הבחירה \"%s\" שומרת את מה שהסימון אינו מכסה)"},
+      {"notice_image_lost_pixels",
+       "עמוד %d: תמונה שמכסה את רוב העמוד לא ניתנה להסתרה חלקית והוסרה, ולכן העמוד עשוי "
+       "להיות ריק: זה אינו שרטוט גמור"},
+      {"notice_hit_kept", "עמוד %d: בסקירה נשארה חשופה התאמה של \"%s\""},
+      {"notice_font_name",
+       "שם הגופן התקני %s מכיל את המונח \"%s\": מציגים זקוקים לו כדי למצוא את הגופן שהוא "
+       "מציין, ואין זה טקסט השרטוט"},
       {"patterns_button", "תבניות"},
       {"patterns_note",
        "תבניות: ביטויים רגולריים של ICU, תבנית אחת בכל שורה, # = הערה. הן רואות את הטקסט "

@@ -91,9 +91,9 @@ const std::vector<std::string> kAddedKeys = {
     "stoplist_changed", "leak_heading", "leak_at", "leak_page", "leak_outside", "leak_more",
     "leak_status", "skip_listed", "remove_row", "strip_desc_none", "strip_desc_auto",
     "strip_desc_fallback", "strip_desc_fixed", "strip_desc_blocks", "strip_desc_no_block",
-    "strip_desc_implausible", "strip_desc_marks", "strip_desc_edited",
-    "stoplist_discard", "review_planning_start", "review_kept_copy", "run_not_done",
-    "review_filter"};
+    "strip_desc_implausible", "strip_desc_marks", "strip_desc_edited", "stoplist_discard",
+    "review_planning_start", "review_kept_copy", "run_not_done", "review_filter",
+    "notice_image_lost", "notice_image_lost_pixels", "notice_hit_kept", "notice_font_name"};
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
@@ -177,6 +177,10 @@ TEST(Texts, PlaceholdersInTheSameOrderInEveryLanguage) {
                    {"strip_desc_marks", "%d"},
                    {"review_planning_start", "%s"},
                    {"run_not_done", "%d"}});
+  expected.insert({{"notice_image_lost", "%d%s"},
+                   {"notice_image_lost_pixels", "%d"},
+                   {"notice_hit_kept", "%d%s"},
+                   {"notice_font_name", "%s%s"}});
   for (const auto& [code, table] : S()) {
     for (const auto& [key, text] : table) {
       std::string found;

@@ -12,16 +12,33 @@ namespace inkveil {
 
 namespace {
 
+// A window of another window opens centred over it, as the desktop's dialogs do.
+void place_over_owner(QWidget* window) {
+  const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible() || window->testAttribute(Qt::WA_Moved)) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(owner->frameGeometry().center());
+  window->move(frame.topLeft());
+}
+
 class FitOnShow : public QObject {
  public:
   explicit FitOnShow(QWidget* window) : QObject(window) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && !event->spontaneous())
-      guard([watched] { fit_to_screen(static_cast<QWidget*>(watched)); });
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    guard([this, window = static_cast<QWidget*>(watched)] {
+      // Only the first time: shown again, a window stays where the user left it.
+      if (!placed_) place_over_owner(window);
+      placed_ = true;
+      fit_to_screen(window);
+    });
     return false;
   }
+
+ private:
+  bool placed_ = false;
 };
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace inkveil {
 // raises the minimum to what the layout needs, and moves a shown window back into the area.
 void fit_to_screen(QWidget* window);
 
-// Fits the window now, and again each time it is shown, when its frame is known.
+// Fits the window now, and again each time it is shown, when its frame is known. A window of
+// another window opens centred over it, within the screen.
 void keep_fitted(QWidget* window);
 
 }  // namespace inkveil

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common/named.h"
+#include "common/wrapping_row.h"
 #include "inkveil/texts.h"
 #include "main/fraction_slider.h"
 
@@ -71,6 +72,14 @@ QHBoxLayout* bar(QVBoxLayout* column, int h_margin, int v_margin) {
   return row;
 }
 
+// A bar that goes on in a second row where the window is too narrow for it.
+WrappingRow* wrapping_bar(QVBoxLayout* column) {
+  auto* row = new WrappingRow;
+  row->setContentsMargins(6, 6, 6, 6);
+  column->addLayout(row);
+  return row;
+}
+
 // A row under the one above it: the margin between them is the upper row's.
 QHBoxLayout* row_under(QVBoxLayout* column) {
   QHBoxLayout* row = bar(column, 6, 0);
@@ -78,7 +87,7 @@ QHBoxLayout* row_under(QVBoxLayout* column) {
   return row;
 }
 
-void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+void build_top_bar(QWidget* parent, WrappingRow* row, MainWidgets& w) {
   w.add = named(new QPushButton(parent), "add");
   row->addWidget(w.add);
   w.add_folder = named(new QPushButton(parent), "add_folder");
@@ -90,7 +99,7 @@ void build_top_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addSpacing(18);
   w.stoplist = named(new QPushButton(parent), "stoplist");
   row->addWidget(w.stoplist);
-  row->addStretch(1);
+  row->addStretch();
 
   w.language = named(new QComboBox(parent), "language");
   w.language->setEditable(false);
@@ -186,7 +195,7 @@ void build_table(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   row->addWidget(w.table_scroll);
 }
 
-void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
+void build_bottom_bar(QWidget* parent, WrappingRow* row, MainWidgets& w) {
   w.run = named(new QPushButton(parent), "run");
   row->addWidget(w.run);
   w.stop = named(new QPushButton(parent), "stop");
@@ -216,7 +225,7 @@ void build_bottom_bar(QWidget* parent, QHBoxLayout* row, MainWidgets& w) {
   w.review = named(new QPushButton(parent), "review");
   row->addSpacing(4);
   row->addWidget(w.review);
-  row->addStretch(1);
+  row->addStretch();
 }
 
 }  // namespace
@@ -228,7 +237,7 @@ MainWidgets build_main_widgets(QMainWindow* window) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  build_top_bar(central, bar(column, 6, 6), w);
+  build_top_bar(central, wrapping_bar(column), w);
   build_strip_row(central, row_under(column), w);
   build_options_row(central, row_under(column), w);
 
@@ -238,7 +247,7 @@ MainWidgets build_main_widgets(QMainWindow* window) {
   column->addLayout(middle, 1);
   build_table(central, middle, w);
 
-  build_bottom_bar(central, bar(column, 6, 6), w);
+  build_bottom_bar(central, wrapping_bar(column), w);
 
   w.status = named(new QLabel(central), "status");
   w.status->setContentsMargins(8, 2, 8, 2);

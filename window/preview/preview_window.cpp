@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "common/page_render.h"
+#include "common/screen_fit.h"
 #include "inkveil/batch.h"
 #include "inkveil/leak_text.h"
 #include "inkveil/text_fill.h"
@@ -69,20 +70,6 @@ QLabel* add_pane(QWidget* window, QLabel* title, const QImage& image) {
 
   window->layout()->addWidget(pane);
   return picture;
-}
-
-// A window the size of the screen may open centred on its owner, partly off the screen.
-void keep_on_screen(QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (!screen) return;
-  const QRect room = screen->availableGeometry();
-  QRect frame = window->frameGeometry();
-  if (room.contains(frame)) return;
-  frame.moveRight(std::min(frame.right(), room.right()));
-  frame.moveBottom(std::min(frame.bottom(), room.bottom()));
-  frame.moveLeft(std::max(frame.left(), room.left()));
-  frame.moveTop(std::max(frame.top(), room.top()));
-  window->move(frame.topLeft());
 }
 
 // The pages of a source and its copy shown side by side, one page at a time. It lives with its
@@ -160,8 +147,11 @@ class PreviewPages : public QObject {
 }  // namespace
 
 QWidget* open_preview(QWidget* owner, const redact::Result& record) {
-  auto* window = new QWidget(owner, Qt::Window);
+  // A dialog of the main window, placed over it, yet not modal.
+  auto* window = new QWidget(owner, Qt::Dialog);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
   window->setWindowTitle(QString::fromStdString(path_text(utf8_path(record.dst).filename())));
   auto* column = new QVBoxLayout(window);
   column->setContentsMargins(0, 0, 0, 0);
@@ -210,8 +200,10 @@ QWidget* open_preview(QWidget* owner, const redact::Result& record) {
   } catch (...) {
     // Silent: the window keeps the panes that were made.
   }
+  // The size of its content, within the screen.
+  window->adjustSize();
+  keep_fitted(window);
   window->show();
-  keep_on_screen(window);
   return window;
 }
 

@@ -1,5 +1,6 @@
 #include "review/page_view.h"
 
+#include <QCursor>
 #include <QGraphicsPixmapItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,7 +36,8 @@ PageView::PageView(QWidget* parent) : QGraphicsView(parent) {
   setScene(&scene_);
   picture_ = scene_.addPixmap(QPixmap());
   picture_->setTransformationMode(Qt::SmoothTransformation);
-  setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+  // Zooming keeps its own anchor: the view's would follow the last mouse move the view saw.
+  setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::AnchorViewCenter);
   setBackgroundBrush(QColor(0x80, 0x80, 0x80));
   setFocusPolicy(Qt::StrongFocus);
@@ -77,9 +79,19 @@ void PageView::set_tool(Tool tool) {
 double PageView::zoom() const { return transform().m11(); }
 
 void PageView::zoom_by(double factor) {
+  const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+  zoom_at(factor, viewport()->rect().contains(mouse) ? QPointF(mouse)
+                                                     : QRectF(viewport()->rect()).center());
+}
+
+void PageView::zoom_at(double factor, QPointF anchor) {
+  const QPointF held = viewportTransform().inverted().map(anchor);
   const double target = std::clamp(zoom() * factor, kMinZoom, kMaxZoom);
   const double step = target / zoom();
   scale(step, step);
+  const QPointF moved = viewportTransform().map(held) - anchor;
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(moved.x()));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(moved.y()));
   fitted_ = false;
 }
 
@@ -242,7 +254,7 @@ void PageView::wheelEvent(QWheelEvent* event) {
     return;
   }
   const double steps = event->angleDelta().y() / 120.0;
-  if (steps != 0) zoom_by(std::pow(kWheelStep, steps));
+  if (steps != 0) zoom_at(std::pow(kWheelStep, steps), event->position());
   event->accept();
 }
 

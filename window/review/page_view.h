@@ -37,7 +37,12 @@ class PageView : public QGraphicsView {
 
   // View pixels per point.
   double zoom() const;
+  // Keeps the point under the mouse in place when the mouse is over the page, else the view's
+  // centre.
   void zoom_by(double factor);
+  // Keeps the point of the page at `anchor` (viewport pixels) in place, as far as the page
+  // reaches.
+  void zoom_at(double factor, QPointF anchor);
   void fit();
   void reveal(const redact::PlanBox& box);
 

@@ -38,8 +38,8 @@ void ReviewWindow::add_keys() {
     auto* shortcut = new QShortcut(sequence, this);
     connect(shortcut, &QShortcut::activated, this, [action] { guard(action); });
   };
-  key(Qt::Key_PageDown, [this] { show_page(page_ + 1); });
-  key(Qt::Key_PageUp, [this] { show_page(page_ - 1); });
+  key(Qt::Key_PageDown, [this] { turn_to_page(page_ + 1); });
+  key(Qt::Key_PageUp, [this] { turn_to_page(page_ - 1); });
   for (const QKeySequence& in : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::Key_Plus),
                                  QKeySequence(Qt::Key_Equal)})
     key(in, [this] { w_.view->zoom_by(kZoomStep); });

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/named.h"
+#include "common/wrapping_row.h"
 #include "review/page_view.h"
 
 namespace inkveil {
@@ -26,27 +27,34 @@ QHBoxLayout* bar(QVBoxLayout* column) {
   return row;
 }
 
-void build_tool_bar(QWidget* parent, QHBoxLayout* row, ReviewWidgets& w) {
+// Goes on in a second row where the window is too narrow for it.
+void build_tool_bar(QWidget* parent, QVBoxLayout* column, ReviewWidgets& w) {
+  auto* row = new WrappingRow;
+  row->setContentsMargins(6, 6, 6, 6);
+  column->addLayout(row);
   w.draw = named(new QPushButton(parent), "draw");
   w.draw->setCheckable(true);
   row->addWidget(w.draw);
+  row->addSpacing(6);
   w.delete_box = named(new QPushButton(parent), "delete_box");
   row->addWidget(w.delete_box);
-  row->addSpacing(12);
+  row->addSpacing(18);
   w.reject = named(new QPushButton(parent), "reject");
   row->addWidget(w.reject);
-  row->addSpacing(12);
+  row->addSpacing(18);
   w.every_page = named(new QCheckBox(parent), "every_page");
   row->addWidget(w.every_page);
-  row->addStretch(1);
+  row->addSpacing(6);
+  row->addStretch();
   w.page_label = named(new QLabel(parent), "page_label");
   row->addWidget(w.page_label);
-  row->addSpacing(12);
+  row->addSpacing(18);
   w.zoom_out = named(new QPushButton(QStringLiteral("\u2212"), parent), "zoom_out");
   w.zoom_in = named(new QPushButton(QStringLiteral("+"), parent), "zoom_in");
   for (QPushButton* zoom : {w.zoom_out, w.zoom_in}) {
     zoom->setFixedWidth(zoom->fontMetrics().height() * 2);
     row->addWidget(zoom);
+    row->addSpacing(6);
   }
   w.fit = named(new QPushButton(parent), "fit");
   row->addWidget(w.fit);
@@ -109,7 +117,7 @@ ReviewWidgets build_review_widgets(QWidget* window) {
   auto* column = new QVBoxLayout(window);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  build_tool_bar(window, bar(column), w);
+  build_tool_bar(window, column, w);
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(6, 0, 6, 0);
   middle->setSpacing(6);

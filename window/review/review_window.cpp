@@ -101,7 +101,7 @@ void ReviewWindow::connect_handlers() {
   connect(w_.zoom_out, &QPushButton::clicked, this, [this] { w_.view->zoom_by(1 / kZoomStep); });
   connect(w_.fit, &QPushButton::clicked, this, [this] { w_.view->fit(); });
   connect(w_.thumbnails, &QListWidget::currentRowChanged, this,
-          [this](int row) { guard([&] { show_page(row); }); });
+          [this](int row) { guard([&] { turn_to_page(row); }); });
   connect(w_.hit_filter, &QLineEdit::textChanged, this,
           [this](const QString& text) { guard([&] { filter_hit_list(w_.hits, text); }); });
   connect(w_.hits, &QTreeWidget::itemSelectionChanged, this,
@@ -176,6 +176,18 @@ void ReviewWindow::show_page(int page) {
       fill_numbers(t("review_page"), {page + 1, static_cast<long long>(plan_.pages.size())})));
   w_.hits->clearSelection();
   update_buttons();
+}
+
+void ReviewWindow::turn_to_page(int page) {
+  if (page == page_) return;
+  show_page(page);
+  if (page != page_) return;
+  for (int i = 0; i < w_.hits->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = w_.hits->topLevelItem(i);
+    if (row->isHidden() || hit_of_row(row).first != page) continue;
+    select_hit_in_list(page, hit_of_row(row).second);
+    return;
+  }
 }
 
 void ReviewWindow::render_page() {

@@ -33,6 +33,9 @@ class ReviewWindow : public QWidget {
   const std::vector<redact::Result>& applied() const { return applied_; }
 
   void show_page(int page);
+  // Shows the page and selects its first hit in the list, which then scrolls the page to it
+  // (Page Down, Page Up, a thumbnail); none on a page without a hit the list shows.
+  void turn_to_page(int page);
   void move_strip_edge(int box, BoxEdge edge, float value);
   void add_box(redact::PlanBox box);
   void toggle_selected_hit();

@@ -24,7 +24,7 @@ const char* row_tag_name(RowTag tag);
 // the window's own image choice, in the current language.
 std::string window_words(std::string notice);
 
-// The row's tooltip: the heading and each notice on a line of its own, in the window's words;
+// The row's tooltip: the heading and each notice on a line of its own, as notice_text says it;
 // empty without notices.
 std::string notices_text(const std::vector<std::string>& notices, const std::string& heading);
 

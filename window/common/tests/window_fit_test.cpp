@@ -1,6 +1,7 @@
 // The main window and the preview on the screen they open on, whatever its size and scale
-// factor: CTest runs this once on a desktop's screen and once on a laptop's at a scale factor of
-// 2, where the window's initial size and two pages side by side would not fit.
+// factor: CTest runs this on a desktop's screen, on a laptop's at a scale factor of 2, where the
+// window's initial size and two pages side by side would not fit, and on a 1280 by 720 screen at
+// 1, 1.5 and 2, where a bar goes on in a second row.
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,8 +35,8 @@ QString size_text(QSize size) {
   return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// The window within the screen's free area, and each control whole within the window, also when
-// the window is shrunk to its minimum size.
+// The window within the screen's free area, and each control whole within the window and apart
+// from the others, also when the window is shrunk to its minimum size.
 void check_fits(QWidget* window, const QList<QWidget*>& controls) {
   QVERIFY(QTest::qWaitForWindowExposed(window));
   const QRect room = room_of(window);
@@ -47,8 +48,13 @@ void check_fits(QWidget* window, const QList<QWidget*>& controls) {
         room.contains(window->frameGeometry()),
         qPrintable(size_text(window->frameGeometry().size()) + " in " + size_text(room.size())));
     const QRect inside = window->rect();
+    QList<QRect> taken;
     for (QWidget* control : controls) {
       const QRect where(control->mapTo(window, QPoint(0, 0)), control->size());
+      // A bar gone on in a second row still takes room of its own.
+      for (const QRect& other : taken)
+        QVERIFY2(!other.intersects(where), qPrintable(control->objectName() + " overlaps"));
+      taken << where;
       const bool fixed_width = control->minimumWidth() == control->maximumWidth();
       QVERIFY2(control->isVisible() && inside.contains(where) &&
                    (fixed_width || control->width() >= control->minimumSizeHint().width()),
@@ -64,17 +70,24 @@ class WindowFitTest : public QObject {
   AppFolder folder;
   fixture::TempDir dir;
 
- private slots:
-  void main_window_fits_the_screen_data() {
+  // One row of a data-driven test for each language of the window.
+  static void language_rows() {
     QTest::addColumn<QString>("lang");
     for (const auto& language : inkveil::languages())
       QTest::newRow(language.code.c_str()) << QString::fromStdString(language.code);
   }
-  void main_window_fits_the_screen() {
+  // The main window in the language of the test's row.
+  inkveil::MainWindow* open_in_language() {
     QFETCH(QString, lang);
     folder.reset();
     folder.write_settings(R"({"lang": ")" + lang.toStdString() + R"("})");
-    auto* w = open_window();
+    return open_window();
+  }
+
+ private slots:
+  void main_window_fits_the_screen_data() { language_rows(); }
+  void main_window_fits_the_screen() {
+    auto* w = open_in_language();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QRect room = room_of(w);
     QVERIFY2(room.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1x%2 in %3x%4")
@@ -122,9 +135,9 @@ class WindowFitTest : public QObject {
     delete w;
   }
 
+  void review_window_fits_the_screen_with_its_buttons_data() { language_rows(); }
   void review_window_fits_the_screen_with_its_buttons() {
-    folder.start_english();
-    auto* w = open_window();
+    auto* w = open_in_language();
     redact::FilePlan plan;
     plan.src = dir.file("plan.pdf");
     auto* review = inkveil::open_review(w, plan, {});

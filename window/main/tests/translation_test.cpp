@@ -1,5 +1,5 @@
 // The window in Russian and Hebrew: Qt's own texts translated too, file names kept whole in a
-// right-to-left status line, and the engine's notices in the window's words.
+// right-to-left status line, and the engine's notices in the window's language and words.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 
 #include "common/tests/window_test_env.h"
 #include "inkveil/file_rows.h"
+#include "inkveil/text_fill.h"
 #include "inkveil/texts.h"
 
 using namespace window_test;
@@ -80,6 +81,27 @@ class TranslationTest : public QObject {
     pick_language(w, 0);
     QVERIFY(!w->widgets().status->text().contains(kIsolate));
     QVERIFY(w->widgets().status->text().startsWith(qs("Done: 1 file(s), 0 problem(s).")));
+    delete w;
+  }
+
+  // A row's notices from the engine are in the window's language, also after a change of it.
+  void a_rows_notices_are_in_the_window_language() {
+    fixture::TempDir dir;
+    const std::string src = dir.file("plan.pdf");
+    fixture::write_file(src, "%PDF-1.4");
+    folder.reset();
+    folder.write_settings(R"({"lang": "ru"})");
+    auto* w = open_window({src});
+    redact::Result record{src, dir.file("plan_CONFIDENTIAL.pdf"), "none", {}, {}, true, {}};
+    record.notices = {"page 2: the review left a hit of \"Orbis\" uncovered"};
+    w->take(inkveil::batch_event::Done{{record}, {}, 1});
+    const auto tip = [w] { return w->widgets().table->topLevelItem(0)->toolTip(3); };
+    const QString russian = QString::fromStdString(inkveil::fill_text(
+        inkveil::fill_numbers(inkveil::S().at("ru").at("notice_hit_kept"), {2}), "Orbis"));
+    QVERIFY2(tip().contains(russian), qPrintable(tip()));
+    pick_language(w, 0);
+    QVERIFY2(tip().contains(qs("page 2: the review left a hit of \"Orbis\" uncovered")),
+             qPrintable(tip()));
     delete w;
   }
 

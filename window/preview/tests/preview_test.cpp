@@ -134,6 +134,29 @@ class PreviewTest : public QObject {
     delete w;
   }
 
+  // A dialog of the main window: it opens over it, and Escape closes it.
+  void preview_is_a_dialog_over_the_main_window() {
+    auto* w = open_window({dir.file("a.pdf")});
+    w->move(300, 200);
+    w->on_run();
+    QVERIFY(wait_idle(w));
+    select_row(w, 0);
+    w->on_preview();
+    const auto windows = preview_windows(w);
+    QCOMPARE(windows.size(), 1);
+    QWidget* preview = windows[0];
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->windowType(), Qt::Dialog);
+    QVERIFY(!preview->isModal());
+    const QPoint off = preview->frameGeometry().center() - w->frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    QApplication::setActiveWindow(preview);
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QTRY_VERIFY(preview_windows(w).isEmpty());
+    delete w;
+  }
+
   // A set of sheets is looked through page by page, with the buttons and with Page Down/Up.
   void preview_steps_through_the_pages_of_a_set() {
     fixture::PdfBuilder set;

@@ -5,13 +5,16 @@
 #include "review/review_window.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "common/background.h"
 #include "common/page_render.h"
@@ -324,6 +327,82 @@ class ReviewWindowTest : public QObject {
     hits->setCurrentItem(last);
     QCOMPARE(review->page(), 1);
     QVERIFY(view->selection().hit >= 0);
+    delete w;
+  }
+
+  // Zooming keeps the point of the page under the mouse where it is: by the wheel, and by the
+  // keys while the mouse is over the page; by the keys elsewhere the view's centre.
+  void zoom_keeps_the_point_under_the_cursor() {
+    inkveil::PageView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QImage white(306, 396, QImage::Format_RGB888);
+    white.fill(Qt::white);
+    redact::PlannedPage page;
+    page.width = kPageW;
+    page.height = kPageH;
+    view.show_page(white, page);
+    view.zoom_at(6, QRectF(view.viewport()->rect()).center());
+    const auto stays = [&view](QPointF at, const std::function<void()>& zoom) {
+      const QPointF before = view.viewportTransform().inverted().map(at);
+      const double was = view.zoom();
+      zoom();
+      const QPointF after = view.viewportTransform().inverted().map(at);
+      return view.zoom() != was && QLineF(before, after).length() * view.zoom() < 1.5;
+    };
+    QWidget* port = view.viewport();
+    const QPointF corner(60, 50);
+    QVERIFY(stays(corner, [&] {
+      QWheelEvent wheel(corner, port->mapToGlobal(corner), {}, {0, 120}, Qt::NoButton,
+                        Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(port, &wheel);
+    }));
+    const QPoint over(330, 240);
+    QCursor::setPos(port->mapToGlobal(over));
+    QVERIFY(stays(over, [&] { view.zoom_by(1.25); }));
+    QVERIFY(stays(over, [&] { view.zoom_by(1 / 1.25); }));
+    QCursor::setPos(port->mapToGlobal(QPoint(-50, -50)));
+    QVERIFY(stays(QRectF(port->rect()).center(), [&] { view.zoom_by(1.25); }));
+  }
+
+  // Paging selects the first hit of the page shown in the list; a page without one leaves none
+  // selected. A hit selected in the list is scrolled into the zoomed page.
+  void the_hit_list_follows_the_pages() {
+    auto* w = open_window();
+    redact::FilePlan plan;
+    plan.src = dir.file("no-such.pdf");  // a blank page each: only the plan counts here
+    plan.pages.resize(3);
+    for (auto& page : plan.pages) {
+      page.width = kPageW;
+      page.height = kPageH;
+    }
+    plan.pages[0].hits = {{"ACME", {40, 40, 80, 52}}, {"Orbis", {520, 740, 570, 752}}};
+    plan.pages[2].hits = {{"Orbis", {300, 300, 340, 312}}};
+    ReviewWindow* review = inkveil::open_review(w, plan, {});
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+    auto* view = review->widgets().view;
+    QTreeWidget* hits = review->widgets().hits;
+    const auto selected = [hits] {
+      const auto rows = hits->selectedItems();
+      return rows.size() == 1 ? inkveil::hit_of_row(rows[0]) : std::pair(-1, -1);
+    };
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(review->page(), 1);
+    QCOMPARE(selected(), std::pair(-1, -1));
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(selected(), std::pair(2, 0));
+    QCOMPARE(view->selection().hit, 0);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QCOMPARE(review->page(), 0);
+    QCOMPARE(selected(), std::pair(0, 0));
+
+    view->zoom_at(8, QRectF(view->viewport()->rect()).center());
+    hits->setCurrentItem(inkveil::hit_row(hits, 0, 1));
+    const QPoint middle = view->mapFromScene(inkveil::to_rect(plan.pages[0].hits[1].box).center());
+    QVERIFY(view->viewport()->rect().contains(middle));
     delete w;
   }
 

@@ -190,6 +190,19 @@ class StoplistEditorTest : public QObject {
     QCOMPARE(stoplist_bytes(), std::string("new text"));
   }
 
+  // A dialog of the main window, opened over it.
+  void the_editor_opens_over_the_main_window() {
+    main->move(300, 200);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto editor = open_editor(main);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QCOMPARE(editor->windowType(), Qt::Dialog);
+    const QPoint off = editor->frameGeometry().center() - main->frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    editor->close();
+  }
+
   // Two editors on one file would let the later save drop what the earlier one added.
   void asked_again_the_open_editor_is_raised_and_keeps_its_language() {
     Boxes boxes;  // closing with edits asks
