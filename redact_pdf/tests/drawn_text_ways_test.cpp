@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "glyph_outlines.h"
+#include "grey_raster.h"
 #include "leak_check.h"
 #include "ocr_service.h"
 #include "ocr_setup.h"
@@ -32,7 +33,8 @@ struct Way {
   // What convert does to the render before the second reader reads it: turns it upright, or
   // makes its pixels plain.
   std::string plain;
-  bool only_turned;  // read upright, the render does not show the name
+  bool only_turned;      // read upright, the render does not show the name
+  bool scanned = false;  // the whole sheet one image, as a scanner gives it
 };
 
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
@@ -71,11 +73,21 @@ std::string over_noisy_underlay(fz_context* ctx) {
   return c + "Q\n" + coloured("0 g")(ctx);
 }
 
-// A small sheet: a frame, an upright label of real text, and the name.
+// A small sheet: a frame, an upright label of real text, and the name; or all of it scanned.
 std::string sheet(fz_context* ctx, const Way& w) {
-  fixture::PdfBuilder pdf;
-  pdf.add_page(420, 300).content =
+  const std::string content =
       fixture::rect_stroke(10, 10, 400, 280) + fixture::text(30, 30, 10, "Plan") + w.drawn(ctx);
+  fixture::PdfBuilder pdf;
+  fixture::Page& page = pdf.add_page(420, 300);
+  if (!w.scanned) {
+    page.content = content;
+    return pdf.bytes();
+  }
+  const fixture::UserBox whole{0, 0, 420, 300};
+  pdf.objects.push_back(fixture::grey_image_object(fixture::render_grey(ctx, content, whole, 150),
+                                                   fixture::ImageCoding::jpeg, 75));
+  page.xobject_entries = "/Scan {obj:1}";
+  page.content = fixture::draw_image("Scan", whole);
   return pdf.bytes();
 }
 
@@ -109,7 +121,7 @@ TEST_P(DrawnNameWay, IsFoundByPlannerAndCheckAndGoes) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{kName, 1}}));
   EXPECT_FALSE(fixture::tesseract_reads_turned(r.dst, 1, kName, GetParam().plain));
-  EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
+  if (!GetParam().scanned) EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Way{"at_30", turned(30, false), "-rotate 30", true},
                     Way{"at_minus_30", turned(-30, false), "-rotate -30", true},
                     Way{"top_to_bottom", turned(270, false), "-rotate -90", true},
+                    Way{"scanned_upside_down", turned(180, false), "-rotate 180", true, true},
                     // Tesseract's own thresholding of the whole page takes it for paper.
                     Way{"grey_20_percent", coloured("0.8 g"), "-threshold 90%", false},
                     Way{"over_a_noisy_underlay", over_noisy_underlay, "", false}),

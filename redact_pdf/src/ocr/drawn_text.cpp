@@ -85,27 +85,18 @@ GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, floa
   });
 }
 
-// A tile read whole (a scan, or a tile nearly all lettering), upright and turned a quarter;
-// otherwise each of its regions turned upright.
+// A tile read whole (a scan, or a tile nearly all lettering), or each of its regions turned
+// upright.
 void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible,
                 bool whole, OcrService& service) {
-  std::vector<LetteringRegion> regions;
-  if (!whole) {
-    regions = lettering_regions(tile);
-    double area = 0;
-    for (const LetteringRegion& r : regions)
-      area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
-    whole = area > kWholeTileShare * double(tile.width) * double(tile.height);
-  }
-  if (!whole) {
+  const std::vector<LetteringRegion> regions = lettering_regions(tile);
+  double area = 0;
+  for (const LetteringRegion& r : regions)
+    area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
+  if (whole || area > kWholeTileShare * double(tile.width) * double(tile.height))
+    add_whole_tile(pieces, tile, regions, tile_to_visible, service);
+  else
     add_upright_pieces(pieces, tile, regions, tile_to_visible, service);
-    return;
-  }
-  GreyImage turned = turned_clockwise(tile);
-  pieces.push_back({tile, tile_to_visible, std::nullopt});
-  pieces.push_back({std::move(turned),
-                    fz_concat(turned_clockwise_to_source(tile.height), tile_to_visible),
-                    std::nullopt});
 }
 
 void add_word(DrawnReading& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,

@@ -106,6 +106,18 @@ double confident_characters(const std::vector<OcrWord>& words) {
   return sum;
 }
 
+namespace {
+
+// What the pieces from `from` to `to` read with confidence.
+double confident_in(const std::vector<Piece>& pieces, size_t from, size_t to) {
+  double confident = 0;
+  for (size_t p = from; p < to; ++p)
+    confident += confident_characters(*pieces[p].first_model_words);
+  return confident;
+}
+
+}  // namespace
+
 void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
                         const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
                         OcrService& service) {
@@ -128,10 +140,8 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
   // Where the readings explain too little, the other ways along the rows' axis.
   const size_t others = pieces.size();
   for (size_t i = 0; i < regions.size(); ++i) {
-    double confident = 0;
-    for (size_t p = first_piece[i]; p < first_piece[i + 1]; ++p)
-      confident += confident_characters(*pieces[p].first_model_words);
-    if (confident >= kExplained * regions[i].shapes) continue;
+    if (confident_in(pieces, first_piece[i], first_piece[i + 1]) >= kExplained * regions[i].shapes)
+      continue;
     for (const float axis : row_axes(regions[i])) {
       // The ways not read yet: a slanted axis was read both ways up.
       std::vector<Way> ways = {kMirrored, kMirroredHalfTurn};
@@ -140,6 +150,35 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
     }
   }
   read_first_model(pieces, others, service);
+}
+
+void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
+                    const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
+                    OcrService& service) {
+  const size_t first = pieces.size();
+  add_ways(pieces, tile, 0, {kAsLevelled}, tile_to_visible);
+  add_ways(pieces, tile, 90, {kAsLevelled}, tile_to_visible);
+  read_first_model(pieces, first, service);
+  // The confident characters of each region: of the words read whose middle lies in it.
+  std::vector<double> confident(regions.size(), 0);
+  const fz_matrix visible_to_tile = fz_invert_matrix(tile_to_visible);
+  for (size_t p = first; p < pieces.size(); ++p)
+    for (const OcrWord& word : *pieces[p].first_model_words) {
+      if (word.confidence < kConfident) continue;
+      const fz_point middle = fz_transform_point(
+          fz_make_point(float(word.x0 + word.x1) / 2, float(word.y0 + word.y1) / 2),
+          fz_concat(pieces[p].to_visible, visible_to_tile));
+      for (size_t i = 0; i < regions.size(); ++i) {
+        const fz_irect& b = regions[i].box;
+        if (middle.x >= b.x0 && middle.x < b.x1 && middle.y >= b.y0 && middle.y < b.y1)
+          confident[i] += double(text::code_points(word.text).size());
+      }
+    }
+  // What the whole readings left unread is read region by region, as on a sheet of line art.
+  std::vector<LetteringRegion> unread;
+  for (size_t i = 0; i < regions.size(); ++i)
+    if (confident[i] < kExplained * regions[i].shapes) unread.push_back(regions[i]);
+  add_upright_pieces(pieces, tile, unread, tile_to_visible, service);
 }
 
 }  // namespace redact

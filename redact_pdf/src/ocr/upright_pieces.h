@@ -32,6 +32,14 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
                         const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
                         OcrService& service);
 
+// Adds a tile read whole (a scan, or a tile nearly all lettering), as it stands and turned a
+// quarter; its regions that those readings leave short of confident characters (a label upside
+// down on a scanned sheet, a sheet scanned upside down) are then read as add_upright_pieces
+// reads them. Throws OcrError.
+void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
+                    const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
+                    OcrService& service);
+
 // How much of a reading was read with confidence: the characters of its words read so.
 double confident_characters(const std::vector<OcrWord>& words);
 
