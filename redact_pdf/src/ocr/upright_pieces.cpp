@@ -116,6 +116,15 @@ double confident_in(const std::vector<Piece>& pieces, size_t from, size_t to) {
   return confident;
 }
 
+// The ways of the region along its rows' axes that a reading may still lack: along a level
+// axis `level`, along a slanted one `slanted`.
+void add_other_ways(std::vector<Piece>& pieces, const GreyImage& image, const LetteringRegion& r,
+                    fz_matrix to_visible, const std::vector<Way>& level,
+                    const std::vector<Way>& slanted) {
+  for (const float axis : row_axes(r))
+    add_ways(pieces, image, axis, axis == 0 || axis == 90 ? level : slanted, to_visible);
+}
+
 }  // namespace
 
 void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
@@ -142,12 +151,9 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
   for (size_t i = 0; i < regions.size(); ++i) {
     if (confident_in(pieces, first_piece[i], first_piece[i + 1]) >= kExplained * regions[i].shapes)
       continue;
-    for (const float axis : row_axes(regions[i])) {
-      // The ways not read yet: a slanted axis was read both ways up.
-      std::vector<Way> ways = {kMirrored, kMirroredHalfTurn};
-      if (axis == 0 || axis == 90) ways.insert(ways.begin(), kHalfTurn);
-      add_ways(pieces, images[i], axis, ways, to_visible[i]);
-    }
+    // The ways not read yet: a slanted axis was read both ways up.
+    add_other_ways(pieces, images[i], regions[i], to_visible[i],
+                   {kHalfTurn, kMirrored, kMirroredHalfTurn}, {kMirrored, kMirroredHalfTurn});
   }
   read_first_model(pieces, others, service);
 }
@@ -174,11 +180,17 @@ void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
           confident[i] += double(text::code_points(word.text).size());
       }
     }
-  // What the whole readings left unread is read region by region, as on a sheet of line art.
-  std::vector<LetteringRegion> unread;
-  for (size_t i = 0; i < regions.size(); ++i)
-    if (confident[i] < kExplained * regions[i].shapes) unread.push_back(regions[i]);
-  add_upright_pieces(pieces, tile, unread, tile_to_visible, service);
+  // What the whole readings left unread is read region by region turned half round, or level
+  // where its rows are slanted; paper is scanned the right way round, never mirrored.
+  const size_t others = pieces.size();
+  for (size_t i = 0; i < regions.size(); ++i) {
+    if (confident[i] >= kExplained * regions[i].shapes) continue;
+    const fz_irect& b = regions[i].box;
+    add_other_ways(pieces, cropped(tile, b), regions[i],
+                   fz_concat(fz_translate(float(b.x0), float(b.y0)), tile_to_visible), {kHalfTurn},
+                   {kAsLevelled, kHalfTurn});
+  }
+  read_first_model(pieces, others, service);
 }
 
 }  // namespace redact

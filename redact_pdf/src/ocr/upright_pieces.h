@@ -34,8 +34,8 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
 
 // Adds a tile read whole (a scan, or a tile nearly all lettering), as it stands and turned a
 // quarter; its regions that those readings leave short of confident characters (a label upside
-// down on a scanned sheet, a sheet scanned upside down) are then read as add_upright_pieces
-// reads them. Throws OcrError.
+// down on a scanned sheet, a sheet scanned upside down) are then read turned half round, or
+// level where their rows are slanted. Throws OcrError.
 void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
                     const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
                     OcrService& service);
