@@ -34,7 +34,7 @@ struct Way {
   // makes its pixels plain.
   std::string plain;
   bool only_turned;      // read upright, the render does not show the name
-  bool scanned = false;  // the whole sheet one image, as a scanner gives it
+  bool scanned = false;  // the whole sheet one image, as a scanner fed upside down gives it
 };
 
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
@@ -73,7 +73,8 @@ std::string over_noisy_underlay(fz_context* ctx) {
   return c + "Q\n" + coloured("0 g")(ctx);
 }
 
-// A small sheet: a frame, an upright label of real text, and the name; or all of it scanned.
+// A small sheet: a frame, an upright label of real text, and the name; or all of it scanned
+// upside down.
 std::string sheet(fz_context* ctx, const Way& w) {
   const std::string content =
       fixture::rect_stroke(10, 10, 400, 280) + fixture::text(30, 30, 10, "Plan") + w.drawn(ctx);
@@ -84,8 +85,9 @@ std::string sheet(fz_context* ctx, const Way& w) {
     return pdf.bytes();
   }
   const fixture::UserBox whole{0, 0, 420, 300};
-  pdf.objects.push_back(fixture::grey_image_object(fixture::render_grey(ctx, content, whole, 150),
-                                                   fixture::ImageCoding::jpeg, 75));
+  const std::string upside_down = "q -1 0 0 -1 420 300 cm\n" + content + "Q\n";
+  pdf.objects.push_back(fixture::grey_image_object(
+      fixture::render_grey(ctx, upside_down, whole, 150), fixture::ImageCoding::jpeg, 75));
   page.xobject_entries = "/Scan {obj:1}";
   page.content = fixture::draw_image("Scan", whole);
   return pdf.bytes();
@@ -132,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Way{"at_30", turned(30, false), "-rotate 30", true},
                     Way{"at_minus_30", turned(-30, false), "-rotate -30", true},
                     Way{"top_to_bottom", turned(270, false), "-rotate -90", true},
-                    Way{"scanned_upside_down", turned(180, false), "-rotate 180", true, true},
+                    Way{"scanned_upside_down", coloured("0 g"), "-rotate 180", true, true},
                     // Tesseract's own thresholding of the whole page takes it for paper.
                     Way{"grey_20_percent", coloured("0.8 g"), "-threshold 90%", false},
                     Way{"over_a_noisy_underlay", over_noisy_underlay, "", false}),

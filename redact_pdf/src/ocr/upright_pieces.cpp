@@ -1,5 +1,7 @@
 #include "upright_pieces.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,10 @@ constexpr float kConfident = 60;
 // Readings that hold fewer confident characters than this share of the region's shapes leave
 // lettering unread.
 constexpr double kExplained = 0.7;
+// A sheet read whole holds shapes that are no lettering (hatching, symbols, a scan's specks) in
+// rows: there only readings that hold almost nothing count so, as of a sheet scanned upside
+// down. Each region of a scan read anew costs more than the whole sheet read once.
+constexpr double kWholeExplained = 0.25;
 
 double pixels(const fz_irect& r) { return double(r.x1 - r.x0) * double(r.y1 - r.y0); }
 
@@ -29,10 +35,11 @@ bool slanted(const LetteringRegion& r) {
   return r.glyphs > 0 && std::min(off, 90 - off) > kLevel && pixels(r.box) <= kMostSlantedPixels;
 }
 
-// The axes along which the region's rows may run, as LetteringRegion::angle: its longest row's,
-// or where none was measured the longer side of its box, or both sides of a square one.
+// The axes along which the region's rows may run, as LetteringRegion::angle: its longest row's
+// (the nearer of x and y where it is read as it stands), or where none was measured the longer
+// side of its box, or both sides of a square one.
 std::vector<float> row_axes(const LetteringRegion& r) {
-  if (r.glyphs > 0) return {slanted(r) ? r.angle : std::fabs(r.angle) <= kLevel ? 0.f : 90.f};
+  if (r.glyphs > 0) return {slanted(r) ? r.angle : std::fabs(r.angle) <= 45 ? 0.f : 90.f};
   const int w = r.box.x1 - r.box.x0, h = r.box.y1 - r.box.y0;
   if (2 * w >= 3 * h) return {0};
   if (2 * h >= 3 * w) return {90};
@@ -102,7 +109,8 @@ void read_first_model(std::vector<Piece>& pieces, size_t first, OcrService& serv
 double confident_characters(const std::vector<OcrWord>& words) {
   double sum = 0;
   for (const OcrWord& word : words)
-    if (word.confidence >= kConfident) sum += double(text::code_points(word.text).size());
+    if (word.confidence >= kConfident)
+      for (const char32_t c : text::code_points(word.text)) sum += u_isalnum(UChar32(c)) ? 1 : 0;
   return sum;
 }
 
@@ -165,31 +173,13 @@ void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
   add_ways(pieces, tile, 0, {kAsLevelled}, tile_to_visible);
   add_ways(pieces, tile, 90, {kAsLevelled}, tile_to_visible);
   read_first_model(pieces, first, service);
-  // The confident characters of each region: of the words read whose middle lies in it.
-  std::vector<double> confident(regions.size(), 0);
-  const fz_matrix visible_to_tile = fz_invert_matrix(tile_to_visible);
-  for (size_t p = first; p < pieces.size(); ++p)
-    for (const OcrWord& word : *pieces[p].first_model_words) {
-      if (word.confidence < kConfident) continue;
-      const fz_point middle = fz_transform_point(
-          fz_make_point(float(word.x0 + word.x1) / 2, float(word.y0 + word.y1) / 2),
-          fz_concat(pieces[p].to_visible, visible_to_tile));
-      for (size_t i = 0; i < regions.size(); ++i) {
-        const fz_irect& b = regions[i].box;
-        if (middle.x >= b.x0 && middle.x < b.x1 && middle.y >= b.y0 && middle.y < b.y1)
-          confident[i] += double(text::code_points(word.text).size());
-      }
-    }
-  // What the whole readings left unread is read region by region turned half round, or level
-  // where its rows are slanted; paper is scanned the right way round, never mirrored.
+  int shapes = 0;
+  for (const LetteringRegion& r : regions) shapes += r.shapes;
+  if (confident_in(pieces, first, pieces.size()) >= kWholeExplained * shapes) return;
+  // Scanned upside down: read turned half round too. Paper is never scanned mirrored.
   const size_t others = pieces.size();
-  for (size_t i = 0; i < regions.size(); ++i) {
-    if (confident[i] >= kExplained * regions[i].shapes) continue;
-    const fz_irect& b = regions[i].box;
-    add_other_ways(pieces, cropped(tile, b), regions[i],
-                   fz_concat(fz_translate(float(b.x0), float(b.y0)), tile_to_visible), {kHalfTurn},
-                   {kAsLevelled, kHalfTurn});
-  }
+  add_ways(pieces, tile, 0, {kHalfTurn}, tile_to_visible);
+  add_ways(pieces, tile, 90, {kHalfTurn}, tile_to_visible);
   read_first_model(pieces, others, service);
 }
 

@@ -33,14 +33,14 @@ void add_upright_pieces(std::vector<Piece>& pieces, const GreyImage& tile,
                         OcrService& service);
 
 // Adds a tile read whole (a scan, or a tile nearly all lettering), as it stands and turned a
-// quarter; its regions that those readings leave short of confident characters (a label upside
-// down on a scanned sheet, a sheet scanned upside down) are then read turned half round, or
-// level where their rows are slanted. Throws OcrError.
+// quarter, and where those readings hold almost nothing of its regions' shapes with confidence
+// (a sheet scanned upside down) also turned half round both ways. Throws OcrError.
 void add_whole_tile(std::vector<Piece>& pieces, const GreyImage& tile,
                     const std::vector<LetteringRegion>& regions, fz_matrix tile_to_visible,
                     OcrService& service);
 
-// How much of a reading was read with confidence: the characters of its words read so.
+// How much of a reading was read with confidence: the letters and digits of its words read so
+// (blanks and strokes of a frame are read confidently as spaces and bars).
 double confident_characters(const std::vector<OcrWord>& words);
 
 }  // namespace redact
