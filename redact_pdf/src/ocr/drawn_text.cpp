@@ -200,7 +200,7 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
     }
   text.model_of_term = service.model_of_term();
   for (size_t model = 0; model < service.models(); ++model) {
-    // What the first model read in the trials is not read again.
+    // What the first model read while each region's way up was found is not read again.
     std::vector<const GreyImage*> images;
     for (const Piece& piece : pieces)
       if (model > 0 || !piece.first_model_words) images.push_back(&piece.image);
