@@ -174,6 +174,18 @@ TEST(DrawnNameLeftInACopy, IsALeakOnlyWhenTheCheckReadsWhatIsDrawn) {
   EXPECT_EQ(redact::leak_check(ctx, copy, terms), std::vector<std::string>{"Plan"});
 }
 
+// A page that draws the image (`drawn` names it /Label) above a line of real text, saved as name.
+std::string page_drawing_image(const fixture::TempDir& dir, const fixture::GreyPixels& pixels,
+                               const std::string& drawn, const std::string& name) {
+  fixture::PdfBuilder b;
+  auto& page = b.add_page(842, 595);
+  b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
+  page.xobject_entries = "/Label {obj:1}";
+  page.content = drawn + fixture::text(100, 200, 12, "Plan");
+  b.save(dir.file(name));
+  return dir.file(name);
+}
+
 // A name painted into an image and hidden by a clip: no page shows it, but a reader that pulls
 // the image out of the file sees it whole, and so does the check.
 TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
@@ -186,14 +198,8 @@ TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
       ctx, fixture::text(110, 298, 16, "Hargreaves") + fixture::text(260, 298, 16, "Elevation"),
       area, 200);
   auto page_showing = [&](const std::string& clip, const std::string& name) {
-    fixture::PdfBuilder b;
-    auto& page = b.add_page(842, 595);
-    b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
-    page.xobject_entries = "/Label {obj:1}";
-    page.content = "q " + clip + fixture::draw_image("Label", area) + "Q\n" +
-                   fixture::text(100, 200, 12, "Plan");
-    b.save(dir.file(name));
-    return dir.file(name);
+    return page_drawing_image(dir, pixels, "q " + clip + fixture::draw_image("Label", area) + "Q\n",
+                              name);
   };
   // The clip shows the neighbour only.
   const std::string copy = page_showing("250 270 160 70 re W n ", "clipped.pdf");
@@ -223,20 +229,13 @@ TEST(DrawnNameLeftInACopy, AnUpsideDownImageAClipHidesIsReadTurned) {
                            half_turn + fixture::text(110, 298, 16, "Hargreaves") +
                                fixture::text(260, 298, 16, "Elevation") + "Q\n",
                            area, 200);
-  auto page_showing = [&](const std::string& drawn, const std::string& name) {
-    fixture::PdfBuilder b;
-    auto& page = b.add_page(842, 595);
-    b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
-    page.xobject_entries = "/Label {obj:1}";
-    page.content = drawn + fixture::text(100, 200, 12, "Plan");
-    b.save(dir.file(name));
-    return dir.file(name);
-  };
   // Turned back and clipped, the page shows the neighbour only; drawn as it is, upside down.
-  const std::string copy = page_showing(
+  const std::string copy = page_drawing_image(
+      dir, pixels,
       "q 250 270 160 70 re W n " + half_turn + fixture::draw_image("Label", area) + "Q Q\n",
       "clipped.pdf");
-  const std::string as_pulled = page_showing(fixture::draw_image("Label", area), "pulled.pdf");
+  const std::string as_pulled =
+      page_drawing_image(dir, pixels, fixture::draw_image("Label", area), "pulled.pdf");
   ASSERT_FALSE(fixture::tesseract_reads(copy, 1, "Hargreaves"));
   ASSERT_FALSE(fixture::tesseract_reads(as_pulled, 1, "Hargreaves"));
   ASSERT_TRUE(fixture::tesseract_reads_turned(as_pulled, 1, "Hargreaves", "-rotate 180"));
