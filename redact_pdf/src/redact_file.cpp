@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document_scrub.h"
+#include "drawn_leaks.h"
 #include "font_names.h"
 #include "leak_check.h"
 #include "ocr_service.h"
@@ -35,10 +36,14 @@ class StepCounter {
     const std::lock_guard<std::mutex> lock(mutex_);
     report_(++done_, total_);
   }
+  void add_steps(int more) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    total_ += more;
+  }
 
  private:
   const ProgressReport& report_;
-  const int total_;
+  int total_;
   int done_ = 0;
   std::mutex mutex_;
 };
@@ -123,16 +128,35 @@ WrittenCopy write_copy(fz_context* ctx, SourceDocument source, const FilePlan& p
 // The copy is checked before it takes its name: a run ended during the check, or a check that
 // fails, leaves nothing under the output name to be sent out. A leaking copy is named all the
 // same, and reported so.
-Result check_copy(fz_context* ctx, WrittenCopy copy, const TermSet& terms, int threads,
-                  OcrService* ocr, StepCounter& steps) {
+void check_copy(fz_context* ctx, WrittenCopy& copy, const TermSet& terms, int threads,
+                OcrService* ocr, StepCounter& steps) {
   Result& result = copy.result;
   // Until it is named, the copy is a temporary that goes with the object if the check throws.
   result.leaked = leak_check(
       ctx, PdfFile(*copy.file), terms, copy.labels, threads, [&] { steps.step(); }, ocr,
       &result.leak_places);
+}
+
+Result named(WrittenCopy copy) {
   name_copy(*copy.file);
-  result.ok = result.leaked.empty();
-  return std::move(result);
+  copy.result.ok = copy.result.leaked.empty();
+  return std::move(copy.result);
+}
+
+// Writes and checks the copy; where the check reads a term in a page's drawing that the plan
+// missed, marks it there and writes the copy once more from the source, so that it comes out
+// clean rather than leaking. One more round at most: what it still reads is reported.
+Result write_checked_copy(fz_context* ctx, SourceDocument source, FilePlan plan,
+                          const TermSet& terms, int threads, OcrService* ocr, StepCounter& steps) {
+  WrittenCopy copy = write_copy(ctx, std::move(source), plan, terms, threads, steps);
+  check_copy(ctx, copy, terms, threads, ocr, steps);
+  if (!ocr || copy.result.leaked.empty() || !mark_drawn_leaks(plan, copy.result.leak_places))
+    return named(std::move(copy));
+  SourceDocument again = open_source_document(ctx, plan.src);
+  steps.add_steps(2 * again.pages);
+  WrittenCopy second = write_copy(ctx, std::move(again), plan, terms, threads, steps);
+  check_copy(ctx, second, terms, threads, ocr, steps);
+  return named(std::move(second));
 }
 
 FilePlan plan_source(fz_context* ctx, const SourceDocument& source, const std::string& src,
@@ -190,9 +214,8 @@ Result apply_plan(const FilePlan& plan, Context& context, const ProgressReport& 
     throw PlanError("the plan was made for another version of " + plan.src + ": plan it again");
   SourceDocument source = open_source_document(ctx, plan.src);
   StepCounter steps(progress, 2 * source.pages);
-  WrittenCopy copy = write_copy(ctx, std::move(source), plan, start.terms, threads, steps);
-  return start.finish(
-      check_copy(ctx, std::move(copy), start.terms, threads, start.ocr.get(), steps));
+  return start.finish(write_checked_copy(ctx, std::move(source), plan, start.terms, threads,
+                                         start.ocr.get(), steps));
 }
 
 Result redact_file(const std::string& src, const JobOptions& options,
@@ -203,12 +226,10 @@ Result redact_file(const std::string& src, const JobOptions& options,
   fz_context* ctx = context.get();
   SourceDocument source = open_source_document(ctx, src);
   StepCounter steps(progress, 3 * source.pages);
-  const FilePlan plan =
+  FilePlan plan =
       plan_source(ctx, source, src, options, plain_terms, start.terms, start.ocr.get(), steps);
-  WrittenCopy copy =
-      write_copy(ctx, std::move(source), plan, start.terms, options.threads, steps);
-  return start.finish(
-      check_copy(ctx, std::move(copy), start.terms, options.threads, start.ocr.get(), steps));
+  return start.finish(write_checked_copy(ctx, std::move(source), std::move(plan), start.terms,
+                                         options.threads, start.ocr.get(), steps));
 }
 
 }  // namespace redact

@@ -174,6 +174,18 @@ TEST(DrawnNameLeftInACopy, IsALeakOnlyWhenTheCheckReadsWhatIsDrawn) {
   EXPECT_EQ(redact::leak_check(ctx, copy, terms), std::vector<std::string>{"Plan"});
 }
 
+// A page that draws the image (`drawn` names it /Label) above a line of real text, saved as name.
+std::string page_drawing_image(const fixture::TempDir& dir, const fixture::GreyPixels& pixels,
+                               const std::string& drawn, const std::string& name) {
+  fixture::PdfBuilder b;
+  auto& page = b.add_page(842, 595);
+  b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
+  page.xobject_entries = "/Label {obj:1}";
+  page.content = drawn + fixture::text(100, 200, 12, "Plan");
+  b.save(dir.file(name));
+  return dir.file(name);
+}
+
 // A name painted into an image and hidden by a clip: no page shows it, but a reader that pulls
 // the image out of the file sees it whole, and so does the check.
 TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
@@ -186,14 +198,8 @@ TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
       ctx, fixture::text(110, 298, 16, "Hargreaves") + fixture::text(260, 298, 16, "Elevation"),
       area, 200);
   auto page_showing = [&](const std::string& clip, const std::string& name) {
-    fixture::PdfBuilder b;
-    auto& page = b.add_page(842, 595);
-    b.objects = {fixture::grey_image_object(pixels, fixture::ImageCoding::flate)};
-    page.xobject_entries = "/Label {obj:1}";
-    page.content = "q " + clip + fixture::draw_image("Label", area) + "Q\n" +
-                   fixture::text(100, 200, 12, "Plan");
-    b.save(dir.file(name));
-    return dir.file(name);
+    return page_drawing_image(dir, pixels, "q " + clip + fixture::draw_image("Label", area) + "Q\n",
+                              name);
   };
   // The clip shows the neighbour only.
   const std::string copy = page_showing("250 270 160 70 re W n ", "clipped.pdf");
@@ -207,6 +213,37 @@ TEST(DrawnNameLeftInACopy, AnImageAClipHidesIsReadInItsOwnPixels) {
   EXPECT_EQ(redact::leak_check(ctx, copy, terms, {}, 1, {}, ocr.get()), terms);
   // Shown whole, it is read on the page as before.
   EXPECT_EQ(redact::leak_check(ctx, whole, terms, {}, 1, {}, ocr.get()), terms);
+}
+
+// The same, its pixels upside down and drawn turned back: pulled out of the file, the image
+// shows the name upside down, and a person turns it to read it.
+TEST(DrawnNameLeftInACopy, AnUpsideDownImageAClipHidesIsReadTurned) {
+  redact::Library library;
+  redact::Context context{library};
+  fixture::TempDir dir;
+  fz_context* ctx = context.get();
+  const fixture::UserBox area{100, 280, 400, 330};
+  const std::string half_turn = "q -1 0 0 -1 500 610 cm\n";  // about the area's middle
+  const fixture::GreyPixels pixels =
+      fixture::render_grey(ctx,
+                           half_turn + fixture::text(110, 298, 16, "Hargreaves") +
+                               fixture::text(260, 298, 16, "Elevation") + "Q\n",
+                           area, 200);
+  // Turned back and clipped, the page shows the neighbour only; drawn as it is, upside down.
+  const std::string copy = page_drawing_image(
+      dir, pixels,
+      "q 250 270 160 70 re W n " + half_turn + fixture::draw_image("Label", area) + "Q Q\n",
+      "clipped.pdf");
+  const std::string as_pulled =
+      page_drawing_image(dir, pixels, fixture::draw_image("Label", area), "pulled.pdf");
+  ASSERT_FALSE(fixture::tesseract_reads(copy, 1, "Hargreaves"));
+  ASSERT_FALSE(fixture::tesseract_reads(as_pulled, 1, "Hargreaves"));
+  ASSERT_TRUE(fixture::tesseract_reads_turned(as_pulled, 1, "Hargreaves", "-rotate 180"));
+  redact::JobOptions o;
+  const std::vector<std::string> terms = {"Hargreaves", "Plan"};
+  const std::unique_ptr<redact::OcrService> ocr = redact::start_ocr(o, terms);
+  ASSERT_TRUE(ocr);
+  EXPECT_EQ(redact::leak_check(ctx, copy, terms, {}, 1, {}, ocr.get()), terms);
 }
 
 }  // namespace

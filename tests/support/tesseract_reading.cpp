@@ -126,6 +126,28 @@ std::vector<OcrWord> tesseract_placed_words(const std::string& pdf, int page,
   return parse_tsv(tsv, upright, request.turn, request.dpi);
 }
 
+bool tesseract_reads_turned(const std::string& pdf, int page, const std::string& words,
+                            const std::string& operators) {
+  constexpr int kDpi = 200;
+  const GreyRaster upright = pdftoppm_grey(pdf, page, kDpi, PageArea::media_box);
+  TempDir dir;
+  const std::string file = dir.file("page.pgm"), turned_file = dir.file("turned.pgm");
+  write_file(file, "P5\n" + std::to_string(upright.width) + " " + std::to_string(upright.height) +
+                       "\n255\n" + upright.grey);
+  int status = 0;
+  run_command("convert " + shell_quote(file) + " -background white " + operators + " " +
+                  shell_quote(turned_file) + " 2>&1",
+              &status);
+  if (status != 0) throw std::runtime_error("convert could not turn page of " + pdf);
+  const std::string tsv = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quote(turned_file) +
+                                          " stdout --dpi " + std::to_string(kDpi) +
+                                          " --psm 11 -l eng tsv 2>/dev/null",
+                                      &status);
+  if (status != 0) throw std::runtime_error("tesseract could not read the turned page of " + pdf);
+  // The boxes are not wanted, only the words and their lines.
+  return reading_holds(parse_tsv(tsv, upright, ImageTurn::upright, kDpi), words);
+}
+
 std::vector<std::string> tesseract_words(const std::string& pdf, int page, int dpi) {
   OcrRequest request;
   request.dpi = dpi;

@@ -41,4 +41,10 @@ bool reading_holds(const std::vector<OcrWord>& reading, const std::string& words
 bool tesseract_reads(const std::string& pdf, int page, const std::string& words,
                      const std::string& languages = "eng");
 
+// True when Tesseract reads the words on the page as poppler renders it and ImageMagick's
+// convert then turns it with `operators` ("-rotate 180", "-flop", "-rotate -30"), as a person
+// turns a sheet to read its lettering upright or holds a board's bottom print to a mirror.
+bool tesseract_reads_turned(const std::string& pdf, int page, const std::string& words,
+                            const std::string& operators);
+
 }  // namespace fixture

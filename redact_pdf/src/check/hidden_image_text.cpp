@@ -6,9 +6,11 @@
 
 #include "grey_image.h"
 #include "leak_check.h"
+#include "lettering_regions.h"
 #include "ocr_service.h"
 #include "redact_pdf/mupdf/guard.h"
 #include "redact_pdf/mupdf/owned.h"
+#include "upright_pieces.h"
 
 namespace redact {
 
@@ -120,14 +122,15 @@ void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
     fz_close_device(ctx, dev.get());
   });
   if (d->count == 0) return;
-  std::vector<GreyImage> upright, turned;
+  // Each image read as a scan is, upright and turned a quarter, and upside down where those
+  // readings hold almost nothing.
+  std::vector<Piece> pieces;
   for (int i = 0; i < d->count; ++i) {
-    upright.push_back(grey_pixels(ctx, d->images[i]));
-    turned.push_back(turned_clockwise(upright.back()));
+    const GreyImage image = grey_pixels(ctx, d->images[i]);
+    add_whole_tile(pieces, image, lettering_regions(image), fz_identity, ocr);
   }
   std::vector<const GreyImage*> images;
-  for (const GreyImage& image : upright) images.push_back(&image);
-  for (const GreyImage& image : turned) images.push_back(&image);
+  for (const Piece& piece : pieces) images.push_back(&piece.image);
   // Each term in the reading of its own model, as on the page.
   const std::vector<size_t>& model_of_term = ocr.model_of_term();
   const auto model_of = [&](size_t t) { return t < model_of_term.size() ? model_of_term[t] : 0; };
@@ -135,7 +138,12 @@ void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
     bool wanted = false;
     for (size_t t = 0; t < match.size(); ++t) wanted |= !found[t] && model_of(t) == model;
     if (!wanted) continue;
-    for (const std::vector<OcrWord>& words : ocr.read(images, model)) {
+    std::vector<std::vector<OcrWord>> read;
+    if (model == 0)
+      for (const Piece& piece : pieces) read.push_back(*piece.first_model_words);
+    else
+      read = ocr.read(images, model);
+    for (const std::vector<OcrWord>& words : read) {
       const PageTextIndex index(read_text(words));
       for (size_t t = 0; t < match.size(); ++t)
         if (!found[t] && model_of(t) == model && index.contains(match[t])) found[t] = 1;

@@ -12,7 +12,7 @@ namespace redact {
 class OcrService;
 
 // Sets found[t] for each term read in the pixels of an image the page draws only in part,
-// upright or turned a quarter. Throws PdfError, OcrError.
+// upright, turned a quarter, or upside down. Throws PdfError, OcrError.
 void find_terms_in_hidden_image_parts(fz_context* ctx, fz_page* page,
                                       const std::vector<MatchTerm>& match, OcrService& ocr,
                                       std::vector<char>& found);

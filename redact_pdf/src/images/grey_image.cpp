@@ -1,5 +1,6 @@
 #include "grey_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -57,6 +58,28 @@ GreyImage turned_clockwise(const GreyImage& image) {
         for (std::size_t x = x0; x < x0 + kBlock && x < w; ++x)
           turned.pixels[x * h + (h - 1 - y)] = image.pixels[y * w + x];
   return turned;
+}
+
+fz_matrix turned_clockwise_to_source(int source_height) {
+  // Turned pixel (rx, ry) is source pixel (ry, height - rx).
+  return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(source_height));
+}
+
+GreyImage turned_half(const GreyImage& image, fz_matrix* to_source) {
+  GreyImage out = image;
+  std::reverse(out.pixels.begin(), out.pixels.end());
+  *to_source = fz_make_matrix(-1, 0, 0, -1, float(image.width), float(image.height));
+  return out;
+}
+
+GreyImage mirrored(const GreyImage& image, fz_matrix* to_source) {
+  GreyImage out = image;
+  const std::size_t w = static_cast<std::size_t>(image.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y)
+    std::reverse(out.pixels.begin() + static_cast<long>(y * w),
+                 out.pixels.begin() + static_cast<long>((y + 1) * w));
+  *to_source = fz_make_matrix(-1, 0, 0, 1, float(image.width), 0);
+  return out;
 }
 
 }  // namespace redact

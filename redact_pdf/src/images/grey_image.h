@@ -55,5 +55,13 @@ GreyImage rotated(const GreyImage& image, float degrees, fz_matrix* to_source);
 
 // The image turned a quarter clockwise: a label that reads from bottom to top stands upright.
 GreyImage turned_clockwise(const GreyImage& image);
+// Where a pixel of the image turned clockwise lies in the image of that height.
+fz_matrix turned_clockwise_to_source(int source_height);
+
+// The image turned half round (lettering upside down stands upright), and mirrored left to right
+// (lettering printed to be read from the back of the sheet reads as it should); each with where
+// its pixels lie in the image.
+GreyImage turned_half(const GreyImage& image, fz_matrix* to_source);
+GreyImage mirrored(const GreyImage& image, fz_matrix* to_source);
 
 }  // namespace redact

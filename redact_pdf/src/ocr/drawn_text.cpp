@@ -19,6 +19,7 @@
 #include "redact_pdf/mupdf/owned.h"
 #include "redact_pdf/text.h"
 #include "text_filter_device.h"
+#include "upright_pieces.h"
 
 namespace redact {
 
@@ -30,12 +31,6 @@ constexpr int kMaxTileSide = 10000;
 constexpr int kTileOverlap = 800;
 // Beyond this a page would take many minutes and gigabytes to read; it is refused instead.
 constexpr double kMaxMegapixels = 300;
-
-// What the reader reads: a region of a tile, upright or turned, and where its pixels lie.
-struct Piece {
-  GreyImage image;
-  fz_matrix to_visible;
-};
 
 // Beyond this share of a tile in regions, the tile is read whole. Tesseract's layout analysis
 // of a whole dense sheet costs many times that of its regions together, so only a tile that is
@@ -90,49 +85,18 @@ GreyImage render_tile(fz_context* ctx, fz_display_list* list, fz_irect box, floa
   });
 }
 
-fz_matrix turned_to_tile(int tile_height) {
-  // Turned pixel (rx, ry) is tile pixel (ry, height - rx).
-  return fz_make_matrix(0, -1, 1, 0, 0, static_cast<float>(tile_height));
-}
-
-// Rows further than this from both axes are read turned upright as well, in regions up to this
-// size (a street name along a line; a region as large as a sheet is read as it stands).
-constexpr float kSlanted = 8;
-constexpr double kMostSlantedPixels = 4e6;
-
-bool slanted(const LetteringRegion& r) {
-  const float off = std::fabs(r.angle);
-  const double pixels = double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
-  return r.glyphs > 0 && std::min(off, 90 - off) > kSlanted && pixels <= kMostSlantedPixels;
-}
-
-// The regions of the tile where lettering can stand, each upright and turned a quarter; a
-// region whose rows are slanted also turned so that they stand level, either way up.
+// A tile read whole (a scan, or a tile nearly all lettering), or each of its regions turned
+// upright.
 void add_pieces(std::vector<Piece>& pieces, const GreyImage& tile, fz_matrix tile_to_visible,
-                bool whole) {
-  const std::vector<LetteringRegion> whole_tile = {
-      LetteringRegion{fz_irect{0, 0, tile.width, tile.height}}};
-  std::vector<LetteringRegion> regions = whole ? whole_tile : lettering_regions(tile);
+                bool whole, OcrService& service) {
+  const std::vector<LetteringRegion> regions = lettering_regions(tile);
   double area = 0;
   for (const LetteringRegion& r : regions)
     area += double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
-  if (area > kWholeTileShare * double(tile.width) * double(tile.height)) regions = whole_tile;
-  for (const LetteringRegion& r : regions) {
-    const fz_matrix upright_to_visible =
-        fz_concat(fz_translate(float(r.box.x0), float(r.box.y0)), tile_to_visible);
-    GreyImage upright = cropped(tile, r.box);
-    if (slanted(r))
-      for (const float turn : {-r.angle, 180 - r.angle}) {
-        fz_matrix to_upright;
-        GreyImage level = rotated(upright, turn, &to_upright);
-        pieces.push_back({std::move(level), fz_concat(to_upright, upright_to_visible)});
-      }
-    GreyImage turned = turned_clockwise(upright);
-    const fz_matrix turned_to_visible =
-        fz_concat(turned_to_tile(upright.height), upright_to_visible);
-    pieces.push_back({std::move(upright), upright_to_visible});
-    pieces.push_back({std::move(turned), turned_to_visible});
-  }
+  if (whole || area > kWholeTileShare * double(tile.width) * double(tile.height))
+    add_whole_tile(pieces, tile, regions, tile_to_visible, service);
+  else
+    add_upright_pieces(pieces, tile, regions, tile_to_visible, service);
 }
 
 void add_word(DrawnReading& text, std::map<std::tuple<int, int, bool>, size_t>& line_of,
@@ -191,7 +155,7 @@ DrawnReading lay_out(const std::vector<std::vector<OcrWord>>& read,
       turned_word.x0 = height - word.y1, turned_word.x1 = height - word.y0;
       turned_word.y0 = word.x0, turned_word.y1 = word.x1;
       add_word(text, line_of, int(i), turned_word, true,
-               fz_concat(turned_to_tile(height), pieces[i].to_visible));
+               fz_concat(turned_clockwise_to_source(height), pieces[i].to_visible));
     }
   }
   return text;
@@ -232,13 +196,22 @@ DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_r
       whiten(tile, box, blank, scale);
       const fz_matrix tile_to_visible =
           fz_concat(fz_translate(float(box.x0), float(box.y0)), fz_scale(1 / scale, 1 / scale));
-      add_pieces(pieces, tile, tile_to_visible, scan);
+      add_pieces(pieces, tile, tile_to_visible, scan, service);
     }
-  std::vector<const GreyImage*> images;
-  for (const Piece& piece : pieces) images.push_back(&piece.image);
   text.model_of_term = service.model_of_term();
-  for (size_t model = 0; model < service.models(); ++model)
-    text.readings.push_back(lay_out(service.read(images, model), pieces));
+  for (size_t model = 0; model < service.models(); ++model) {
+    // What the first model read while each region's way up was found is not read again.
+    std::vector<const GreyImage*> images;
+    for (const Piece& piece : pieces)
+      if (model > 0 || !piece.first_model_words) images.push_back(&piece.image);
+    std::vector<std::vector<OcrWord>> read = service.read(images, model);
+    std::vector<std::vector<OcrWord>> all;
+    size_t next = 0;
+    for (const Piece& piece : pieces)
+      all.push_back(model == 0 && piece.first_model_words ? *piece.first_model_words
+                                                          : std::move(read[next++]));
+    text.readings.push_back(lay_out(all, pieces));
+  }
   return text;
 }
 

@@ -33,8 +33,8 @@ struct DrawnText {
 
 // Renders the page (annotations and every optional content layer too, but not the text whose
 // font tells the truth, which the text layer reads) at the service's resolution, whites out
-// `blank` (visible space) and reads it upright and turned a quarter, with each of the service's
-// models. A page too large to read throws OcrError.
+// `blank` (visible space) and reads it with each of the service's models where lettering can
+// stand, every way up it may stand (upright_pieces.h). A page too large to read throws OcrError.
 DrawnText read_drawn_text(fz_context* ctx, fz_page* page, const std::vector<fz_rect>& blank,
                           OcrService& service);
 

@@ -342,10 +342,15 @@ std::vector<LetteringRegion> rows_of(const std::vector<Candidate>& all, int widt
   }
   std::vector<std::vector<Link>> links_of(all.size());
   for (const Link& l : links) links_of[find(l.a)].push_back(l);
+  std::vector<int> shapes_of(all.size(), 0);
+  for (int i = 0; i < int(all.size()); ++i)
+    if (in_row[i]) ++shapes_of[find(i)];
   std::vector<LetteringRegion> regions;
   for (size_t g = 0; g < all.size(); ++g)
-    if (!fz_is_empty_irect(box_of[g]))
+    if (!fz_is_empty_irect(box_of[g])) {
       regions.push_back(with_direction(box_of[g], links_of[g], all));
+      regions.back().shapes = shapes_of[g];
+    }
   return regions;
 }
 
@@ -372,6 +377,7 @@ std::vector<LetteringRegion> merged(std::vector<LetteringRegion> boxes) {
         if (area(fz_intersect_irect(u.box, boxes[j].box)) <= 0) continue;
         u.box = united(u.box, boxes[j].box);
         if (boxes[j].glyphs > u.glyphs) u.angle = boxes[j].angle, u.glyphs = boxes[j].glyphs;
+        u.shapes += boxes[j].shapes;
         taken[j] = 1;
         changed = true;
       }

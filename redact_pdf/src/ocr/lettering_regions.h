@@ -17,6 +17,7 @@ struct LetteringRegion {
   // towards its y axis, in (-90, 90]; 0 where no row is long and straight enough to tell.
   float angle = 0;
   int glyphs = 0;  // in that row; 0 where none was measured
+  int shapes = 0;  // glyph-sized shapes in the region, a word whose letters touch as one
 };
 
 // Regions apart from one another. An image with no such shapes gives none.

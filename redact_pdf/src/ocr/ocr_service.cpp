@@ -18,6 +18,10 @@ struct OcrService::Job {
 
 namespace {
 
+// Readings kept for images that may come again; beyond this many a file's later images are read
+// as they come.
+constexpr size_t kMostKept = 200000;
+
 // An engine holds its models and works in a few hundred megabytes: never more than the cores.
 int engines_for(int threads) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -61,19 +65,46 @@ void OcrService::start_readers() {
       workers_.emplace_back([this, &readers = readers_[t]] { work(readers); });
 }
 
+OcrService::ImageKey OcrService::key_of(const GreyImage& image, size_t model) {
+  // FNV-1a and a multiply-rotate hash side by side: 128 bits, so that two different images
+  // never pass for one.
+  uint64_t a = 14695981039346656037ull, b = 0x9E3779B97F4A7C15ull;
+  for (const unsigned char v : image.pixels) {
+    a = (a ^ v) * 1099511628211ull;
+    b = ((b ^ v) * 0xBF58476D1CE4E5B9ull);
+    b ^= b >> 29;
+  }
+  return {model, image.width, image.height, a, b};
+}
+
 std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyImage*>& images,
                                                    size_t model) {
   if (model >= models_.size()) throw OcrError("no such reading model");
   std::vector<Job> jobs(images.size());
-  for (size_t i = 0; i < images.size(); ++i) jobs[i].image = images[i], jobs[i].model = model;
+  std::vector<ImageKey> keys;
+  for (size_t i = 0; i < images.size(); ++i) {
+    jobs[i].image = images[i], jobs[i].model = model;
+    keys.push_back(key_of(*images[i], model));
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   start_readers();
   if (start_failure_) std::rethrow_exception(start_failure_);
+  std::vector<Job*> unread;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const auto before = read_before_.find(keys[i]);
+    if (before == read_before_.end()) {
+      unread.push_back(&jobs[i]);
+      continue;
+    }
+    jobs[i].words = before->second;
+    jobs[i].done = true;
+  }
+  images_read_ += unread.size();
   if (threads_ == 1) {
     // One caller at a time here: the file's pages are then read one after the other.
-    for (Job& job : jobs) job.words = readers_[0][model]->read(*job.image, dpi_);
+    for (Job* job : unread) job->words = readers_[0][model]->read(*job->image, dpi_);
   } else {
-    for (Job& job : jobs) queue_.push_back(&job);
+    for (Job* job : unread) queue_.push_back(job);
     wake_.notify_all();
     wake_.wait(lock, [&] {
       for (const Job& job : jobs)
@@ -83,11 +114,18 @@ std::vector<std::vector<OcrWord>> OcrService::read(const std::vector<const GreyI
   }
   std::vector<std::vector<OcrWord>> words;
   words.reserve(jobs.size());
-  for (Job& job : jobs) {
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    Job& job = jobs[i];
     if (job.failure) std::rethrow_exception(job.failure);
+    if (read_before_.size() < kMostKept) read_before_.try_emplace(keys[i], job.words);
     words.push_back(std::move(job.words));
   }
   return words;
+}
+
+size_t OcrService::images_read() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return images_read_;
 }
 
 std::vector<std::string> OcrService::diagnostics() {

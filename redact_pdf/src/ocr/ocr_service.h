@@ -1,7 +1,9 @@
 #pragma once
 // The reading of images for one file, on the file's budget of threads: every page and every part
 // of a page waits in one queue, so that a file of few pages still keeps all its threads busy.
+#include <compare>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -32,9 +34,14 @@ class OcrService {
   OcrService& operator=(const OcrService&) = delete;
 
   // The words of each image as `model` reads them, in the order of the images. May be called
-  // from several threads at once; throws what the reading threw (OcrError).
+  // from several threads at once; throws what the reading threw (OcrError). Tesseract reads the
+  // same pixels the same way: an image read before for this file (the copy's render of a region
+  // its marks left as the source's) is not read again.
   std::vector<std::vector<OcrWord>> read(const std::vector<const GreyImage*>& images,
                                          size_t model = 0);
+
+  // How many images Tesseract has read for the service: those read before are not counted again.
+  size_t images_read();
 
   int dpi() const { return dpi_; }
   size_t models() const { return models_.size(); }
@@ -69,6 +76,16 @@ class OcrService {
   std::vector<std::vector<std::unique_ptr<TesseractReader>>> readers_;  // [thread][model]
   std::exception_ptr start_failure_;
   std::vector<std::thread> workers_;  // with more than one thread
+  // What each image read so far gave, by its model, size and two hashes of its pixels.
+  struct ImageKey {
+    size_t model;
+    int width, height;
+    uint64_t hash_a, hash_b;
+    auto operator<=>(const ImageKey&) const = default;
+  };
+  static ImageKey key_of(const GreyImage& image, size_t model);
+  std::map<ImageKey, std::vector<OcrWord>> read_before_;  // under mutex_
+  size_t images_read_ = 0;                                // under mutex_
   std::mutex verdicts_mutex_;
   std::map<std::string, bool> font_verdicts_;
 };
