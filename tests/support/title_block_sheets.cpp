@@ -153,7 +153,7 @@ Design boxed_band_a4(CadPen& pen) {
 // of its width, the project's title standing on them in tall capitals (whose stems are ruled
 // strokes), and where the rules run the whole width, the firm's name in a row at the left. Only
 // what is lettered is the block's; the rules beyond it stay.
-Design underlined_band(CadPen& pen, double rules_from) {
+Design underlined_band(CadPen& pen, double rules_from, bool firm_logo = false) {
   const FrameLayout layout = ansi_frame(kAnsiD);
   Design d{kAnsiD, draw_frame(pen, layout), {}};
   const double lower = d.frame.y0 + 7 * kMm, upper = d.frame.y0 + 14 * kMm;
@@ -177,17 +177,28 @@ Design underlined_band(CadPen& pen, double rules_from) {
   if (rules_from > 0) return d;
   const std::string firm = "MERIDIAN ARCHITECTS";
   const double firm_x = d.frame.x0 + 12 * kMm, firm_size = 8;
-  pen.text(firm_x, lower + 2 * kMm, firm_size, firm);
-  const DrawnForm firm_box{
-      {firm_x, lower, firm_x + pen.text_width(firm, firm_size),
-       lower + 2 * kMm + kCapHeight * firm_size},
+  const double firm_y = lower + 2 * kMm;
+  pen.text(firm_x, firm_y, firm_size, firm);
+  DrawnForm firm_box{
+      {firm_x, firm_y - 2 * kMm, firm_x + pen.text_width(firm, firm_size),
+       firm_y + kCapHeight * firm_size},
       pen.real_text() ? std::vector<std::string>{"MERIDIAN"} : std::vector<std::string>{}};
-  d.cover.push_back({firm_box, "firm's name", true, false});
+  if (firm_logo) {
+    // The firm's mark over its name and the rule above it, as architects set it: a ring round
+    // a disc with a wedge, drawn, so that no text says whose it is. Name and logo are one box.
+    const double r = 5 * kMm, cx = firm_x + 12 * kMm, cy = upper + 0.8 * kMm + r;
+    pen.circle(cx, cy, r, 0.6);
+    pen.circle(cx, cy, 0.55 * r, 0.5 * r);
+    pen.fill_polygon({{cx, cy}, {cx + 0.85 * r, cy + 0.35 * r}, {cx + 0.85 * r, cy - 0.35 * r}});
+    firm_box.box.y1 = cy + r;
+  }
+  d.cover.push_back({firm_box, firm_logo ? "firm's name and logo" : "firm's name", true, false});
   return d;
 }
 
 Design underlined_band_d(CadPen& pen) { return underlined_band(pen, 0); }
 Design underlined_part_d(CadPen& pen) { return underlined_band(pen, 0.38); }
+Design logo_over_firm_d(CadPen& pen) { return underlined_band(pen, 0, true); }
 
 Design stepped_a2(CadPen& pen) {
   Design d = part_sheet(pen, iso_frame(kA2));
@@ -469,6 +480,8 @@ const std::vector<Entry>& entries() {
        LineStyle::stroked,
        TextStyle::real,
        {},
+       ""},
+      {"logo_over_firm_name_ansi_d", logo_over_firm_d, LineStyle::stroked, TextStyle::real, {},
        ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
