@@ -149,9 +149,12 @@ class LogoGround {
            std::none_of(larger_.begin(), larger_.end(), drawn_on);
   }
 
+  // Within a cell's box: a ring's hole, which is cell-shaped too, holds no ring.
   bool in_a_cell(const PixelBox& m) const {
     const int label = regions_.label((m.x0 + m.x1) / 2, (m.y0 + m.y1) / 2);
-    return label >= 0 && regions_.areas[size_t(label)].is_cell();
+    if (label < 0) return false;
+    const SheetArea& area = regions_.areas[size_t(label)];
+    return area.is_cell() && inside(m, area.box);
   }
 
   bool in_other_block(const PixelBox& m, const PixelBox& own) const {
