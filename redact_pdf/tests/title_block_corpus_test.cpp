@@ -57,7 +57,7 @@ TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   // Where the rule stands today (bench/RESULTS.md, "Title blocks"): a change that covers fewer
   // title blocks, or takes more of the drawings, fails here and is seen in review.
   if (kWholeTruth) {
-    EXPECT_GE(run.totals.title_block_covered, 52);
+    EXPECT_GE(run.totals.title_block_covered, 53);
     EXPECT_LE(run.totals.losing_ink, 6);
     EXPECT_GE(run.totals.identity_covered, 11);
   }

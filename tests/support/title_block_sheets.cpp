@@ -437,6 +437,8 @@ struct Placement {
   // The picture itself turned on an upright page (90: counterclockwise), as a sheet drawn
   // sideways is plotted; the page has no /Rotate.
   int picture_turn = 0;
+  // Drawn light on a dark ground, as a board's print or a screen's colours are.
+  bool dark_ground = false;
 };
 
 struct Entry {
@@ -517,6 +519,12 @@ const std::vector<Entry>& entries() {
       {"iso_a3_filled_lines", iso_a3, LineStyle::filled, TextStyle::real, {}, ""},
       {"iso_a3_filled_lettering", iso_a3, LineStyle::stroked, TextStyle::filled_outlines, {}, ""},
       {"iso_a3_scanned", iso_a3, LineStyle::stroked, TextStyle::real, {0, false, true}, ""},
+      {"iso_a3_on_dark_ground",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, false, 0, true},
+       ""},
       {"block_with_l_shaped_field_a3",
        l_shaped_field_a3,
        LineStyle::stroked,
@@ -693,6 +701,9 @@ TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
   std::string content = pen.content();
   if (at.picture_turn != 0)
     content = "q\n" + turn_matrix(at.picture_turn, d.paper) + content + "Q\n";
+  if (at.dark_ground)
+    content = "q 0.04 0.07 0.16 rg 0 0 " + pdf_number(p.width) + " " + pdf_number(p.height) +
+              " re f Q\n0.95 0.55 0.75 RG 0.95 0.55 0.75 rg\n" + content;
   if (at.scanned) {
     const UserBox whole{0, 0, p.width, p.height};
     GreyPixels scan = render_grey(ctx, content, whole, kScanDpi);
