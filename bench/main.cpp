@@ -422,7 +422,8 @@ Settings parse(int argc, char** argv) {
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
           "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
           "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N, "
-          "--no-title-blocks, --title-blocks-only, --block-scores-only, --no-many-pages, --many-pages-only)");
+          "--no-title-blocks, --title-blocks-only, --block-scores-only, --no-many-pages, "
+          "--many-pages-only)");
   }
   return s;
 }

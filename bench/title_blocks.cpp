@@ -123,8 +123,7 @@ void title_blocks(const redact::Library& library, const fs::path& corpus, const 
     std::erase_if(truth, [&](const auto& t) { return t.file.find(only) == std::string::npos; });
   if (truth.empty()) return;
   redact::Context context(library);
-  const std::vector<std::string> modes =
-      block_alone ? std::vector<std::string>{"block"} : kModes;
+  const std::vector<std::string> modes = block_alone ? std::vector<std::string>{"block"} : kModes;
   std::vector<fixture::StripModeRun> runs;
   for (const std::string& mode : modes)
     runs.push_back(fixture::run_strip_mode(context, truth, corpus.string(),

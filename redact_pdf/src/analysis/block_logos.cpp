@@ -43,9 +43,14 @@ class LogoGround {
  public:
   LogoGround(const SheetRaster& r, const InkComponents& ink, const RuledLines& lines,
              const SheetRegions& regions, const std::vector<PixelBox>& blocks)
-      : lines_(lines), regions_(regions), blocks_(blocks), tallest_(pixels(r, kLargestLogo)),
-        widest_(pixels(r, kWidestLogo)), gap_(pixels(r, kLogoGap)),
-        speck_(pixels(r, kSpeck)), line_(pixels(r, kThinStroke)) {
+      : lines_(lines),
+        regions_(regions),
+        blocks_(blocks),
+        tallest_(pixels(r, kLargestLogo)),
+        widest_(pixels(r, kWidestLogo)),
+        gap_(pixels(r, kLogoGap)),
+        speck_(pixels(r, kSpeck)),
+        line_(pixels(r, kThinStroke)) {
     for (const InkComponent& c : ink.parts()) {
       const PixelBox& b = c.box;
       if (std::max(b.width(), b.height()) <= speck_ || rule_dash(b)) continue;
@@ -58,7 +63,7 @@ class LogoGround {
 
   // The logos standing on block b, unpadded.
   std::vector<PixelBox> logos_on(const PixelBox& b) const {
-    std::vector<PixelBox> near = marks_near(b);
+    const std::vector<PixelBox> near = marks_near(b);
     std::vector<PixelBox> logos;
     for (const PixelBox& g : groups(b, near))
       if (g.width() <= widest_ && g.height() <= tallest_ && stands_alone(g, b)) logos.push_back(g);
@@ -126,8 +131,8 @@ class LogoGround {
       while (!queue.empty()) {
         const PixelBox reach = grown(near[queue.back()], gap_);
         queue.pop_back();
-        for (size_t j = first_within(reach.x0 - widest_);
-             j < near.size() && near[j].x0 <= reach.x1; ++j)
+        for (size_t j = first_within(reach.x0 - widest_); j < near.size() && near[j].x0 <= reach.x1;
+             ++j)
           if (!taken[j] && overlaps(near[j], reach)) {
             taken[j] = true;
             g.add(near[j]);

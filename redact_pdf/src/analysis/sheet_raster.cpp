@@ -78,8 +78,8 @@ SheetRaster render_sheet(fz_context* ctx, pdf_page* page) {
   raster.ink.resize(grey.pixels.size());
   const std::optional<int> ground = dark_ground(grey.pixels);
   for (size_t i = 0; i < grey.pixels.size(); ++i)
-    raster.ink[i] = ground ? std::abs(int(grey.pixels[i]) - *ground) > kGroundSpread
-                           : grey.pixels[i] < kPaper;
+    raster.ink[i] =
+        ground ? std::abs(int(grey.pixels[i]) - *ground) > kGroundSpread : grey.pixels[i] < kPaper;
   return raster;
 }
 

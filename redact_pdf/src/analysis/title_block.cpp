@@ -118,7 +118,8 @@ SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeome
   std::vector<PixelBox> marks = find_round_seals(raster, ink, thin_line(raster));
   std::vector<PixelBox> stamps;
   const std::vector<PixelBox> blocks = block_boxes(raster, lines, regions, stamps);
-  const std::vector<PixelBox> logos = logos_on_blocks(raster, ink, lines, regions, blocks, thin_line(raster));
+  const std::vector<PixelBox> logos =
+      logos_on_blocks(raster, ink, lines, regions, blocks, thin_line(raster));
   marks.insert(marks.end(), stamps.begin(), stamps.end());
   marks.insert(marks.end(), logos.begin(), logos.end());
   SheetIdentity found;
