@@ -52,6 +52,7 @@ struct Settings {
   bool text_only = true;     // the rows of the text-only engine
   bool ocr = true;           // the OCR section
   bool title_blocks = true;  // the strip modes against the title block truth
+  bool block_alone = false;  // of them block mode's scores alone
   bool many_pages = true;    // the cost of long files against their pages
   int ocr_set_pages = 16;
   int ocr_repeats = 2;  // readings take seconds: fewer runs than the text-only rows
@@ -141,7 +142,7 @@ class Bench {
     if (settings_.text_only) text_only(inputs());
     if (settings_.title_blocks && !settings_.corpus.empty() && fs::is_directory(settings_.corpus))
       bench::title_blocks(library_, settings_.corpus.parent_path(), settings_.work, settings_.only,
-                          settings_.repeats);
+                          settings_.repeats, settings_.block_alone);
     if (settings_.ocr) ocr();
     if (settings_.many_pages) bench::many_pages(library_, settings_.work / "many-pages", 1);
   }
@@ -404,6 +405,9 @@ Settings parse(int argc, char** argv) {
     } else if (a == "--title-blocks-only") {
       s.text_only = false;
       s.ocr = false;
+    } else if (a == "--block-scores-only") {
+      s.text_only = s.ocr = s.many_pages = false;
+      s.block_alone = true;
     } else if (a == "--no-many-pages") {
       s.many_pages = false;
     } else if (a == "--many-pages-only") {
@@ -418,7 +422,8 @@ Settings parse(int argc, char** argv) {
           " (options: --work DIR, --repeat N, --corpus DIR, --no-corpus, "
           "--no-jobs, --job-files N, --no-workers, --worker-files N, --no-file-threads, "
           "--only TEXT, --no-ocr, --ocr-only, --ocr-repeat N, --ocr-set-pages N, "
-          "--no-title-blocks, --title-blocks-only, --no-many-pages, --many-pages-only)");
+          "--no-title-blocks, --title-blocks-only, --block-scores-only, --no-many-pages, "
+          "--many-pages-only)");
   }
   return s;
 }

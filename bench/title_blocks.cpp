@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kModes[] = {"auto", "0.86", "0.80", "block"};
+const std::vector<std::string> kModes = {"auto", "0.86", "0.80", "block"};
 
 std::string fixed(double v, int decimals) {
   char buf[64];
@@ -32,17 +32,20 @@ std::string fixed(double v, int decimals) {
   return buf;
 }
 
-void print_scores(const std::vector<fixture::StripModeRun>& runs) {
+void print_scores(const std::vector<std::string>& modes,
+                  const std::vector<fixture::StripModeRun>& runs) {
   std::cout << "\n| strip mode | title block >= 98% black | identity boxes >= 98% black | "
                "pages losing > 1% of the drawing's ink |\n|---|---:|---:|---:|\n";
   for (size_t m = 0; m < runs.size(); ++m) {
     const fixture::ScoreTotals& t = runs[m].totals;
-    std::cout << "| " << kModes[m] << " | " << t.title_block_covered << " of " << t.with_title_block
+    std::cout << "| " << modes[m] << " | " << t.title_block_covered << " of " << t.with_title_block
               << " | " << t.identity_covered << " of " << t.identity_boxes << " | " << t.losing_ink
               << " of " << t.pages << " |\n";
   }
-  std::cout << "\n| page | title block black: auto / 0.86 / 0.80 / block | ink lost: auto / 0.86 / "
-               "0.80 / block | block's strip |\n|---|---:|---:|---|\n";
+  std::string names;
+  for (const std::string& mode : modes) names += (names.empty() ? "" : " / ") + mode;
+  std::cout << "\n| page | title block black: " << names << " | ink lost: " << names << " | "
+            << modes.back() << "'s strip |\n|---|---:|---:|---|\n";
   for (size_t p = 0; p < runs.front().pages.size(); ++p) {
     std::string black, lost;
     for (const fixture::StripModeRun& run : runs) {
@@ -113,19 +116,21 @@ void print_detection_cost(redact::Context& context, const std::vector<std::strin
 }  // namespace
 
 void title_blocks(const redact::Library& library, const fs::path& corpus, const fs::path& work,
-                  const std::string& only, int repeats) {
+                  const std::string& only, int repeats, bool block_alone) {
   std::vector<fixture::PageTruth> truth =
       fixture::read_title_block_truth(fixture::title_block_truth_path());
   if (!only.empty())
     std::erase_if(truth, [&](const auto& t) { return t.file.find(only) == std::string::npos; });
   if (truth.empty()) return;
   redact::Context context(library);
+  const std::vector<std::string> modes = block_alone ? std::vector<std::string>{"block"} : kModes;
   std::vector<fixture::StripModeRun> runs;
-  for (const char* mode : kModes)
+  for (const std::string& mode : modes)
     runs.push_back(fixture::run_strip_mode(context, truth, corpus.string(),
                                            (work / "title-blocks" / mode).string(), mode,
                                            /*threads=*/4));
-  print_scores(runs);
+  print_scores(modes, runs);
+  if (block_alone) return;
   std::set<std::string> files;
   for (const auto& t : truth) files.insert(t.file);
   print_detection_cost(context, {files.begin(), files.end()}, corpus, work / "title-blocks",

@@ -9,8 +9,10 @@
 namespace bench {
 
 // corpus is the corpus's root (the truth names "drawings/NAME.pdf"); only files whose name
-// contains `only` when it is not empty. Prints Markdown tables.
+// contains `only` when it is not empty. Prints Markdown tables. block_alone: block mode's scores
+// alone, without the other modes and the cost, for a quick look while changing the finder.
 void title_blocks(const redact::Library& library, const std::filesystem::path& corpus,
-                  const std::filesystem::path& work, const std::string& only, int repeats);
+                  const std::filesystem::path& work, const std::string& only, int repeats,
+                  bool block_alone);
 
 }  // namespace bench

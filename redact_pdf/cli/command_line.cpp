@@ -69,7 +69,8 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, int* exit_s
       "--strip", strip,
       "auto | block | 0.xx | none: auto masks the band right of the title block's edge; block "
       "the title block and the other identity boxes themselves (auto's band where it finds "
-      "none); 0.xx the band from that fraction of the page width; none no strip");
+      "none and auto finds an edge, else none); 0.xx the band from that fraction of the page "
+      "width; none no strip");
   CLI::Option* label_option =
       app.add_option("--label", label, "text printed on the strip mask; \"\" = no label");
   CLI::Option* terms_option = app.add_option("--terms", terms);

@@ -302,7 +302,7 @@ TEST_F(CliTest, PatternTermsReportUnderThemselves) {
 }
 
 // Block mode end to end: the title block goes, with the names in it, and the report line
-// carries a block description; a sheet without any block falls back to the edge rule.
+// carries a block description; a sheet without any block or edge has none covered.
 TEST_F(CliTest, BlockModeMasksTheTitleBlockAndSaysSoInTheReport) {
   if (!fixture::have_program("pdftotext") || !fixture::have_program("qpdf")) {
     GTEST_SKIP() << "pdftotext or qpdf missing";
@@ -326,7 +326,7 @@ TEST_F(CliTest, BlockModeMasksTheTitleBlockAndSaysSoInTheReport) {
       R"(\d\.\d{3} \d\.\d{3} \d\.\d{3} \d\.\d{3}( block \d\.\d{3} \d\.\d{3} \d\.\d{3} \d\.\d{3})*))"
       R"(\]  hits: ACMEx1\n   VERIFY PASS\n)");
   const std::string plan_lines =
-      "plan_CONFIDENTIAL.pdf  strip[block fallback 0.86]  hits: ACMEx1\n   VERIFY PASS\n";
+      "plan_CONFIDENTIAL.pdf  strip[block none]  hits: ACMEx1\n   VERIFY PASS\n";
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, sheet_lines)) << r.out;
   EXPECT_EQ(m.position(0), 0) << r.out;

@@ -42,8 +42,8 @@ fixture::PdfBuilder sheet(const std::string& body, const std::string& block = ""
 }
 
 // The auto rule's edge where its band can hold no title block: a frame line in the margin of a
-// small sheet, a line a quarter of an A0 sheet in. Both fall back, in auto and in block mode,
-// naming the edge refused; the band is the fallback's.
+// small sheet, a line a quarter of an A0 sheet in. Auto falls back, naming the edge refused;
+// block mode, finding no block either, covers no band.
 TEST_F(RedactFile, AutoEdgeWhereNoBlockCanStandFallsBackAndSaysSo) {
   struct Case {
     double width, height, edge;
@@ -56,7 +56,7 @@ TEST_F(RedactFile, AutoEdgeWhereNoBlockCanStandFallsBackAndSaysSo) {
     p.content = fixture::rect_stroke(10, 10, c.width - 20, c.height - 20) +
                 line(c.edge, c.height - 20, c.edge, 20) + text(100, 300, 12, "Plan");
     EXPECT_EQ(run(b, {}).strip, c.said);
-    EXPECT_EQ(run(b, {}, "block").strip, "block " + c.said);
+    EXPECT_EQ(run(b, {}, "block").strip, "block none");
   }
 }
 

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Described{"block 0.700 0.800 0.980 0.970 mark 0.100 0.200 0.150 0.260",
                                 {{0.7, 0.8, 0.98, 0.97}, {0.1, 0.2, 0.15, 0.26}}},
                       Described{"block fallback 0.86 mark 0.100 0.200 0.150 0.260",
-                                {{0.86, 0, 1, 1}, {0.1, 0.2, 0.15, 0.26}}}));
+                                {{0.86, 0, 1, 1}, {0.1, 0.2, 0.15, 0.26}}},
+                      Described{"block none", {}},
+                      Described{"block none mark 0.100 0.200 0.150 0.260",
+                                {{0.1, 0.2, 0.15, 0.26}}}));
 
 class BadStripDescription : public ::testing::TestWithParam<std::string> {};
 

@@ -57,9 +57,9 @@ TEST(TitleBlockCorpus, BlockModeScoredAgainstTheTruth) {
   // Where the rule stands today (bench/RESULTS.md, "Title blocks"): a change that covers fewer
   // title blocks, or takes more of the drawings, fails here and is seen in review.
   if (kWholeTruth) {
-    EXPECT_GE(run.totals.title_block_covered, 52);
-    EXPECT_LE(run.totals.losing_ink, 11);
-    EXPECT_GE(run.totals.identity_covered, 5);
+    EXPECT_GE(run.totals.title_block_covered, 53);
+    EXPECT_LE(run.totals.losing_ink, 6);
+    EXPECT_GE(run.totals.identity_covered, 11);
   }
 
   for (const std::string& copy : run.copies) {

@@ -26,8 +26,8 @@ constexpr int kDark = 64;
 constexpr double kGridStep = 0.002;  // the regions are compared at this pitch
 
 // What the page's strip description says: the rectangles of `block x0 y0 x1 y1` and
-// `mark x0 y0 x1 y1` groups, or that the detection fell back (`block auto ...`,
-// `block fallback 0.86 ...`), with the marks found beside the band.
+// `mark x0 y0 x1 y1` groups, or that the detection found no block (`block auto ...` where the
+// page draws an edge, `block none` where it does not), with the marks found beside.
 struct Described {
   std::vector<PageFraction> boxes;
   bool fell_back = false;
@@ -43,9 +43,11 @@ Described read_description(const std::string& text) {
     return {{}, false, e.what()};
   }
   if (!text.starts_with("block ")) return {{}, false, "expected \"block\" first"};
-  d.fell_back = text.starts_with("block auto ") || text.starts_with("block fallback ");
+  d.fell_back = text.starts_with("block auto ") || text.starts_with("block fallback ") ||
+                text == "block none" || text.starts_with("block none ");
   // The fallback's band is no block; the marks after it are.
-  for (size_t i = d.fell_back ? 1 : 0; i < covered.size(); ++i)
+  const bool band = d.fell_back && !text.starts_with("block none");
+  for (size_t i = band ? 1 : 0; i < covered.size(); ++i)
     d.boxes.push_back({covered[i].x0, covered[i].y0, covered[i].x1, covered[i].y1});
   return d;
 }
@@ -136,6 +138,8 @@ TEST_P(BlockStrip, CoversTheDrawnBlockAndNothingElse) {
   ASSERT_TRUE(described.error.empty()) << described.error << ": " << r.strip;
   if (sheet.cover.empty()) {
     EXPECT_TRUE(described.fell_back) << "a sheet without a title block: " << r.strip;
+    // Nor a band taken blind: the sheet keeps its whole drawing.
+    expect_only_blocks_black(sheet, src, r.dst);
     return;
   }
   ASSERT_FALSE(described.fell_back) << "no block found: " << r.strip;

@@ -80,8 +80,10 @@ FractionBox edge_band(const std::string& kind, Tokens& in) {
 std::vector<FractionBox> covered_boxes(const std::string& description) {
   Tokens in(description);
   std::string kind = in.word();
-  // Block mode that found nothing says so, then describes the band it fell back to.
-  if (kind == "block" && (in.peek() == "auto" || in.peek() == "fallback")) kind = in.word();
+  // Block mode that found nothing says so, then describes the band it fell back to, or "none".
+  const bool nothing = kind == "block" && in.peek() == "none";
+  if (kind == "block" && (in.peek() == "auto" || in.peek() == "fallback" || nothing))
+    kind = in.word();
   std::vector<FractionBox> boxes;
   const auto group = [&] {
     // Braced lists are evaluated left to right.
@@ -89,7 +91,8 @@ std::vector<FractionBox> covered_boxes(const std::string& description) {
     if (b.x1 <= b.x0 || b.y1 <= b.y0) in.fail();
     boxes.push_back(b);
   };
-  if (kind != "block") {
+  if (nothing) {
+  } else if (kind != "block") {
     boxes.push_back(edge_band(kind, in));
   } else {
     group();

@@ -153,7 +153,7 @@ Design boxed_band_a4(CadPen& pen) {
 // of its width, the project's title standing on them in tall capitals (whose stems are ruled
 // strokes), and where the rules run the whole width, the firm's name in a row at the left. Only
 // what is lettered is the block's; the rules beyond it stay.
-Design underlined_band(CadPen& pen, double rules_from) {
+Design underlined_band(CadPen& pen, double rules_from, bool firm_logo = false) {
   const FrameLayout layout = ansi_frame(kAnsiD);
   Design d{kAnsiD, draw_frame(pen, layout), {}};
   const double lower = d.frame.y0 + 7 * kMm, upper = d.frame.y0 + 14 * kMm;
@@ -177,17 +177,28 @@ Design underlined_band(CadPen& pen, double rules_from) {
   if (rules_from > 0) return d;
   const std::string firm = "MERIDIAN ARCHITECTS";
   const double firm_x = d.frame.x0 + 12 * kMm, firm_size = 8;
-  pen.text(firm_x, lower + 2 * kMm, firm_size, firm);
-  const DrawnForm firm_box{
-      {firm_x, lower, firm_x + pen.text_width(firm, firm_size),
-       lower + 2 * kMm + kCapHeight * firm_size},
+  const double firm_y = lower + 2 * kMm;
+  pen.text(firm_x, firm_y, firm_size, firm);
+  DrawnForm firm_box{
+      {firm_x, firm_y - 2 * kMm, firm_x + pen.text_width(firm, firm_size),
+       firm_y + kCapHeight * firm_size},
       pen.real_text() ? std::vector<std::string>{"MERIDIAN"} : std::vector<std::string>{}};
-  d.cover.push_back({firm_box, "firm's name", true, false});
+  if (firm_logo) {
+    // The firm's mark over its name and the rule above it, as architects set it: a ring round
+    // a disc with a wedge, drawn, so that no text says whose it is. Name and logo are one box.
+    const double r = 5 * kMm, cx = firm_x + 12 * kMm, cy = upper + 0.8 * kMm + r;
+    pen.circle(cx, cy, r, 0.6);
+    pen.circle(cx, cy, 0.55 * r, 0.5 * r);
+    pen.fill_polygon({{cx, cy}, {cx + 0.85 * r, cy + 0.35 * r}, {cx + 0.85 * r, cy - 0.35 * r}});
+    firm_box.box.y1 = cy + r;
+  }
+  d.cover.push_back({firm_box, firm_logo ? "firm's name and logo" : "firm's name", true, false});
   return d;
 }
 
 Design underlined_band_d(CadPen& pen) { return underlined_band(pen, 0); }
 Design underlined_part_d(CadPen& pen) { return underlined_band(pen, 0.38); }
+Design logo_over_firm_d(CadPen& pen) { return underlined_band(pen, 0, true); }
 
 Design stepped_a2(CadPen& pen) {
   Design d = part_sheet(pen, iso_frame(kA2));
@@ -426,6 +437,8 @@ struct Placement {
   // The picture itself turned on an upright page (90: counterclockwise), as a sheet drawn
   // sideways is plotted; the page has no /Rotate.
   int picture_turn = 0;
+  // Drawn light on a dark ground, as a board's print or a screen's colours are.
+  bool dark_ground = false;
 };
 
 struct Entry {
@@ -470,6 +483,13 @@ const std::vector<Entry>& entries() {
        TextStyle::real,
        {},
        ""},
+      {"logo_over_firm_name_ansi_d", logo_over_firm_d, LineStyle::stroked, TextStyle::real, {}, ""},
+      {"logo_over_firm_name_ansi_d_scanned",
+       logo_over_firm_d,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, true},
+       ""},
       {"stepped_revision_table_a2", stepped_a2, LineStyle::stroked, TextStyle::real, {}, ""},
       {"wall_near_right_edge_ansi_d", wall_d, LineStyle::stroked, TextStyle::real, {}, ""},
       {"schematic_columns_a3", schematic_a3, LineStyle::stroked, TextStyle::real, {}, ""},
@@ -498,6 +518,12 @@ const std::vector<Entry>& entries() {
       {"iso_a3_filled_lines", iso_a3, LineStyle::filled, TextStyle::real, {}, ""},
       {"iso_a3_filled_lettering", iso_a3, LineStyle::stroked, TextStyle::filled_outlines, {}, ""},
       {"iso_a3_scanned", iso_a3, LineStyle::stroked, TextStyle::real, {0, false, true}, ""},
+      {"iso_a3_on_dark_ground",
+       iso_a3,
+       LineStyle::stroked,
+       TextStyle::real,
+       {0, false, false, 0, true},
+       ""},
       {"block_with_l_shaped_field_a3",
        l_shaped_field_a3,
        LineStyle::stroked,
@@ -674,6 +700,9 @@ TitleBlockSheet title_block_sheet(fz_context* ctx, const std::string& name) {
   std::string content = pen.content();
   if (at.picture_turn != 0)
     content = "q\n" + turn_matrix(at.picture_turn, d.paper) + content + "Q\n";
+  if (at.dark_ground)
+    content = "q 0.04 0.07 0.16 rg 0 0 " + pdf_number(p.width) + " " + pdf_number(p.height) +
+              " re f Q\n0.95 0.55 0.75 RG 0.95 0.55 0.75 rg\n" + content;
   if (at.scanned) {
     const UserBox whole{0, 0, p.width, p.height};
     GreyPixels scan = render_grey(ctx, content, whole, kScanDpi);

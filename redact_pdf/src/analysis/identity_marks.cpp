@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "foot_lettering.h"
-#include "pixel_areas.h"
 #include "sheet_units.h"
 
 namespace redact {
@@ -35,37 +34,6 @@ constexpr float kWordSpace = 2.5f * kMillimetre;
 constexpr float kShortestStampLine = 40 * kMillimetre;
 constexpr float kDeepestStampLine = 12 * kMillimetre;
 constexpr float kWidestMargin = 25 * kMillimetre;  // a binding margin is 20 mm
-
-struct Component {
-  PixelBox box = PixelBox::none();
-  long pixels = 0;
-};
-
-class InkComponents {
- public:
-  explicit InkComponents(const SheetRaster& r) : w_(r.width), label_(r.ink.size(), -1) {
-    std::vector<size_t> stack;
-    for (size_t start = 0; start < label_.size(); ++start) {
-      if (!r.ink[start] || label_[start] >= 0) continue;
-      const int id = int(parts_.size());
-      Component& c = parts_.emplace_back();
-      label_area(
-          r.width, r.height, start, id, Neighbours::eight, label_, stack,
-          [&](size_t j) { return bool(r.ink[j]); },
-          [&](size_t i) {
-            ++c.pixels;
-            c.box.add(int(i % w_), int(i / w_));
-          });
-    }
-  }
-  int at(int x, int y) const { return label_[size_t(y) * w_ + x]; }
-  const std::vector<Component>& parts() const { return parts_; }
-
- private:
-  int w_;
-  std::vector<int> label_;
-  std::vector<Component> parts_;
-};
 
 bool round_box(const PixelBox& b, int smallest, int largest) {
   const int w = b.width(), h = b.height();
@@ -127,8 +95,7 @@ bool lettered_round(const InkComponents& ink, int id, const Circle& c) {
 
 }  // namespace
 
-std::vector<PixelBox> find_round_seals(const SheetRaster& r, int pad) {
-  const InkComponents ink(r);
+std::vector<PixelBox> find_round_seals(const SheetRaster& r, const InkComponents& ink, int pad) {
   const int smallest = pixels(r, kSmallestSeal), largest = pixels(r, kLargestSeal);
   std::vector<PixelBox> seals;
   for (size_t id = 0; id < ink.parts().size(); ++id) {

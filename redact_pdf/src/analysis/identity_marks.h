@@ -3,6 +3,7 @@
 // and stamps, a closed ring with lettering set round inside it.
 #include <vector>
 
+#include "ink_components.h"
 #include "ruled_lines.h"
 #include "sheet_raster.h"
 #include "sheet_regions.h"
@@ -11,7 +12,7 @@ namespace redact {
 
 // The boxes (pixels, inclusive) of the seals on the sheet's picture, each reaching pad past
 // its ring.
-std::vector<PixelBox> find_round_seals(const SheetRaster& r, int pad);
+std::vector<PixelBox> find_round_seals(const SheetRaster& r, const InkComponents& ink, int pad);
 
 // The lines of lettering outside a framed sheet's frame, in its margin (plot stamps
 // with a user or a file's path, copyright lines), each reaching pad past its letters.

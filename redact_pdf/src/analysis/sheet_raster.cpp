@@ -1,7 +1,10 @@
 #include "sheet_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "grey_image.h"
 #include "redact_pdf/mupdf/guard.h"
@@ -15,6 +18,11 @@ constexpr float kLongSidePixels = 2400;
 constexpr float kMostPixelsPerPoint = 100.0f / 72;  // no finer than 100 dpi on small sheets
 // Coloured layers (cyan, green) are ink too; only near-white is paper.
 constexpr int kPaper = 210;
+// A sheet plotted light on a dark ground (a board print, a screen's colours) has the ground's
+// tone for paper: the tone that most of the sheet shows, where it is not near-white, and at
+// least this share of it. Ink is what differs from that tone by more than kGroundSpread.
+constexpr double kGroundShare = 0.3;
+constexpr int kGroundSpread = 40;
 
 // The rendering settings of the caller's context, restored however the rendering ends.
 class CoarseRendering {
@@ -42,6 +50,16 @@ class CoarseRendering {
   float min_width_;
 };
 
+// The tone of a sheet's ground where it is not paper's near-white.
+std::optional<int> dark_ground(const std::vector<unsigned char>& pixels) {
+  std::array<size_t, 256> count{};
+  for (const unsigned char v : pixels) ++count[v];
+  const auto most = std::max_element(count.begin(), count.end());
+  const int tone = int(most - count.begin());
+  if (tone >= kPaper || double(*most) < kGroundShare * double(pixels.size())) return std::nullopt;
+  return tone;
+}
+
 }  // namespace
 
 SheetRaster render_sheet(fz_context* ctx, pdf_page* page) {
@@ -58,7 +76,10 @@ SheetRaster render_sheet(fz_context* ctx, pdf_page* page) {
   raster.width = grey.width;
   raster.height = grey.height;
   raster.ink.resize(grey.pixels.size());
-  for (size_t i = 0; i < grey.pixels.size(); ++i) raster.ink[i] = grey.pixels[i] < kPaper;
+  const std::optional<int> ground = dark_ground(grey.pixels);
+  for (size_t i = 0; i < grey.pixels.size(); ++i)
+    raster.ink[i] =
+        ground ? std::abs(int(grey.pixels[i]) - *ground) > kGroundSpread : grey.pixels[i] < kPaper;
   return raster;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "block_logos.h"
 #include "block_outline.h"
 #include "block_tables.h"
 #include "foot_lettering.h"
@@ -113,10 +114,14 @@ SheetIdentity find_title_blocks(fz_context* ctx, pdf_page* page, const PageGeome
   const long sheet_pixels = long(raster.width) * raster.height;
   SheetRegions regions =
       find_sheet_areas(raster, lines, long(kDrawingShare * double(sheet_pixels)));
-  std::vector<PixelBox> marks = find_round_seals(raster, thin_line(raster));
+  const InkComponents ink(raster);
+  std::vector<PixelBox> marks = find_round_seals(raster, ink, thin_line(raster));
   std::vector<PixelBox> stamps;
   const std::vector<PixelBox> blocks = block_boxes(raster, lines, regions, stamps);
+  const std::vector<PixelBox> logos =
+      logos_on_blocks(raster, ink, lines, regions, blocks, thin_line(raster));
   marks.insert(marks.end(), stamps.begin(), stamps.end());
+  marks.insert(marks.end(), logos.begin(), logos.end());
   SheetIdentity found;
   for (const PixelBox& b : blocks) found.blocks.push_back(to_visible(raster, b, g.W, g.H));
   // A mark inside a block goes with it.

@@ -76,8 +76,12 @@ std::string box_groups(const PageGeometry& g, const char* word, const std::vecto
   return out;
 }
 
-// The blocks, or the band block mode falls back to, then each mark on its own, so that the
-// review lists what was covered beyond the title block.
+// The blocks, or the edge's band where the page draws one, then each mark on its own, so that
+// the review lists what was covered beyond the title block. Where neither a block nor a
+// plausible edge is found, nothing is covered as a block ("block none"): most such pages have
+// none (a sketch, a scanned form, a detail), and a band taken blind costs them a seventh of the
+// drawing while it misses a block drawn anywhere but at the right edge. The terms are still
+// covered and checked wherever they stand, and the review shows the page as having no block.
 PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analysis) {
   const PageGeometry& g = analysis.geometry;
   SheetIdentity found;
@@ -88,7 +92,11 @@ PageStrip block_strip(fz_context* ctx, pdf_page* page, const PageAnalysis& analy
   }
   PageStrip s;
   if (found.blocks.empty()) {
-    s = auto_strip(analysis);
+    const auto& edge = analysis.edge;
+    if (edge && plausible_edge(g, edge->edge))
+      s = auto_strip(analysis);
+    else
+      s.description = "none";
     s.description = "block " + s.description;
   } else {
     s = {found.blocks, box_groups(g, "block", found.blocks)};

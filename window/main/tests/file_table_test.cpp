@@ -258,6 +258,11 @@ class FileTableTest : public QObject {
            "edge at 50% set aside), marks: 1; blocks: 1, marks: 2; edited"
         << "no edge found, 86% (an edge at 95.8% set aside)\nno block, no edge found, 86% (an "
            "edge at 50% set aside), marks: 1\nblocks: 1, marks: 2\nedited";
+    QTest::newRow("no block and no edge: nothing covered but the marks")
+        << "en"
+        << "block none; block none mark 0.1 0.1 0.2 0.2"
+        << "no block, no strip; no block, no strip, marks: 1"
+        << "no block, no strip\nno block, no strip, marks: 1";
     QTest::newRow("russian") << "ru"
                              << "fallback 0.86" << qs("край не найден, 86%")
                              << qs("край не найден, 86%");
