@@ -52,7 +52,8 @@ std::optional<std::string> described(const std::vector<std::string>& w, std::siz
                         {fill_text(t("strip_desc_fallback"), *band), *edge});
   }
   if (kind == "edited" && n == 1) return t("strip_desc_edited");
-  if (kind == "block" && n >= 2 && (w[from + 1] == "auto" || w[from + 1] == "fallback" || w[from + 1] == "none")) {
+  if (kind == "block" && n >= 2 &&
+      (w[from + 1] == "auto" || w[from + 1] == "fallback" || w[from + 1] == "none")) {
     if (const auto rest = described(w, from + 1)) return t("strip_desc_no_block") + " " + *rest;
   }
   if (kind == "block" && n % 5 == 0) {
