@@ -42,7 +42,7 @@ std::vector<CLI::Option*> add_batch_options(CLI::App& app, BatchOptions& batch) 
   skip_done->excludes(app.get_option("--report"));
   for (const char* name : {"--plan", "--plan-out"}) {
     CLI::Option* plan = app.get_option(name);
-    for (CLI::Option* option : {output_dir, jsonl, skip_done, merge}) plan->excludes(option);
+    for (CLI::Option* option : {jsonl, skip_done, merge}) plan->excludes(option);
   }
   app.get_option("--plan")->excludes(files_from)->excludes(shard);
   for (CLI::Option* option : {output_dir, files_from, shard, jsonl, skip_done, no_user_files})

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "plan_copies.h"
 #include "redact_pdf/audit_report.h"
 #include "redact_pdf/plan_json.h"
 #include "redact_pdf/redact.h"
@@ -31,6 +32,8 @@ int run_and_report(const redact::JobRun& job,
 }  // namespace
 
 int run_plan_out(const CommandLine& command, redact::JobRun job) {
+  // A copy beside its source is the plan's default: recorded, it would ask for an output folder.
+  if (!command.batch.output_dir) job.outputs.clear();
   std::vector<std::optional<redact::FilePlan>> plans(job.sources.size());
   job.task = [&](std::size_t index, const redact::JobOptions& options,
                  const redact::ProgressReport& steps, std::stop_token stop) {
@@ -39,7 +42,7 @@ int run_plan_out(const CommandLine& command, redact::JobRun job) {
         redact::plan_file_in_worker(src, options, job.terms, job.worker, steps, stop);
     redact::Result planned;
     planned.src = src;
-    planned.dst = redact::output_path(src, options.suffix);
+    planned.dst = redact::copy_path(src, options);
     planned.strip = redact::strip_summary(plan);
     planned.hits = redact::covered_hits(plan);
     planned.ok = true;
@@ -64,13 +67,15 @@ int run_plan_out(const CommandLine& command, redact::JobRun job) {
 }
 
 int run_plan(const CommandLine& command, const redact::WorkerProgram& worker) {
-  const std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
+  std::vector<redact::FilePlan> plans = redact::load_plan_document(*command.plan);
+  place_plan_copies(plans, *command.plan, command.batch.output_dir);
   std::vector<std::string> sources;
   for (const redact::FilePlan& plan : plans) {
     check_run_outputs(command, {*command.plan, plan.src},
-                      {redact::output_path(plan.src, plan.options.suffix)});
+                      {redact::copy_path(plan.src, plan.options)});
     sources.push_back(plan.src);
   }
+  make_plan_copy_folders(plans, command.batch.output_dir);
   redact::JobRun job;
   job.sources = redact::file_sources(sources);
   job.options_of = [&](std::size_t index) { return plans[index].options; };

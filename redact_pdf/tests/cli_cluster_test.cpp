@@ -66,9 +66,12 @@ class CliClusterTest : public testing::Test {
     std::string command = "cd " + fixture::shell_quote(dir_.path().string()) +
                           " && APPDATA=" + fixture::shell_quote(dir_.file("appdata")) + " " +
                           fixture::shell_quote(REDACT_PDF_EXE);
-    // Jobs, not reading; a merge reads no drawing and takes no such option.
-    if (std::find(args.begin(), args.end(), "--merge-reports") == args.end())
-      command += " --ocr off";
+    // Jobs, not reading; a merge reads no drawing and a plan holds its options: neither takes
+    // such an option.
+    const auto given = [&](const char* option) {
+      return std::find(args.begin(), args.end(), option) != args.end();
+    };
+    if (!given("--merge-reports") && !given("--plan")) command += " --ocr off";
     for (const auto& arg : args) command.append(" ").append(fixture::shell_quote(arg));
     command += " 2>" + fixture::shell_quote(dir_.file("stderr"));
     if (!input.empty()) command += " <" + fixture::shell_quote(dir_.file(input));
@@ -239,6 +242,78 @@ TEST_F(CliClusterTest, ARerunSkipsOnlyWhatIsDoneForThisSourceAndJob) {
   EXPECT_NE(over.err.find("--report lines.jsonl is a file this run reads"), std::string::npos)
       << over.err;
   EXPECT_EQ(fixture::read_file(file("lines.jsonl")), lines);
+}
+
+// Every copy under the folder, by its path there.
+std::vector<std::string> copies_in(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().filename().string().find("_CONFIDENTIAL") != std::string::npos)
+      found.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A plan made for an output folder says where each copy goes, and is carried out there only.
+TEST_F(CliClusterTest, APlanMadeWithAnOutputFolderWritesItsCopiesThereOnly) {
+  std::map<std::string, std::string> sources;
+  for (const char* name : {"src/a.pdf", "src/p1/b.pdf", "src/p1/c.pdf", "src/p2/d.pdf"})
+    sources[name] = fixture::read_file(file(name));
+  const Outcome planned = run(
+      {"--terms", "ACME;Site 7", "--output-dir", "out", "--plan-out", "plan.json", "-r", "src"});
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  EXPECT_NE(planned.out.find("b_CONFIDENTIAL.pdf  strip["), std::string::npos) << planned.out;
+  const std::vector<std::string> copies = {"out/a_CONFIDENTIAL.pdf", "out/p1/b_CONFIDENTIAL.pdf",
+                                           "out/p1/c_CONFIDENTIAL.pdf",
+                                           "out/p2/d_CONFIDENTIAL.pdf"};
+  Json plan = Json::parse(fixture::read_file(file("plan.json")));
+  ASSERT_EQ(plan["files"].size(), 4u);
+  std::vector<std::string> placed;
+  for (const Json& f : plan["files"]) placed.push_back(f["copy"]);
+  std::sort(placed.begin(), placed.end());
+  EXPECT_EQ(placed, copies);
+  EXPECT_EQ(copies_in(dir_.path()), std::vector<std::string>{}) << "planning writes no copy";
+
+  // Carried out anywhere but under the folder it places its copies in, it is refused whole.
+  Json escaping = plan;
+  escaping["files"][1]["copy"] = "out/../escaped_CONFIDENTIAL.pdf";
+  fixture::write_file(file("escaping.json"), escaping.dump());
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } refused[] = {
+      {{"--plan", "plan.json"}, "at out/"},
+      {{"--plan", "plan.json"}, "under an output folder: name it with --output-dir"},
+      {{"--plan", "plan.json", "--output-dir", "elsewhere"}, "outside the output folder elsewhere"},
+      {{"--plan", "plan.json", "--output-dir", "out/p1"}, "outside the output folder out/p1"},
+      {{"--plan", "escaping.json", "--output-dir", "out"},
+       "at out/../escaped_CONFIDENTIAL.pdf, outside the output folder out"},
+  };
+  for (const auto& c : refused) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_NE(r.err.find("PlanError: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << ": " << r.err;
+    EXPECT_EQ(copies_in(dir_.path()), std::vector<std::string>{}) << c.says;
+    EXPECT_FALSE(exists("elsewhere")) << c.says;
+  }
+
+  const Outcome applied = run({"--plan", "plan.json", "--output-dir", "out", "-j", "2"});
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_NE(applied.out.find("   VERIFY PASS"), std::string::npos) << applied.out;
+  EXPECT_EQ(copies_in(dir_.path()), copies);
+  for (const auto& [name, bytes] : sources)
+    EXPECT_EQ(fixture::read_file(file(name)), bytes) << name;
+
+  // A plan that places no copy (as a stored one made without a folder) takes the folder named.
+  for (Json& f : plan["files"]) f.erase("copy");
+  fixture::write_file(file("plan.json"), plan.dump());
+  const Outcome beside = run({"--plan", "plan.json", "--output-dir", "later"});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_EQ(copies_in(dir_.path() / "later"),
+            (std::vector<std::string>{"src/a_CONFIDENTIAL.pdf", "src/p1/b_CONFIDENTIAL.pdf",
+                                      "src/p1/c_CONFIDENTIAL.pdf", "src/p2/d_CONFIDENTIAL.pdf"}));
+  EXPECT_EQ(copies_in(dir_.path() / "src"), std::vector<std::string>{});
 }
 
 // The shares of a list, run one after the other, make the copies and report of one run.

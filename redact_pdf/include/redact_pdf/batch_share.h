@@ -36,6 +36,13 @@ std::vector<std::string> read_file_list(const std::string& path);
 std::string copy_path_under(const std::string& folder, const std::string& named,
                             const std::string& src, const std::string& suffix);
 
+// Whether path lies below folder, both taken from the working folder with "." and ".." parts
+// resolved as written (links are not followed).
+bool lies_under(const std::string& folder, const std::string& path);
+
+// Creates the folder a copy goes into where it is missing. Throws OutputError saying why not.
+void make_copy_folder(const std::string& copy);
+
 // Creates the output folder where it is missing and makes sure a file can be written there.
 // Throws OutputError saying why not.
 void prepare_output_folder(const std::string& folder);

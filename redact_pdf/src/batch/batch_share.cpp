@@ -92,6 +92,23 @@ std::string copy_path_under(const std::string& folder, const std::string& named,
   return output_path(platform::join_path(folder, platform::utf8_path(*below)), suffix);
 }
 
+bool lies_under(const std::string& folder, const std::string& path) {
+  const auto normal = [](const std::string& p) {
+    return fs::absolute(platform::native_path(p)).lexically_normal();
+  };
+  const fs::path below = normal(path).lexically_relative(normal(folder));
+  return !below.empty() && *below.begin() != ".." && below != ".";
+}
+
+void make_copy_folder(const std::string& copy) {
+  std::error_code error;
+  const fs::path parent = platform::native_path(copy).parent_path();
+  fs::create_directories(parent, error);
+  if (error)
+    throw OutputError("cannot make the folder " + platform::utf8_path(parent) + ": " +
+                      error.message());
+}
+
 void prepare_output_folder(const std::string& folder) {
   const auto refuse = [&](const std::string& why) {
     throw OutputError("cannot write to the output folder " + folder + ": " + why);
@@ -136,15 +153,8 @@ BatchShare share_sources(const std::vector<std::string>& named, const std::strin
     }
   }
   // Folders are made once the whole list is known to be sound.
-  for (const std::string& output : share.outputs) {
-    if (output.empty() || !output_folder) continue;
-    std::error_code error;
-    const fs::path parent = platform::native_path(output).parent_path();
-    fs::create_directories(parent, error);
-    if (error)
-      throw OutputError("cannot make the folder " + platform::utf8_path(parent) + ": " +
-                        error.message());
-  }
+  for (const std::string& output : share.outputs)
+    if (!output.empty() && output_folder) make_copy_folder(output);
   return share;
 }
 

@@ -75,13 +75,16 @@ Json page_json(const PlannedPage& page, size_t index) {
 Json file_plan_json(const FilePlan& plan) {
   Json pages = Json::array();
   for (size_t i = 0; i < plan.pages.size(); ++i) pages.push_back(page_json(plan.pages[i], i));
-  return {{"source", wire(plan.src)},
-          {"sha256", plan.digest},
-          {"options", job_options_json(plan.options, OptionFields::Copy)},
-          {"terms", wire(plan.terms)},
-          {"patterns", wire(plan.options.patterns)},
-          {"carrier_texts_with_terms", plan.carrier_texts_with_terms},
-          {"pages", pages}};
+  Json json = {{"source", wire(plan.src)}};
+  // Only where it was placed on purpose: without it the copy stands beside its source.
+  if (plan.options.output) json["copy"] = wire(*plan.options.output);
+  json["sha256"] = plan.digest;
+  json["options"] = job_options_json(plan.options, OptionFields::Copy);
+  json["terms"] = wire(plan.terms);
+  json["patterns"] = wire(plan.options.patterns);
+  json["carrier_texts_with_terms"] = plan.carrier_texts_with_terms;
+  json["pages"] = pages;
+  return json;
 }
 
 namespace {
@@ -156,6 +159,10 @@ FilePlan read_file_plan_json(const Json& json, size_t index) {
   if (plan.options.suffix.empty())
     place.refuse("the suffix is empty: the copy would be the source");
   if (const auto refusal = suffix_refusal(plan.options.suffix)) place.refuse(*refusal);
+  if (json.contains("copy")) {
+    plan.options.output = unwire(json["copy"]);
+    if (plan.options.output->empty()) place.refuse("the copy's path is empty");
+  }
   plan.terms = unwire_list(json.at("terms"));
   plan.options.patterns = unwire_list(json.value("patterns", Json::array()));
   for (const std::string& term : plan.terms)
