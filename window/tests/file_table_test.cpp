@@ -10,6 +10,7 @@
 #include "file_rows.h"
 #include "inkveil/texts.h"
 #include "result_lookup.h"
+#include "result_records.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -167,16 +168,16 @@ class FileTableTest : public QObject {
   // nothing stopped it offers none.
   void files_left_undone_are_the_stopped_and_the_added() {
     const std::vector<std::string> files = {"/p/a.pdf", "/p/b.pdf", "/p/added.pdf"};
-    const std::vector<redact::Result> results = {{"/p/a.pdf", "/p/a_C.pdf", "none", {}, {}, true,
-                                                  {}}};
+    const std::vector<redact::Result> results = {
+        fixture::record("/p/a.pdf", "/p/a_C.pdf", "none", {}, {}, true)};
     QCOMPARE(inkveil::files_left_undone(files, {"/p/b.pdf"}, results),
              (std::vector<std::string>{"/p/b.pdf", "/p/added.pdf"}));
     QVERIFY(inkveil::files_left_undone(files, {}, results).empty());
   }
 
   void later_record_of_the_same_source_wins() {
-    redact::Result first{"/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true, {}};
-    redact::Result second{"/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false, {}};
+    redact::Result first = fixture::record("/x/a.pdf", "/x/a_C.pdf", "none", {}, {}, true);
+    redact::Result second = fixture::record("/x/a.pdf", "", "-", {}, {"ERROR: gone"}, false);
     const auto rows = inkveil::file_rows({"/x/a.pdf", "/x/b.pdf"}, {first, second});
     QCOMPARE(rows.size(), std::size_t{2});
     QVERIFY(rows[0].record && !rows[0].record->ok);
@@ -193,10 +194,11 @@ class FileTableTest : public QObject {
         "page 3: text drawn as outlines was read"};
     std::vector<redact::Result> records;
     for (const auto& name : names) {
-      redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
+      redact::Result r =
+          fixture::record(dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true);
       if (name != "plain.pdf") r.notices = notices;
       if (name == "leaking.pdf")
-        r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
+        r = fixture::record(r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices);
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
@@ -251,18 +253,13 @@ class FileTableTest : public QObject {
     pdf.save(dir.file("set.pdf"));
     pdf.save(dir.file("set_C.pdf"));
     write_drawing(dir.file("other.pdf"), {"x"});
-    redact::Result leaking{dir.file("set.pdf"),
-                           dir.file("set_C.pdf"),
-                           "none",
-                           {{"ACME", 1}},
-                           {"ACME", "Orbis"},
-                           false,
-                           {}};
+    redact::Result leaking = fixture::record(dir.file("set.pdf"), dir.file("set_C.pdf"), "none",
+                                             {{"ACME", 1}}, {"ACME", "Orbis"}, false);
     leaking.leak_places = {{"ACME", 2, "text", 100.4f, 49.6f, 140, 62},
                            {"ACME", 2, "drawing", 300, 200, 340, 212},
                            {"Orbis", 0, "file"}};
-    const redact::Result clean{
-        dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true, {}};
+    const redact::Result clean =
+        fixture::record(dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true);
     auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
     w->queue()->post(inkveil::Message::done({clean, leaking}));
     w->poll();
@@ -352,8 +349,8 @@ class FileTableTest : public QObject {
     fixture::TempDir dir;
     write_drawing(dir.file("a.pdf"), {"x"});
     auto* w = open_window({dir.file("a.pdf")});
-    const redact::Result record{
-        dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true, {}};
+    const redact::Result record =
+        fixture::record(dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true);
     w->queue()->post(inkveil::Message::done({record}));
     w->poll();
     QCOMPARE(window_test::cell(w, 0, 1), cell);
@@ -372,12 +369,12 @@ class FileTableTest : public QObject {
     for (const char* name :
          {"a folder with a long name/plan.pdf", "relative/sheet.pdf", "clean.pdf"})
       write_drawing(dir.file(name), {"x"});
-    const redact::Result record{
-        listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true, {}};
+    const redact::Result record =
+        fixture::record(listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true);
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
-    const redact::Result clean{dir.file("clean.pdf"), "x", "none", {}, {}, true, {}};
+    const redact::Result clean = fixture::record(dir.file("clean.pdf"), "x", "none", {}, {}, true);
     w->queue()->post(inkveil::Message::done({record, clean}));
     w->poll();
     QTreeWidget* table = w->widgets().table;

@@ -11,6 +11,7 @@
 #include "redact_pdf/errors.h"
 #include "redact_pdf/worker_process.h"
 #include "result_lookup.h"
+#include "result_records.h"
 #include "window_test_env.h"
 
 using namespace window_test;
@@ -101,7 +102,7 @@ class PreviewTest : public QObject {
 
   void past_the_end_of_files_finds_nothing() {
     const std::vector<redact::Result> results = {
-        {dir.file("a.pdf"), dir.file("a.pdf"), "none", {}, {}, true}};
+        fixture::record(dir.file("a.pdf"), dir.file("a.pdf"), "none", {}, {}, true)};
     QVERIFY(!inkveil::find_result({dir.file("a.pdf")}, results, 1));
     QVERIFY(inkveil::find_result({dir.file("a.pdf")}, results, 0));
   }
@@ -261,8 +262,9 @@ class PreviewTest : public QObject {
     std::filesystem::create_directories(dir.file("out"));
     const std::string copy = dir.file("out/x_CONFIDENTIAL.pdf");
     write_drawing(copy, {"x"});
-    const std::vector<redact::Result> results = {{files[1], copy, "none", {}, {}, true},
-                                                 {files[0], "", "-", {}, {"ERROR: x"}, false}};
+    const std::vector<redact::Result> results = {
+        fixture::record(files[1], copy, "none", {}, {}, true),
+        fixture::record(files[0], "", "-", {}, {"ERROR: x"}, false)};
     const int file_row = row == 0 ? 1 : row == 1 ? 0 : -1;
     const auto found = inkveil::find_result(
         files, results, file_row < 0 ? std::nullopt : std::optional<int>(file_row));

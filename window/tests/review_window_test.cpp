@@ -20,6 +20,7 @@
 #include "page_render.h"
 #include "page_view.h"
 #include "plan_edits.h"
+#include "result_records.h"
 #include "review_hit_list.h"
 #include "second_reader.h"
 #include "window_test_env.h"
@@ -564,8 +565,8 @@ class ReviewWindowTest : public QObject {
   // The review of a file whose copy leaked opens on the page that still showed the term.
   void the_review_opens_where_the_leak_was() {
     auto* w = open_window({dir.file("two.pdf")});
-    redact::Result leaked{
-        dir.file("two.pdf"), dir.file("two.pdf"), "none", {{"Orbis", 2}}, {"Orbis"}, false, {}};
+    redact::Result leaked = fixture::record(dir.file("two.pdf"), dir.file("two.pdf"), "none",
+                                            {{"Orbis", 2}}, {"Orbis"}, false);
     leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
     w->queue()->post(inkveil::Message::done({leaked}));
     w->poll();
@@ -580,7 +581,8 @@ class ReviewWindowTest : public QObject {
   // says the new one was refused and the earlier one stays.
   void a_refused_apply_keeps_the_earlier_copy() {
     auto* w = open_window({dir.file("sheet.pdf")});
-    redact::Result earlier{dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true, {}};
+    redact::Result earlier =
+        fixture::record(dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true);
     w->queue()->post(inkveil::Message::done({earlier}));
     w->poll();
     w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
