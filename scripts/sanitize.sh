@@ -9,11 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
+source scripts/stage-time.sh
 
 build_tree() {  # build dir, sanitizers, window on/off
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DINKVEIL_SANITIZE="$2" -DINKVEIL_WINDOW="$3" -DINKVEIL_BENCH=OFF >/dev/null
-  cmake --build "$1" -j"$(nproc)" >/dev/null
+  timed "$1 build" cmake --build "$1" -j"$(nproc)" >/dev/null
 }
 
 run_tests() {  # build dir, log name, ctest's own options
@@ -36,12 +37,12 @@ failed() {  # build dir, log name, sanitizers
 run_address_suite() {  # build dir
   local status=0
   ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:malloc_context_size=30" \
-    run_tests "$1" ctest.log --output-junit fast-unwinder.xml || status=$?
+    timed "$1 tests" run_tests "$1" ctest.log --output-junit fast-unwinder.xml || status=$?
   if [ "$status" -ne 0 ]; then
     python3 scripts/leak-reports-only.py "$1/fast-unwinder.xml" >"$1/leak-reruns.txt" ||
       { cat "$1/leak-reruns.txt"; failed "$1" ctest.log address,undefined; return 1; }
     echo "$(wc -l <"$1/leak-reruns.txt") tests with a leak report run again with full stacks"
-    run_tests "$1" ctest-full-stacks.log --rerun-failed ||
+    timed "$1 tests again" run_tests "$1" ctest-full-stacks.log --rerun-failed ||
       failed "$1" ctest-full-stacks.log address,undefined
   fi
   grep -E 'tests passed' "$1/ctest.log"
@@ -52,7 +53,7 @@ build_tree build-asan address,undefined ON
 run_address_suite build-asan
 echo "== thread"
 build_tree build-tsan thread ON
-run_tests build-tsan ctest.log -E '^UpdateCheck|^window[.]update_notice_test$' ||
+timed "build-tsan tests" run_tests build-tsan ctest.log -E '^UpdateCheck|^window[.]update_notice_test$' ||
   failed build-tsan ctest.log thread
 grep -E 'tests passed' build-tsan/ctest.log
 
