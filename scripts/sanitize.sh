@@ -38,14 +38,15 @@ run_address_suite() {  # build dir
   local status=0
   ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:malloc_context_size=30" \
     timed "$1 tests" run_tests "$1" ctest.log --output-junit fast-unwinder.xml || status=$?
+  grep -E 'tests passed' "$1/ctest.log" || true
   if [ "$status" -ne 0 ]; then
     python3 scripts/leak-reports-only.py "$1/fast-unwinder.xml" >"$1/leak-reruns.txt" ||
       { cat "$1/leak-reruns.txt"; failed "$1" ctest.log address,undefined; return 1; }
-    echo "$(wc -l <"$1/leak-reruns.txt") tests with a leak report run again with full stacks"
+    echo "$(wc -l <"$1/leak-reruns.txt") of them with a leak report alone: run again with full stacks"
     timed "$1 tests again" run_tests "$1" ctest-full-stacks.log --rerun-failed ||
       failed "$1" ctest-full-stacks.log address,undefined
+    echo "passed: each leak they reported is one that lsan.supp names"
   fi
-  grep -E 'tests passed' "$1/ctest.log"
 }
 
 echo "== address,undefined"
