@@ -40,7 +40,7 @@ run_address_suite() {  # build dir
     timed "$1 tests" run_tests "$1" ctest.log --output-junit fast-unwinder.xml || status=$?
   grep -E 'tests passed' "$1/ctest.log" || true
   if [ "$status" -ne 0 ]; then
-    python3 scripts/leak-reports-only.py "$1/fast-unwinder.xml" >"$1/leak-reruns.txt" ||
+    python3 scripts/leak-reports-only.py "$1/fast-unwinder.xml" "$1/ctest.log" >"$1/leak-reruns.txt" ||
       { cat "$1/leak-reruns.txt"; failed "$1" ctest.log address,undefined; return 1; }
     echo "$(wc -l <"$1/leak-reruns.txt") of them with a leak report alone: run again with full stacks"
     timed "$1 tests again" run_tests "$1" ctest-full-stacks.log --rerun-failed ||
