@@ -15,7 +15,8 @@ targets=(fuzz_redact_file fuzz_load_terms fuzz_load_config fuzz_binary_text fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DINKVEIL_SANITIZE=address,undefined -DINKVEIL_FUZZ=ON -DINKVEIL_WINDOW=OFF \
   -DINKVEIL_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
+source scripts/stage-time.sh
+timed "$build build" cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 # Seeds: the fixture drawings and texts, the odd corpus files when present, and every input
 # that once broke a target (kept in fuzz/regressions/, replayed by the test suites as well).
@@ -60,6 +61,7 @@ budget() {
   if [ -n "$seconds" ]; then echo "-max_total_time=$seconds -seed=$seed"; else echo "-runs=$(fixed_runs "$1") -seed=$seed"; fi
 }
 
+fuzz_start=$SECONDS
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target"
@@ -93,6 +95,7 @@ for i in "${!targets[@]}"; do
     echo "fuzz $target: ${runs:-0} runs, ${#inputs[@]} inputs replayed, no failure"
   fi
 done
+echo "== $build runs: $((SECONDS - fuzz_start)) s"
 found=$(find "$build/artifacts" -type f | wc -l)
 echo "fuzzing: $total runs in total, $found failing inputs (${seconds:+${seconds}s per target}${seconds:-fixed runs}, seed $seed)"
 if [ "$failed" -ne 0 ] || [ "$found" -ne 0 ]; then exit 1; fi

@@ -16,7 +16,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-translations-l10n \
   fonts-dejavu-core \
   poppler-utils qpdf python3 python3-pikepdf openssl ca-certificates \
-  clang-14 libclang-rt-14-dev \
+  clang-14 libclang-rt-14-dev lld \
   googletest g++-mingw-w64-x86-64-posix wine64 \
   slurm-wlm munge >/dev/null
 # A locale with a decimal comma, for the tests that numbers never follow the user's format.

@@ -10,22 +10,52 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
+source scripts/stage-time.sh
 
-run_suite() {  # build dir, sanitizers, window on/off, tests to leave out
+build_tree() {  # build dir, sanitizers, window on/off
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DINKVEIL_SANITIZE="$2" -DINKVEIL_WINDOW="$3" -DINKVEIL_BENCH=OFF >/dev/null
-  cmake --build "$1" -j"$(nproc)" >/dev/null
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ${4:+-E "$4"} \
-    >ctest.log 2>&1) || {
-    grep -E 'Failed|ERROR|WARNING: ThreadSanitizer|runtime error|SUMMARY' "$1/ctest.log" | head -40
-    echo "sanitizer run $2 failed: see $1/ctest.log"
-    return 1
-  }
-  grep -E 'tests passed' "$1/ctest.log"
+  timed "$1 build" cmake --build "$1" -j"$(nproc)" >/dev/null
+}
+
+run_tests() {  # build dir, log name, ctest's own options
+  local dir="$1" log="$2"
+  shift 2
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@" >"$log" 2>&1)
+}
+
+failed() {  # build dir, log name, sanitizers
+  grep -E 'Failed|ERROR|WARNING: ThreadSanitizer|runtime error|SUMMARY' "$1/$2" | head -40
+  echo "sanitizer run $3 failed: see $1/$2"
+  return 1
+}
+
+# ASan's slow unwinder, which the leak suppressions need (sanitizer-env.sh), makes each
+# allocation several times dearer, and allocating is most of what the tests do: the suite took
+# four times as long with it. So the suite runs with the fast unwinder, every other check
+# as armed; a test whose only fault was a leak report runs again with full stacks, and passes
+# only if each of its leaks is one that lsan.supp names. Any other failure fails at once.
+run_address_suite() {  # build dir
+  local status=0
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:malloc_context_size=30" \
+    timed "$1 tests" run_tests "$1" ctest.log --output-junit fast-unwinder.xml || status=$?
+  grep -E 'tests passed' "$1/ctest.log" || true
+  if [ "$status" -ne 0 ]; then
+    python3 scripts/leak-reports-only.py "$1/fast-unwinder.xml" "$1/ctest.log" >"$1/leak-reruns.txt" ||
+      { cat "$1/leak-reruns.txt"; failed "$1" ctest.log address,undefined; return 1; }
+    echo "$(wc -l <"$1/leak-reruns.txt") of them with a leak report alone: run again with full stacks"
+    timed "$1 tests again" run_tests "$1" ctest-full-stacks.log --rerun-failed ||
+      failed "$1" ctest-full-stacks.log address,undefined
+    echo "passed: each leak they reported is one that lsan.supp names"
+  fi
 }
 
 echo "== address,undefined"
-run_suite build-asan address,undefined ON
+build_tree build-asan address,undefined ON
+run_address_suite build-asan
 echo "== thread"
-run_suite build-tsan thread ON '^UpdateCheck'
+build_tree build-tsan thread ON
+timed "build-tsan tests" run_tests build-tsan ctest.log -E '^UpdateCheck' ||
+  failed build-tsan ctest.log thread
+grep -E 'tests passed' build-tsan/ctest.log
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -12,7 +11,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using inkveil::S;
 using inkveil::Settings;
 
@@ -27,35 +25,29 @@ class CurrentLang {
   std::string old_;
 };
 
-// The texts table of the shared design documents, when this checkout has them:
+// The texts as they must read, kept beside this test (data/texts_table.md):
 // key -> {English, Russian, Hebrew}, each cell as written there.
 std::map<std::string, std::vector<std::string>> reference_table() {
   std::map<std::string, std::vector<std::string>> table;
-  const fs::path shared = INKVEIL_SHARED_DIR;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(shared, ec)) {
-    if (entry.path().extension() != ".md") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-      if (line == "| Key | English | Russian | Hebrew |") {
-        inside = true;
-        std::getline(in, line);  // the separator row
-        continue;
-      }
-      if (!inside) continue;
-      if (line.empty() || line[0] != '|') break;
-      std::vector<std::string> cells;
-      std::stringstream row(line.substr(1));
-      std::string cell;
-      while (std::getline(row, cell, '|')) {
-        cells.push_back(cell.substr(1, cell.size() - 2));  // one blank on each side
-      }
-      const std::string key = cells.at(0).substr(1, cells.at(0).size() - 2);  // `key`
-      table[key] = {cells.begin() + 1, cells.end()};
+  std::ifstream in(INKVEIL_TEXTS_TABLE);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line == "| Key | English | Russian | Hebrew |") {
+      inside = true;
+      std::getline(in, line);  // the separator row
+      continue;
     }
-    if (inside) break;
+    if (!inside) continue;
+    if (line.empty() || line[0] != '|') break;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(1));
+    std::string cell;
+    while (std::getline(row, cell, '|')) {
+      cells.push_back(cell.substr(1, cell.size() - 2));  // one blank on each side
+    }
+    const std::string key = cells.at(0).substr(1, cells.at(0).size() - 2);  // `key`
+    table[key] = {cells.begin() + 1, cells.end()};
   }
   return table;
 }
@@ -97,7 +89,6 @@ const std::vector<std::string> kAddedKeys = {
 
 TEST(Texts, EveryLanguageMatchesTheReferenceTable) {
   const auto reference = reference_table();
-  if (reference.empty()) GTEST_SKIP() << "no reference table under " << INKVEIL_SHARED_DIR;
   ASSERT_EQ(reference.size(), 31u);
   const char* codes[] = {"en", "ru", "he"};
   for (int i = 0; i < 3; ++i) {
@@ -122,7 +113,9 @@ TEST(Texts, ThreeTablesWithTheSameKeysThe31AndTheAddedOnes) {
       ASSERT_TRUE(table.count(key)) << code << " " << key;
       EXPECT_FALSE(table.at(key).empty()) << code << " " << key;
       // Each language its own text, but "OCR" may stay as it is.
-      if (code != "en") EXPECT_NE(table.at(key), en.at(key)) << code << " " << key;
+      if (code != "en") {
+        EXPECT_NE(table.at(key), en.at(key)) << code << " " << key;
+      }
     }
   }
   for (const char* code : {"ru", "he"}) {

@@ -297,7 +297,9 @@ TEST_F(CliTest, PatternTermsReportUnderThemselves) {
     fixture::write_file(cli.dir().file("patterns.txt"), "# mail\nac\\w+\n");
     fixture::write_file(cli.dir().file("bad.txt"), "ok\na*\n");
     expect_run(cli, c);
-    if (c.status == 1) EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.name;
+    if (c.status == 1) {
+      EXPECT_FALSE(cli.exists("plan_CONFIDENTIAL.pdf")) << c.name;
+    }
   }
 }
 

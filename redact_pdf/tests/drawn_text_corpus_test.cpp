@@ -54,7 +54,9 @@ TEST_P(DrawnNamesInTheCorpus, GoAndTheVerdictIsHonest) {
 
   const std::vector<std::string> still_read = names_read(r.dst, GetParam().names);
   // Clean only when no reader still reads a name; a name read anyway must be reported.
-  if (r.ok) EXPECT_TRUE(still_read.empty()) << still_read[0] << " reported clean, still read";
+  if (r.ok) {
+    EXPECT_TRUE(still_read.empty()) << still_read[0] << " reported clean, still read";
+  }
   EXPECT_TRUE(r.ok) << "leaked: " << (r.leaked.empty() ? "" : r.leaked[0]);
   for (const std::string& name : GetParam().names) {
     const bool hit =

@@ -295,7 +295,11 @@ TEST_F(ImagePixels, ImagesInFormsAreJudgedWhereTheFormPutsThem) {
     SCOPED_TRACE(c.matrix);
     fixture::PdfBuilder b;
     auto& page = b.add_page(640, 640);
-    page.forms.push_back({"Fm1", draw(kUpright.cm, "Im1"), c.matrix});
+    fixture::Form form;
+    form.name = "Fm1";
+    form.content = draw(kUpright.cm, "Im1");
+    form.matrix = c.matrix;
+    page.forms.push_back(form);
     page.content = "/Fm1 Do\n";
     const auto r = run(b, redact::ImageHandling::Pixels);
     const auto before = fixture::pdfimages_extract(source());

@@ -33,6 +33,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+redact::JobOptions strip_suffix_label(std::string strip, std::string suffix,
+                                      std::optional<std::string> label) {
+  redact::JobOptions o;
+  o.strip = std::move(strip);
+  o.suffix = std::move(suffix);
+  o.label = std::move(label);
+  return o;
+}
+
 void write_drawing(const std::string& path, const std::string& words) {
   fixture::PdfBuilder pdf;
   fixture::Page& page = pdf.add_page(842, 595);
@@ -77,11 +86,10 @@ TEST(WorkerProcess, ResultsAndFailuresAreThoseOfTheRunInThisProcess) {
       {"hits of several terms", "plan.pdf", "Northfield: ACME plan of the north wing, Site 7", {}},
       {"a name that is not UTF-8", "pl\xe9n \xff.pdf", "ACME", {}},
       {"a name in another script", "Привет мир.pdf", "nothing here", {}},
-      {"strip, suffix and label given",
-       "sheet.pdf",
-       "Site 7",
-       {"0.90", "_mask", std::string(""), std::nullopt, std::nullopt}},
-      {"a strip mode that is no number", "bad mode.pdf", "ACME", {"wide", "_C", {}, {}, {}}},
+      {"strip, suffix and label given", "sheet.pdf", "Site 7",
+       strip_suffix_label("0.90", "_mask", "")},
+      {"a strip mode that is no number", "bad mode.pdf", "ACME",
+       strip_suffix_label("wide", "_C", {})},
       {"no PDF at all", "notpdf.pdf", "", {}},
       {"no such file", "gone.pdf", "", {}},
   };

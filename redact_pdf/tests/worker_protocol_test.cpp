@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,36 @@
 #include "redact_pdf/errors.h"
 
 namespace {
+
+// A job as the batch sends one: what a case names, every other field as a fresh job has it.
+redact::WorkerJob job(std::string src, redact::JobOptions options, std::vector<std::string> terms,
+                      long parent_id) {
+  redact::WorkerJob j;
+  j.src = std::move(src);
+  j.options = std::move(options);
+  j.terms = std::move(terms);
+  j.parent_id = parent_id;
+  return j;
+}
+
+// The options in the order JobOptions holds them, up to the patterns.
+redact::JobOptions options(std::optional<std::string> strip, std::string suffix,
+                           std::optional<std::string> label, std::optional<std::string> terms,
+                           std::optional<std::string> terms_file, int threads, bool ocr = true,
+                           redact::ImageHandling images = redact::ImageHandling::Remove,
+                           std::vector<std::string> patterns = {}) {
+  redact::JobOptions o;
+  o.strip = std::move(strip);
+  o.suffix = std::move(suffix);
+  o.label = std::move(label);
+  o.terms = std::move(terms);
+  o.terms_file = std::move(terms_file);
+  o.threads = threads;
+  o.ocr = ocr;
+  o.images = images;
+  o.patterns = std::move(patterns);
+  return o;
+}
 
 void expect_same_job(const redact::WorkerJob& got, const redact::WorkerJob& sent,
                      const std::string& name) {
@@ -35,28 +66,19 @@ TEST(WorkerProtocol, AJobArrivesAsItWasSent) {
     const char* name;
     redact::WorkerJob job;
   } cases[] = {
-      {"defaults", {"plan.pdf", {}, {}, 12}},
+      {"defaults", job("plan.pdf", {}, {}, 12)},
       {"every option and threads",
-       {"/a/pl\xe9n.pdf",
-        {"0.90", "_mask", std::string(""), "ACME;Site 7", std::string(""), 6},
-        {"ACME", "Site 7"},
-        4242}},
-      {"many threads", {"x.pdf", {"auto", "_C", "TOP", {}, "/s.txt", 64}, {"\xff"}, 1}},
+       job("/a/pl\xe9n.pdf", options("0.90", "_mask", "", "ACME;Site 7", "", 6), {"ACME", "Site 7"},
+           4242)},
+      {"many threads", job("x.pdf", options("auto", "_C", "TOP", {}, "/s.txt", 64), {"\xff"}, 1)},
       {"no reading of drawn text, pixels kept",
-       {"y.pdf", {"none", "_C", {}, {}, {}, 1, false, redact::ImageHandling::Pixels}, {}, 3}},
+       job("y.pdf", options("none", "_C", {}, {}, {}, 1, false, redact::ImageHandling::Pixels), {},
+           3)},
       {"pattern terms",
-       {"z.pdf",
-        {"auto",
-         "_C",
-         {},
-         {},
-         {},
-         1,
-         true,
-         redact::ImageHandling::Remove,
-         {R"(\d{3}-\d{4})", "[a-z]+@x\\.com", "\"quoted\";\n"}},
-        {"ACME"},
-        5}},
+       job("z.pdf",
+           options("auto", "_C", {}, {}, {}, 1, true, redact::ImageHandling::Remove,
+                   {R"(\d{3}-\d{4})", "[a-z]+@x\\.com", "\"quoted\";\n"}),
+           {"ACME"}, 5)},
   };
   for (const auto& c : cases)
     expect_same_job(redact::read_job(redact::job_text(c.job)), c.job, c.name);
@@ -64,7 +86,7 @@ TEST(WorkerProtocol, AJobArrivesAsItWasSent) {
 }
 
 TEST(WorkerProtocol, AJobWithoutAWholeThreadCountIsNotReadable) {
-  const std::string good = redact::job_text({"plan.pdf", {}, {"ACME"}, 12});
+  const std::string good = redact::job_text(job("plan.pdf", {}, {"ACME"}, 12));
   const std::string key = "\"threads\":1";
   ASSERT_NE(good.find(key), std::string::npos) << good;
   for (const char* bad : {"", "\"threads\":\"2\"", "\"threads\":1.5", "\"threads\":null",

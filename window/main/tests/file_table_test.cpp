@@ -9,6 +9,7 @@
 
 #include "common/tests/window_test_env.h"
 #include "inkveil/texts.h"
+#include "result_records.h"
 
 using namespace window_test;
 
@@ -122,10 +123,11 @@ class FileTableTest : public QObject {
         "page 3: text drawn as outlines was read"};
     std::vector<redact::Result> records;
     for (const auto& name : names) {
-      redact::Result r{dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true, {}};
+      redact::Result r =
+          fixture::record(dir.file(name), dir.file(name + "_C.pdf"), "none", {}, {}, true);
       if (name != "plain.pdf") r.notices = notices;
       if (name == "leaking.pdf")
-        r = {r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices};
+        r = fixture::record(r.src, r.dst, "none", {{"ACME", 1}}, {"ACME"}, false, notices);
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
@@ -179,18 +181,13 @@ class FileTableTest : public QObject {
     pdf.save(dir.file("set.pdf"));
     pdf.save(dir.file("set_C.pdf"));
     write_drawing(dir.file("other.pdf"), {"x"});
-    redact::Result leaking{dir.file("set.pdf"),
-                           dir.file("set_C.pdf"),
-                           "none",
-                           {{"ACME", 1}},
-                           {"ACME", "Orbis"},
-                           false,
-                           {}};
+    redact::Result leaking = fixture::record(dir.file("set.pdf"), dir.file("set_C.pdf"), "none",
+                                             {{"ACME", 1}}, {"ACME", "Orbis"}, false);
     leaking.leak_places = {{"ACME", 2, "text", 100.4f, 49.6f, 140, 62},
                            {"ACME", 2, "drawing", 300, 200, 340, 212},
                            {"Orbis", 0, "file"}};
-    const redact::Result clean{
-        dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true, {}};
+    const redact::Result clean =
+        fixture::record(dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true);
     auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
     w->take(inkveil::batch_event::Done{{clean, leaking}});
     QTreeWidget* table = w->widgets().table;
@@ -284,8 +281,8 @@ class FileTableTest : public QObject {
     fixture::TempDir dir;
     write_drawing(dir.file("a.pdf"), {"x"});
     auto* w = open_window({dir.file("a.pdf")});
-    const redact::Result record{
-        dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true, {}};
+    const redact::Result record =
+        fixture::record(dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true);
     w->take(inkveil::batch_event::Done{{record}});
     QCOMPARE(window_test::cell(w, 0, 1), cell);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
@@ -303,12 +300,12 @@ class FileTableTest : public QObject {
     for (const char* name :
          {"a folder with a long name/plan.pdf", "relative/sheet.pdf", "clean.pdf"})
       write_drawing(dir.file(name), {"x"});
-    const redact::Result record{
-        listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true, {}};
+    const redact::Result record =
+        fixture::record(listed, listed + "_C.pdf", "none", {{"Site 12", 1}, {"ACME", 2}}, {}, true);
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
-    const redact::Result clean{dir.file("clean.pdf"), "x", "none", {}, {}, true, {}};
+    const redact::Result clean = fixture::record(dir.file("clean.pdf"), "x", "none", {}, {}, true);
     w->take(inkveil::batch_event::Done{{record, clean}});
     QTreeWidget* table = w->widgets().table;
     QCOMPARE(table->topLevelItem(0)->toolTip(0), QString::fromStdString(listed));

@@ -25,6 +25,7 @@
 #include "review/page_overlay.h"
 #include "review/page_view.h"
 #include "review/review_hit_list.h"
+#include "result_records.h"
 #include "second_reader.h"
 
 using namespace window_test;
@@ -576,8 +577,8 @@ class ReviewWindowTest : public QObject {
   // The review of a file whose copy leaked opens on the page that still showed the term.
   void the_review_opens_where_the_leak_was() {
     auto* w = open_window({dir.file("two.pdf")});
-    redact::Result leaked{
-        dir.file("two.pdf"), dir.file("two.pdf"), "none", {{"Orbis", 2}}, {"Orbis"}, false, {}};
+    redact::Result leaked = fixture::record(dir.file("two.pdf"), dir.file("two.pdf"), "none",
+                                            {{"Orbis", 2}}, {"Orbis"}, false);
     leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
     w->take(inkveil::batch_event::Done{{leaked}});
     ReviewWindow* review = review_row(w, 0);
@@ -591,7 +592,8 @@ class ReviewWindowTest : public QObject {
   // says the new one was refused and the earlier one stays.
   void a_refused_apply_keeps_the_earlier_copy() {
     auto* w = open_window({dir.file("sheet.pdf")});
-    redact::Result earlier{dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true, {}};
+    redact::Result earlier =
+        fixture::record(dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true);
     w->take(inkveil::batch_event::Done{{earlier}});
     w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
