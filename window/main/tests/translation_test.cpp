@@ -73,7 +73,7 @@ class TranslationTest : public QObject {
     record.src = "/x/plan.pdf";
     record.dst = "/x/plan_CONFIDENTIAL.pdf";
     record.ok = true;
-    w->take(inkveil::batch_event::Done{{record}});
+    w->take(inkveil::batch_event::Done{.records = {record}});
     const QString summary = w->widgets().status->text();
     QVERIFY2(summary.contains(kIsolate + qs("*_CONFIDENTIAL.pdf") + kPop), qPrintable(summary));
     QCOMPARE(summary.count(kIsolate), 1);
