@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/batch_events.h"
 #include "common/dialogs.h"
 #include "inkveil/app_info.h"
 #include "inkveil/settings.h"
@@ -119,5 +120,13 @@ inline QString cell(inkveil::MainWindow* w, int row, int column) {
 }
 
 inline QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A batch that ended with these records, every file done.
+inline inkveil::batch_event::Done batch_done(std::vector<redact::Result> records) {
+  inkveil::batch_event::Done done;
+  done.count = static_cast<int>(records.size());
+  done.records = std::move(records);
+  return done;
+}
 
 }  // namespace window_test

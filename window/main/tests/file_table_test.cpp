@@ -131,7 +131,7 @@ class FileTableTest : public QObject {
       records.push_back(r);
     }
     auto* w = open_window({dir.file("noted.pdf"), dir.file("plain.pdf"), dir.file("leaking.pdf")});
-    w->take(inkveil::batch_event::Done{.records = records});
+    w->take(batch_done(records));
 
     const QString tooltip =
         qs("Look at these pages before sending:\n"
@@ -189,7 +189,7 @@ class FileTableTest : public QObject {
     const redact::Result clean =
         fixture::record(dir.file("other.pdf"), dir.file("other.pdf"), "none", {}, {}, true);
     auto* w = open_window({dir.file("other.pdf"), dir.file("set.pdf")});
-    w->take(inkveil::batch_event::Done{.records = {clean, leaking}});
+    w->take(batch_done({clean, leaking}));
     QTreeWidget* table = w->widgets().table;
     const QString places =
         qs("Still found in the copy:\n"
@@ -283,7 +283,7 @@ class FileTableTest : public QObject {
     auto* w = open_window({dir.file("a.pdf")});
     const redact::Result record =
         fixture::record(dir.file("a.pdf"), dir.file("a_C.pdf"), strip.toStdString(), {}, {}, true);
-    w->take(inkveil::batch_event::Done{.records = {record}});
+    w->take(batch_done({record}));
     QCOMPARE(window_test::cell(w, 0, 1), cell);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(1), tooltip);
     QCOMPARE(w->widgets().table->topLevelItem(0)->toolTip(2), QString());
@@ -306,7 +306,7 @@ class FileTableTest : public QObject {
     QVERIFY(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     auto* w = open_window({listed, "relative/sheet.pdf", dir.file("clean.pdf")});
     const redact::Result clean = fixture::record(dir.file("clean.pdf"), "x", "none", {}, {}, true);
-    w->take(inkveil::batch_event::Done{.records = {record, clean}});
+    w->take(batch_done({record, clean}));
     QTreeWidget* table = w->widgets().table;
     QCOMPARE(table->topLevelItem(0)->toolTip(0), QString::fromStdString(listed));
     QCOMPARE(table->topLevelItem(1)->toolTip(0),

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/tests/window_test_env.h"
+#include "result_records.h"
 #include "inkveil/file_rows.h"
 #include "inkveil/text_fill.h"
 #include "inkveil/texts.h"
@@ -73,7 +74,7 @@ class TranslationTest : public QObject {
     record.src = "/x/plan.pdf";
     record.dst = "/x/plan_CONFIDENTIAL.pdf";
     record.ok = true;
-    w->take(inkveil::batch_event::Done{.records = {record}});
+    w->take(batch_done({record}));
     const QString summary = w->widgets().status->text();
     QVERIFY2(summary.contains(kIsolate + qs("*_CONFIDENTIAL.pdf") + kPop), qPrintable(summary));
     QCOMPARE(summary.count(kIsolate), 1);
@@ -92,9 +93,10 @@ class TranslationTest : public QObject {
     folder.reset();
     folder.write_settings(R"({"lang": "ru"})");
     auto* w = open_window({src});
-    redact::Result record{src, dir.file("plan_CONFIDENTIAL.pdf"), "none", {}, {}, true, {}};
+    redact::Result record =
+        fixture::record(src, dir.file("plan_CONFIDENTIAL.pdf"), "none", {}, {}, true);
     record.notices = {"page 2: the review left a hit of \"Orbis\" uncovered"};
-    w->take(inkveil::batch_event::Done{{record}, {}, 1});
+    w->take(batch_done({record}));
     const auto tip = [w] { return w->widgets().table->topLevelItem(0)->toolTip(3); };
     const QString russian = QString::fromStdString(inkveil::fill_text(
         inkveil::fill_numbers(inkveil::S().at("ru").at("notice_hit_kept"), {2}), "Orbis"));

@@ -580,7 +580,7 @@ class ReviewWindowTest : public QObject {
     redact::Result leaked = fixture::record(dir.file("two.pdf"), dir.file("two.pdf"), "none",
                                             {{"Orbis", 2}}, {"Orbis"}, false);
     leaked.leak_places = {{"Orbis", 2, "text", 72, 180, 120, 195}};
-    w->take(inkveil::batch_event::Done{.records = {leaked}});
+    w->take(batch_done({leaked}));
     ReviewWindow* review = review_row(w, 0);
     QVERIFY(review);
     QCOMPARE(review->page(), 1);
@@ -594,7 +594,7 @@ class ReviewWindowTest : public QObject {
     auto* w = open_window({dir.file("sheet.pdf")});
     redact::Result earlier =
         fixture::record(dir.file("sheet.pdf"), dir.file("sheet.pdf"), "none", {}, {}, true);
-    w->take(inkveil::batch_event::Done{.records = {earlier}});
+    w->take(batch_done({earlier}));
     w->take_review_result(redact::error_record(dir.file("sheet.pdf"), "the source changed"));
     QCOMPARE(cell(w, 0, 3), QStringLiteral("CLEAN"));
     QCOMPARE(w->results().size(), std::size_t{1});
