@@ -230,7 +230,7 @@ class MainWindowLayoutTest : public QObject {
       records[i].ok = i != 0;
     }
     const inkveil::batch_event::Done stopped{records, {dir.file("file3.pdf")}, 4};
-    for (const auto& event : {inkveil::batch_event::Done{records}, stopped}) {
+    for (const auto& event : {batch_done(records), stopped}) {
       w->take(event);
       QVERIFY(c.status->text().contains(QString::fromStdString(inkveil::t("reminder"))));
       // The line wraps rather than cutting the text off; the window keeps its size.
