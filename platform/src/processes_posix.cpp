@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/processes.h"
 #include "platform/errors.h"
@@ -97,15 +98,42 @@ int milliseconds_until(Clock::time_point deadline, const std::stop_token& stop) 
   return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), most));
 }
 
-pid_t spawn(const std::string& program, int input_fd, int output_fd) {
+bool names_variable(const char* entry, const std::string& name) {
+  return std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=';
+}
+
+// This process's environment with `variables` in place of any of the same names.
+std::vector<std::string> child_environment(const std::vector<ChildVariable>& variables) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const bool replaced =
+        std::any_of(variables.begin(), variables.end(),
+                    [&](const ChildVariable& v) { return names_variable(*entry, v.name); });
+    if (!replaced) entries.emplace_back(*entry);
+  }
+  for (const ChildVariable& variable : variables)
+    entries.push_back(variable.name + "=" + variable.value);
+  return entries;
+}
+
+pid_t spawn(const std::string& program, int input_fd, int output_fd,
+            const std::vector<ChildVariable>& variables) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
   std::string name = program;
   char* argv[] = {name.data(), nullptr};
+  std::vector<std::string> entries;
+  std::vector<char*> environment;
+  if (!variables.empty()) {
+    entries = child_environment(variables);
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+  }
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv,
+                                variables.empty() ? environ : environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) cannot_start(program, error);
   return pid;
@@ -126,7 +154,7 @@ ChildEnd ended(int status) {
 
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener,
-                   std::stop_token stop) {
+                   std::stop_token stop, const std::vector<ChildVariable>& variables) {
   // The limit runs from the child's last word: a worker that reports each page it finishes is
   // alive however long its file takes.
   Clock::time_point deadline = Clock::now() + limit;
@@ -140,7 +168,7 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   if (pipe2(output_pair, O_CLOEXEC) != 0) cannot_start(program, errno);
   Descriptor output_ours(output_pair[0]), output_theirs(output_pair[1]);
 
-  RunningChild child(spawn(program, input_theirs.get(), output_theirs.get()));
+  RunningChild child(spawn(program, input_theirs.get(), output_theirs.get(), variables));
   input_theirs.reset();
   output_theirs.reset();
   fcntl(input_ours.get(), F_SETFL, O_NONBLOCK);

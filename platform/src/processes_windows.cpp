@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -247,7 +248,35 @@ Handle job_that_kills_on_close() {
   return job;
 }
 
-RunningChild spawn(const std::string& program, HANDLE input, HANDLE output) {
+bool names_variable(const wchar_t* entry, const std::wstring& name) {
+  return _wcsnicmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == L'=';
+}
+
+// This process's environment with `variables` in place of any of the same names (which the
+// system compares without letter case), as the block CreateProcessW takes.
+std::wstring child_environment(const std::vector<ChildVariable>& variables) {
+  std::vector<std::wstring> names, added;
+  for (const ChildVariable& variable : variables) {
+    names.push_back(wide(variable.name));
+    added.push_back(names.back() + L"=" + wide(variable.value));
+  }
+  std::wstring block;
+  if (wchar_t* strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = strings; *entry; entry += std::wcslen(entry) + 1) {
+      const bool replaced = std::any_of(names.begin(), names.end(), [&](const std::wstring& n) {
+        return names_variable(entry, n);
+      });
+      if (!replaced) block.append(entry).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(strings);
+  }
+  for (const std::wstring& entry : added) block.append(entry).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+RunningChild spawn(const std::string& program, HANDLE input, HANDLE output,
+                   const std::vector<ChildVariable>& variables) {
   Handle error = error_for_child();
   std::vector<HANDLE> inherited{input, output};
   if (error.open()) inherited.push_back(error.get());
@@ -268,9 +297,15 @@ RunningChild spawn(const std::string& program, HANDLE input, HANDLE output) {
   // without a console of its own (the window) would open a console window for each worker.
   DWORD flags = CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
   if (!GetConsoleWindow()) flags |= CREATE_NO_WINDOW;
+  std::wstring environment;
+  if (!variables.empty()) {
+    environment = child_environment(variables);
+    flags |= CREATE_UNICODE_ENVIRONMENT;
+  }
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                      nullptr, &startup.StartupInfo, &started))
+  if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                      variables.empty() ? nullptr : environment.data(), nullptr,
+                      &startup.StartupInfo, &started))
     cannot_start(program, GetLastError());
   Handle thread(started.hThread);
   Handle job = job_that_kills_on_close();
@@ -306,7 +341,7 @@ constexpr std::size_t kLargestWrite = 1 << 20;
 
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener,
-                   std::stop_token stop) {
+                   std::stop_token stop, const std::vector<ChildVariable>& variables) {
   // The limit runs from the child's last word: a worker that reports each page it finishes is
   // alive however long its file takes.
   Clock::time_point deadline = Clock::now() + limit;
@@ -317,7 +352,7 @@ ChildEnd run_child(const std::string& program, const std::string& input,
   make_pipe(input_ours, input_theirs, true, program);
   make_pipe(output_ours, output_theirs, false, program);
 
-  RunningChild child = spawn(program, input_theirs.get(), output_theirs.get());
+  RunningChild child = spawn(program, input_theirs.get(), output_theirs.get(), variables);
   input_theirs.reset();
   output_theirs.reset();
 

@@ -248,6 +248,53 @@ TEST_F(FileChecks, OnlyAProgramIsRunnable) {
       redact::platform::is_runnable_file(redact::platform::utf8_path(folder_ / "missing")));
 }
 
+void set_variable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");  // an empty value removes it
+#else
+  value ? setenv(name, value, 1) : unsetenv(name);
+#endif
+}
+
+// A variable the parent sets reaches the child from its start, over the one it would inherit,
+// and spares a child that needs it before its libraries load a second start.
+TEST(ChildEnvironment, VariablesSetForTheChildReachItFromItsStart) {
+#ifdef _WIN32
+  const bool restarts_in_place = false;
+#else
+  const bool restarts_in_place = true;
+#endif
+  const struct {
+    const char* name;
+    const char* ours;  // in this process, or nothing
+    std::vector<redact::platform::ChildVariable> for_child;
+    std::string output;
+  } cases[] = {
+      {"set for the child",
+       nullptr,
+       {{"PLATFORM_TEST_VARIABLE", "by the parent"}},
+       "start\nby the parent\n"},
+      {"set over ours",
+       "ours",
+       {{"PLATFORM_TEST_VARIABLE", "by the parent"}},
+       "start\nby the parent\n"},
+      {"inherited", "ours", {}, "start\nours\n"},
+      {"set by the child",
+       nullptr,
+       {{"PLATFORM_TEST_OTHER", "x"}},
+       restarts_in_place ? "start\nstart\nby the child\n" : "start\nby the child\n"},
+  };
+  for (const auto& c : cases) {
+    set_variable("PLATFORM_TEST_VARIABLE", c.ours);
+    set_child_mode("restart");
+    const ChildEnd end = redact::platform::run_child(test_child(), "", 20s, {}, {}, c.for_child);
+    EXPECT_EQ(end.how, ChildEnd::How::Exited) << c.name;
+    EXPECT_EQ(end.code, 0) << c.name;
+    EXPECT_EQ(end.output, c.output) << c.name;
+  }
+  set_variable("PLATFORM_TEST_VARIABLE", nullptr);
+}
+
 // Programs live under "Program Files" and in folders named in the user's language.
 TEST_F(FileChecks, ProgramInAFolderWithSpacesAndAccentsRuns) {
   const std::filesystem::path folder = folder_ / redact::platform::native_path(

@@ -7,10 +7,10 @@
 #include "redact_pdf/worker_process.h"
 
 int main(int, char** argv) {
-  // The text reader's threading library takes its thread limit from the environment as it
-  // loads: the batch shares out its threads itself, so the reader must use only the one it is
-  // given.
-  redact::platform::restart_with_variable("OMP_THREAD_LIMIT", "1", argv);
+  // The batch starts the worker with the reader's thread limit; started without it (by hand),
+  // the worker starts again with it, since the library has read the environment by now.
+  redact::platform::restart_with_variable(redact::READER_THREAD_LIMIT_VARIABLE,
+                                          redact::READER_THREAD_LIMIT, argv);
   redact::platform::prepare_child_process();
   std::ios::sync_with_stdio(false);
   return redact::serve_worker_job(std::cin, std::cout);

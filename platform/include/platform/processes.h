@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace redact::platform {
 
@@ -21,14 +22,19 @@ struct ChildEnd {
 // Hears each piece of the child's standard output as it arrives, on the thread of run_child.
 using OutputListener = std::function<void(std::string_view piece)>;
 
+// A variable of the child's environment, in place of any of that name it would inherit.
+struct ChildVariable {
+  std::string name, value;
+};
+
 // Runs `program` with `input` on its standard input and collects its standard output; its
-// standard error is ours. A child that writes nothing for `limit` is killed. Throws
-// Error when the program cannot be started; what the listener throws ends the child
-// and leaves run_child. A stop requested through `stop` kills the child and throws
-// Stopped.
+// standard error is ours. The child inherits this process's environment with `variables` set
+// in it. A child that writes nothing for `limit` is killed. Throws Error when the program
+// cannot be started; what the listener throws ends the child and leaves run_child. A stop
+// requested through `stop` kills the child and throws Stopped.
 ChildEnd run_child(const std::string& program, const std::string& input,
                    std::chrono::milliseconds limit, const OutputListener& listener = {},
-                   std::stop_token stop = {});
+                   std::stop_token stop = {}, const std::vector<ChildVariable>& variables = {});
 
 // A crash of a child (How::Signalled) as messages name it: "signal 11", or on Windows the
 // exception's code, "exception 0xC0000005".
@@ -53,7 +59,8 @@ std::optional<FileIdentity> file_identity(const std::string& path);
 bool end_with_parent(long parent_id);
 
 // At the start of a program: when the variable `name` is unset, sets it to `value` and starts
-// this program again in place with `argv`, for libraries that read it only as they load. Where
+// this program again in place with `argv`, for libraries that read it only as they load (a
+// parent that sets it in the child's environment spares the child this second start). Where
 // the system cannot start a program in place, or the restart fails, the variable is set for
 // this process and it goes on.
 void restart_with_variable(const char* name, const char* value, char** argv);

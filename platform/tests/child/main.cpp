@@ -8,6 +8,8 @@
 //                 input says (three when it says none)
 //   endless       writes a line every 50 ms until it is killed
 //   ignore-input  ends at once, leaving its input unread
+//   restart       writes "start" each time it starts, starts again with PLATFORM_TEST_VARIABLE
+//                 set as the worker does, then writes the variable's value
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,13 +49,20 @@ void write_lines_for(std::chrono::milliseconds how_long) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   // As the worker does: bytes as they are, and a crash without a dialog.
   redact::platform::prepare_child_process();
   const char* chosen = std::getenv("PLATFORM_TEST_CHILD_MODE");
   const std::string mode = chosen ? chosen : "";
   if (mode == "ignore-input") return 0;
   if (mode == "endless") write_lines_for(std::chrono::hours(1));
+  if (mode == "restart") {
+    std::fputs("start\n", stdout);
+    std::fflush(stdout);  // before the start in place drops what is not written
+    redact::platform::restart_with_variable("PLATFORM_TEST_VARIABLE", "by the child", argv);
+    std::printf("%s\n", std::getenv("PLATFORM_TEST_VARIABLE"));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const std::string input = read_all_input();
   if (mode == "echo") {
     std::fwrite(input.data(), 1, input.size(), stdout);

@@ -9,7 +9,12 @@ namespace redact {
 
 class Library {
  public:
-  Library();
+  // Who takes MuPDF's allocation lock, around every allocation and reference count of the base
+  // context and its clones. OneThread: every context cloned from this library is used on one
+  // and the same thread, so that lock is none at all; a helper context has its own.
+  enum class Users { SeveralThreads, OneThread };
+
+  explicit Library(Users users = Users::SeveralThreads);
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

@@ -23,6 +23,12 @@ inline constexpr const char* WORKER_PROGRAM_VARIABLE = "INKVEIL_WORKER";
 // Seconds a file's worker may go without reporting a page, when no time limit is given.
 inline constexpr const char* FILE_TIME_LIMIT_VARIABLE = "INKVEIL_FILE_TIME_LIMIT";
 
+// The text reader's threading library takes its thread limit from the environment as it loads,
+// before the worker's own code runs: the batch shares out its threads itself, so each worker
+// starts with this one.
+inline constexpr const char* READER_THREAD_LIMIT_VARIABLE = "OMP_THREAD_LIMIT";
+inline constexpr const char* READER_THREAD_LIMIT = "1";
+
 // The name of the worker program, installed beside every program that runs batches.
 inline constexpr const char* WORKER_PROGRAM_NAME = "redact_pdf_worker";
 

@@ -15,6 +15,7 @@
 #include "redact_pdf/page_render_worker.h"
 #include "source_document.h"
 #include "worker_end.h"
+#include "worker_environment.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -157,7 +158,7 @@ int render_pages_in_worker(const std::string& src, int first, int last, const Pa
   try {
     end = platform::run_child(
         worker.path, job, worker.time_limit, [&](std::string_view piece) { lines.feed(piece); },
-        stop);
+        stop, worker_environment());
   } catch (const StopTaking&) {
     return 0;  // the caller wants no more pages
   }

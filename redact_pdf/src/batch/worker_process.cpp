@@ -13,6 +13,7 @@
 #include "redact_pdf/redact.h"
 #include "save_copy.h"
 #include "worker_end.h"
+#include "worker_environment.h"
 #include "worker_protocol.h"
 
 namespace redact {
@@ -83,7 +84,8 @@ WorkerRun run_worker_job(WorkerJob job, const WorkerProgram& worker, const Progr
   if (progress) listener = [&steps](std::string_view piece) { steps.feed(piece); };
   platform::ChildEnd end;
   try {
-    end = platform::run_child(worker.path, text, worker.time_limit, listener, stop);
+    end = platform::run_child(worker.path, text, worker.time_limit, listener, stop,
+                              worker_environment());
   } catch (...) {
     // A report that failed, or a stop, killed the worker, which may have been writing the copy.
     remove_what_the_worker_left(job.src, dst, before);

@@ -19,7 +19,10 @@ int serve_worker_job(std::istream& in, std::ostream& out) {
   try {
     const WorkerJob job = read_job(text);
     if (!platform::end_with_parent(job.parent_id)) return 1;  // nobody is waiting for the copy
-    Library library;
+    // A file on one thread uses this process's one context alone; helpers for more threads
+    // have contexts of their own.
+    Library library(job.options.threads <= 1 ? Library::Users::OneThread
+                                             : Library::Users::SeveralThreads);
     Context context(library);
     // Each step on a line of its own, flushed at once, for a window that shows the pages pass;
     // the file's threads report one at a time. A lost line costs the file nothing.

@@ -27,14 +27,23 @@ struct Library::Impl {
     if (n == FZ_LOCK_ALLOC) impl->allocation.unlock();
     else impl->mutexes[n].unlock();
   }
+  static void lock_all_but_allocation(void* user, int n) {
+    if (n != FZ_LOCK_ALLOC) static_cast<Impl*>(user)->mutexes[n].lock();
+  }
+  static void unlock_all_but_allocation(void* user, int n) {
+    if (n != FZ_LOCK_ALLOC) static_cast<Impl*>(user)->mutexes[n].unlock();
+  }
 };
 
 namespace {
 void ignore_message(void*, const char*) {}
 }  // namespace
 
-Library::Library() : impl_(std::make_unique<Impl>()) {
-  impl_->locks = {impl_.get(), &Impl::lock, &Impl::unlock};
+Library::Library(Users users) : impl_(std::make_unique<Impl>()) {
+  impl_->locks = users == Users::OneThread
+                     ? fz_locks_context{impl_.get(), &Impl::lock_all_but_allocation,
+                                        &Impl::unlock_all_but_allocation}
+                     : fz_locks_context{impl_.get(), &Impl::lock, &Impl::unlock};
   impl_->base = fz_new_context(nullptr, &impl_->locks, FZ_STORE_DEFAULT);
   if (!impl_->base) throw PdfError("cannot create MuPDF context");
   // The engine prints nothing; clones inherit these sinks.
