@@ -105,8 +105,9 @@ TEST_P(DrawnNameWay, IsFoundByPlannerAndCheckAndGoes) {
   fixture::write_file(src, sheet(context.get(), GetParam()));
   // The fixture is what it claims: only pixels show the name, where a person looks for it.
   ASSERT_TRUE(fixture::tesseract_reads_turned(src, 1, kName, GetParam().plain));
-  if (GetParam().only_turned)
+  if (GetParam().only_turned) {
     ASSERT_FALSE(fixture::reading_holds(fixture::tesseract_placed_words(src, 1), kName));
+  }
   ASSERT_EQ(fixture::pdftotext(src).find(kName), std::string::npos);
 
   // Taken for a copy, the sheet leaks the name.
@@ -123,7 +124,9 @@ TEST_P(DrawnNameWay, IsFoundByPlannerAndCheckAndGoes) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.hits, (std::vector<std::pair<std::string, int>>{{kName, 1}}));
   EXPECT_FALSE(fixture::tesseract_reads_turned(r.dst, 1, kName, GetParam().plain));
-  if (!GetParam().scanned) EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
+  if (!GetParam().scanned) {
+    EXPECT_NE(fixture::pdftotext(r.dst).find("Plan"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
