@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ocr_service.h"
 #include "redact_pdf/text.h"
@@ -63,39 +64,37 @@ GreyImage levelled(const GreyImage& image, float axis, fz_matrix* to_source) {
 // turned half round.
 enum Way { kAsLevelled, kHalfTurn, kMirrored, kMirroredHalfTurn };
 
-GreyImage way(const GreyImage& level, Way w, fz_matrix* to_level) {
-  if (w == kAsLevelled) {
-    *to_level = fz_identity;
-    return level;
-  }
-  if (w == kHalfTurn) return turned_half(level, to_level);
-  fz_matrix unmirror;
-  GreyImage plain = mirrored(level, &unmirror);
-  if (w == kMirrored) {
-    *to_level = unmirror;
-    return plain;
-  }
-  fz_matrix unturn;
-  GreyImage out = turned_half(plain, &unturn);
-  *to_level = fz_concat(unturn, unmirror);
-  return out;
-}
-
 void add_ways(std::vector<Piece>& pieces, const GreyImage& region, float axis,
               const std::vector<Way>& ways, fz_matrix region_to_visible) {
   fz_matrix level_to_region;
   const GreyImage level = levelled(region, axis, &level_to_region);
+  const fz_matrix level_to_visible = fz_concat(level_to_region, region_to_visible);
+  // Both mirrored ways start from one mirrored image.
+  std::optional<GreyImage> plain;
+  fz_matrix unmirror = fz_identity;
   for (const Way w : ways) {
-    fz_matrix to_level;
-    GreyImage image = way(level, w, &to_level);
-    pieces.push_back({std::move(image),
-                      fz_concat(fz_concat(to_level, level_to_region), region_to_visible),
-                      std::nullopt});
+    fz_matrix to_level = fz_identity;
+    GreyImage image;
+    if (w == kAsLevelled) {
+      image = level;
+    } else if (w == kHalfTurn) {
+      image = turned_half(level, &to_level);
+    } else {
+      if (!plain) plain = mirrored(level, &unmirror);
+      to_level = unmirror;
+      if (w == kMirrored) {
+        image = *plain;
+      } else {
+        fz_matrix unturn;
+        image = turned_half(*plain, &unturn);
+        to_level = fz_concat(unturn, unmirror);
+      }
+    }
+    pieces.push_back({std::move(image), fz_concat(to_level, level_to_visible), std::nullopt});
   }
 }
 
-// Reads the pieces from `first` on with the first model, keeping the words with them; returns
-// what of them was read with confidence, for each region.
+// Reads the pieces from `first` on with the first model, keeping the words with them.
 void read_first_model(std::vector<Piece>& pieces, size_t first, OcrService& service) {
   std::vector<const GreyImage*> images;
   for (size_t i = first; i < pieces.size(); ++i) images.push_back(&pieces[i].image);
